@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Pellumo need.
+# Idempotent: asks apt only for what is missing, so it returns at once when all is there.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # Qt 6.4 and the QML runtime modules
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qttest
+  qml6-module-qt5compat-graphicaleffects
+  # address book: Evolution Data Server and its client library
+  libebook1.2-dev evolution-data-server dbus dbus-daemon
+  # desktop integration
+  xdg-utils desktop-file-utils appstream
+  # rendering without a display, fonts
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
+  # test oracles and helpers
+  python3 python3-vobject
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,1 @@
+# Files of src/feedback (paths relative to src/).

@@ -1,0 +1,1 @@
+# Files of src/onboarding (paths relative to src/).

@@ -1,0 +1,1 @@
+# Files of src/platform (paths relative to src/).

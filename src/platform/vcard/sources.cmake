@@ -1,0 +1,1 @@
+# Files of src/platform/vcard (paths relative to src/).

@@ -1,0 +1,1 @@
+# Files of src/settings (paths relative to src/).
