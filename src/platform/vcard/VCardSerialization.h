@@ -1,0 +1,33 @@
+// The vCard reader and writer that the rest of Pellumo uses.
+#pragma once
+
+#include "platform/vcard/VCard.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellumo::vcard {
+
+struct ParseResult
+{
+    std::vector<Card> cards;       // every card that could be read, in file order
+    std::vector<Problem> problems; // malformed parts, with file and line
+};
+
+class VCardSerialization
+{
+public:
+    // Reads every card in `bytes`. `fileName` only labels the problems.
+    [[nodiscard]] static ParseResult parse(std::string_view bytes, std::string_view fileName = {});
+    // Reads a file. A file that cannot be read gives one problem at line 0 and no cards,
+    // and sets *readError when given.
+    [[nodiscard]] static ParseResult parseFile(const std::filesystem::path &path, bool *readError = nullptr);
+
+    // Writes the cards, in order, as one vCard 3.0 file (UTF-8, CRLF, folded at 75 octets).
+    // Returns false and sets *error when a card cannot be written.
+    [[nodiscard]] static bool serialize(const std::vector<Card> &cards, std::string &out, std::string *error = nullptr);
+};
+
+} // namespace pellumo::vcard
