@@ -1,1 +1,4 @@
 # Files of src/cli (paths relative to src/).
+list(APPEND PELLUMO_SOURCES
+    cli/Cli.h cli/Cli.cpp
+)

@@ -1,0 +1,41 @@
+#include "cli/Cli.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstring>
+#include <functional>
+
+namespace pellumo::cli {
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    std::function<int(const QStringList &)> run; // arguments after the command name
+};
+
+// Every subcommand, by name.
+const Command kCommands[] = {
+    {"", nullptr},
+};
+
+} // namespace
+
+std::optional<int> run(int argc, char **argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    for (const Command &command : kCommands) {
+        if (!command.run || std::strcmp(argv[1], command.name) != 0)
+            continue;
+        QCoreApplication app(argc, argv);
+        QStringList args = QCoreApplication::arguments();
+        args.remove(0, 2);
+        return command.run(args);
+    }
+    return std::nullopt;
+}
+
+} // namespace pellumo::cli

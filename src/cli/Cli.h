@@ -1,0 +1,12 @@
+// Headless subcommands: `pellumo check`, `pellumo list`, `pellumo export`.
+#pragma once
+
+#include <optional>
+
+namespace pellumo::cli {
+
+// Runs the subcommand that argv names and returns its exit code; std::nullopt when argv names none,
+// so that the caller starts the application instead. Needs no display.
+std::optional<int> run(int argc, char **argv);
+
+} // namespace pellumo::cli
