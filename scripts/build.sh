@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, then configures and builds Pellumo into ./build (or $PELLUMO_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=${PELLUMO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${PELLUMO_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+cmake --build "$build"
