@@ -1,0 +1,25 @@
+// What kind of device Pellumo runs on.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace pellumo {
+
+class Device
+{
+public:
+    enum class Idiom { Phone = 0, Pad = 1, Desktop = 2 };
+
+    // The override when one is set; else from the primary screen: a shorter side under 600
+    // logical pixels is a phone; a larger screen with a touch screen attached is a tablet
+    // (Pad); anything else, and no screen at all, is a desktop.
+    [[nodiscard]] static Idiom idiom();
+    static void setIdiomOverride(std::optional<Idiom> idiom);
+
+    // "phone", "tablet" or "desktop" (the values of the --idiom flag); nullopt for anything else.
+    [[nodiscard]] static std::optional<Idiom> idiomFromString(const QString &name);
+};
+
+} // namespace pellumo

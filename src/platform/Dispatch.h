@@ -1,0 +1,39 @@
+// The main queue (the Qt event loop of the main thread) and the background queue (QThreadPool).
+#pragma once
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace pellumo {
+
+// Posts `fn` to the main thread's event loop. Blocks posted from one thread run in the order
+// they were posted.
+void dispatchMain(std::function<void()> fn);
+
+// Runs `fn` on the global thread pool.
+void dispatchBackground(std::function<void()> fn);
+
+// Posts `fn(model)` to the main thread; holds the model weakly and does nothing once it is gone.
+// Create the QPointer on the thread that owns the model and hand it to background work.
+template <class T, class F>
+void dispatchMain(const QPointer<T> &model, F &&fn)
+{
+    static_assert(std::is_base_of_v<QObject, T>, "the model must be a QObject");
+    dispatchMain([model, fn = std::forward<F>(fn)]() mutable {
+        if (T *m = model.data())
+            fn(m);
+    });
+}
+
+template <class T, class F>
+void dispatchMain(T *model, F &&fn)
+{
+    dispatchMain(QPointer<T>(model), std::forward<F>(fn));
+}
+
+} // namespace pellumo

@@ -1,0 +1,36 @@
+// Haptic feedback for a physical impact: a short vibration where the device has a vibrator.
+#pragma once
+
+#include <QObject>
+
+namespace pellumo {
+
+class Haptics;
+
+class ImpactFeedbackGenerator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Style style READ style CONSTANT)
+public:
+    enum class Style { Light = 0, Medium = 1, Heavy = 2 };
+    Q_ENUM(Style)
+
+    explicit ImpactFeedbackGenerator(Style style, QObject *parent = nullptr);
+
+    [[nodiscard]] Style style() const { return m_style; }
+
+    // Tells the backend that an impact is likely to come soon (lets it wake up its service).
+    Q_INVOKABLE void prepare();
+    // Plays one impact of this generator's style. Never blocks and never fails visibly.
+    Q_INVOKABLE void impactOccurred();
+
+    // The backend every generator uses. nullptr selects the system one (feedbackd where its
+    // service exists on the session bus, silent otherwise). Tests install a recording fake.
+    static void setHaptics(Haptics *haptics);
+    static Haptics &haptics();
+
+private:
+    Style m_style;
+};
+
+} // namespace pellumo
