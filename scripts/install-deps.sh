@@ -16,7 +16,7 @@ PACKAGES=(
   # address book: Evolution Data Server and its client library
   libebook1.2-dev evolution-data-server dbus dbus-daemon
   # desktop integration
-  xdg-utils desktop-file-utils appstream
+  xdg-utils desktop-file-utils appstream feedbackd
   # rendering without a display, fonts
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   # test oracles and helpers
