@@ -14,7 +14,8 @@ class FileSystem
 public:
     static FileSystem &shared();
 
-    // $XDG_CACHE_HOME/pellumo/outputs as a local-file URL (the environment is read at every call).
+    // $XDG_CACHE_HOME/pellumo/outputs/ as a local-file URL with a trailing slash, so that
+    // outputsURL().resolved(QUrl(name)) names a file inside it (the environment is read at every call).
     [[nodiscard]] QUrl outputsURL() const;
 
     // Creates the storage directories (0700) where missing and tightens existing ones to 0700.

@@ -1,1 +1,21 @@
 # Files of src/platform (paths relative to src/).
+list(APPEND PELLUMO_SOURCES
+    platform/UserDefaults.h platform/UserDefaults.cpp
+    platform/FileSystem.h platform/FileSystem.cpp
+    platform/ImpactFeedbackGenerator.h platform/ImpactFeedbackGenerator.cpp
+    platform/Haptics.h platform/Haptics.cpp
+    platform/Device.h platform/Device.cpp
+    platform/Dispatch.h platform/Dispatch.cpp
+    platform/AnalyticsClient.h platform/AnalyticsClient.cpp
+)
+# Store review and URL opening.
+list(APPEND PELLUMO_SOURCES
+    platform/UrlOpener.h platform/UrlOpener.cpp
+    platform/StoreReview.h platform/StoreReview.cpp
+)
+list(APPEND PELLUMO_QML_FILES
+    platform/ReviewPrompt.qml
+)
+list(APPEND PELLUMO_RESOURCES
+    platform/ReviewStar.svg platform/ReviewStarFilled.svg
+)

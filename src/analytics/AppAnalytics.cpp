@@ -1,0 +1,16 @@
+#include "analytics/AppAnalytics.h"
+
+#include "app/UserSettings.h"
+#include "platform/AnalyticsClient.h"
+
+namespace pellumo {
+
+void AppAnalytics::logEvent(const QString &name, const std::optional<QVariantMap> &parameters)
+{
+    // The consent flag is read anew for every event: a change applies from the next one on.
+    if (!UserSettings::shared().sendUsageData())
+        return;
+    AnalyticsClient::logEvent(name, parameters);
+}
+
+} // namespace pellumo

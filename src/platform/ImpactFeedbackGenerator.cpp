@@ -1,0 +1,36 @@
+#include "platform/ImpactFeedbackGenerator.h"
+
+#include "platform/Haptics.h"
+
+#include <atomic>
+
+namespace pellumo {
+
+namespace {
+std::atomic<Haptics *> installedHaptics{nullptr};
+}
+
+ImpactFeedbackGenerator::ImpactFeedbackGenerator(Style style, QObject *parent) : QObject(parent), m_style(style) {}
+
+void ImpactFeedbackGenerator::prepare()
+{
+    haptics().prepare(m_style);
+}
+
+void ImpactFeedbackGenerator::impactOccurred()
+{
+    haptics().impact(m_style);
+}
+
+void ImpactFeedbackGenerator::setHaptics(Haptics *haptics)
+{
+    installedHaptics = haptics;
+}
+
+Haptics &ImpactFeedbackGenerator::haptics()
+{
+    Haptics *installed = installedHaptics.load();
+    return installed ? *installed : Haptics::system();
+}
+
+} // namespace pellumo
