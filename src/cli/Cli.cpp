@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "cli/CheckCommand.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -18,6 +20,7 @@ struct Command
 
 // Every subcommand, by name.
 const Command kCommands[] = {
+    {"check", runCheck},
     {"", nullptr},
 };
 
