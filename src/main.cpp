@@ -1,21 +1,101 @@
 // Composition root: builds the long-lived objects, wires them together and starts the event loop.
+#include "app/AppQmlTypes.h"
+#include "app/ApplicationBus.h"
+#include "app/HeadlessTools.h"
+#include "app/LaunchOptions.h"
+#include "app/PellumoApp.h"
+#include "app/Translations.h"
 #include "cli/Cli.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/Device.h"
+#include "platform/Presenter.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(PellumoPlugin)
 
+namespace {
+
+int printAndExit(FILE *stream, const QString &text, int code)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    if (auto code = pellumo::cli::run(argc, argv))
+    using namespace pellumo;
+
+    if (auto code = cli::run(argc, argv))
         return *code;
 
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (!options.error.isEmpty())
+        return printAndExit(stderr, QStringLiteral("pellumo: %1\nTry pellumo --help.").arg(options.error), 2);
+    if (options.help)
+        return printAndExit(stdout, LaunchOptions::helpText(), 0);
+    if (options.version)
+        return printAndExit(stdout, QStringLiteral("pellumo " PELLUMO_VERSION), 0);
+    if (options.isTool() && !HeadlessTools::prepareProcess())
+        return 1;
+    if (options.idiom)
+        Device::setIdiomOverride(options.idiom);
+    if (!options.addressBook.isEmpty())
+        qputenv("PELLUMO_ADDRESS_BOOK", options.addressBook.toUtf8());
+
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELLUMO_APP_ID));
+    installTranslations(app);
+
+    if (options.selfTest)
+        return HeadlessTools::selfTest();
+    if (options.listStates)
+        return HeadlessTools::listStates();
+    if (!options.screenshotFile.isEmpty())
+        return HeadlessTools::screenshot(options.screenshotFile, options.screenshotState);
+
+    // One Pellumo per session: a second launch hands its URLs to the first and exits.
+    ApplicationBus bus(QStringLiteral(PELLUMO_APP_ID));
+    if (bus.registerInstance() == ApplicationBus::Registration::AlreadyRunning && bus.forward(options.urls))
+        return 0;
+
+    PellumoApp pellumo;
+    PellumoAppForeign::s_instance = &pellumo;
+    pellumo.delegate().didFinishLaunching();
+
     QQmlApplicationEngine engine;
+    prepareQmlEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    return app.exec();
+
+    QObject::connect(&bus, &ApplicationBus::activationRequested, &pellumo, [] {
+        if (QQuickWindow *window = Presenter::window()) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
+    QObject::connect(&bus, &ApplicationBus::urlsOpened, &pellumo, [&pellumo](const QList<QUrl> &urls) {
+        for (const QUrl &url : urls)
+            pellumo.openUrl(url);
+    });
+    for (const QUrl &url : options.urls)
+        pellumo.openUrl(url);
+
+    const int code = app.exec();
+    AnalyticsClient::shutdown();
+    PellumoAppForeign::s_instance = nullptr;
+    return code;
 }

@@ -19,3 +19,5 @@ list(APPEND PELLUMO_QML_FILES
 list(APPEND PELLUMO_RESOURCES
     platform/ReviewStar.svg platform/ReviewStarFilled.svg
 )
+# Modal presentation over the window.
+list(APPEND PELLUMO_SOURCES platform/Presenter.h platform/Presenter.cpp)

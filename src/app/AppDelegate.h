@@ -1,0 +1,19 @@
+// The application's launch work.
+#pragma once
+
+#include <Qt>
+
+namespace pellumo {
+
+class AppDelegate
+{
+public:
+    // Configures the usage-analytics client, then creates the file-storage directories and
+    // empties them (no export of an earlier run is left). Always returns true.
+    bool didFinishLaunching();
+
+    // Pellumo lays itself out for portrait only, on every window.
+    [[nodiscard]] static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
+};
+
+} // namespace pellumo

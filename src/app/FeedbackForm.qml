@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import Pellumo
+
+// Asks the user whether they like the app. Takes one answer and calls the matching action; it
+// never closes itself (whoever presented it dismisses it).
+Item {
+    id: form
+
+    required property FeedbackFormActions actions
+
+    // The screen beneath stays visible through a light dimming.
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.4)
+    }
+
+    component AnswerButton: Rectangle {
+        id: answerButton
+        property string text
+        property bool primary: false
+        signal activated()
+
+        Layout.fillWidth: true
+        implicitHeight: 48
+        radius: 12
+        color: primary ? "#007AFF" : "#E9E9EB"
+        opacity: !enabled ? 0.5 : area.pressed ? 0.7 : 1
+        border.width: activeFocus ? 2 : 0
+        border.color: primary ? "#004EAA" : "#8E8E93"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: if (enabled) activated()
+        Keys.onReturnPressed: activated()
+        Keys.onSpacePressed: activated()
+
+        Text {
+            anchors.centerIn: parent
+            text: answerButton.text
+            color: answerButton.primary ? "white" : "#007AFF"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            onClicked: answerButton.activated()
+        }
+    }
+
+    Rectangle {
+        objectName: "feedbackCard"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 340)
+        height: column.implicitHeight + 48
+        radius: 20
+        color: "white"
+
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 12
+
+            Text {
+                objectName: "feedbackTitle"
+                Layout.fillWidth: true
+                text: qsTr("Enjoying %1?").arg(form.actions.appName)
+                font.pixelSize: 22
+                font.weight: Font.Bold
+                color: "black"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                text: qsTr("Your answer helps us make %1 better.").arg(form.actions.appName)
+                font.pixelSize: 15
+                color: "#3C3C43"
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            AnswerButton {
+                objectName: "positiveAnswer"
+                primary: true
+                text: qsTr("Yes, I like it")
+                enabled: !form.actions.answered
+                onActivated: form.actions.answerPositive()
+            }
+            AnswerButton {
+                objectName: "negativeAnswer"
+                text: qsTr("Not really")
+                enabled: !form.actions.answered
+                onActivated: form.actions.answerNegative()
+            }
+        }
+    }
+}

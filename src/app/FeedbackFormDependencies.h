@@ -1,0 +1,17 @@
+// What the feedback form is built from.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace pellumo {
+
+struct FeedbackFormDependencies
+{
+    QString appName;
+    std::function<void()> onPositiveFeedback;
+    std::function<void()> onNegativeFeedback;
+};
+
+} // namespace pellumo

@@ -1,0 +1,17 @@
+// The application-wide look of navigation bars.
+#pragma once
+
+namespace pellumo {
+
+class MainNavigation
+{
+public:
+    MainNavigation() = default;
+
+    // One appearance for every bar, scrolled or at the scroll edge: blurred background and a
+    // light-gray hairline at alpha 0.5. Back buttons of pushed pages show an arrow without text
+    // (NavigationBar.qml).
+    static void configureAppearance();
+};
+
+} // namespace pellumo

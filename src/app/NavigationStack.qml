@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import Pellumo
+
+// A stack of pages under one navigation bar. Pages reach the stack (and the shared popup
+// coordinator) through the attached StackView.view; a pushed page gets a back arrow.
+StackView {
+    id: stack
+
+    required property PopupCoordinator popupCoordinator
+    readonly property alias navigationBar: bar
+
+    NavigationBar {
+        id: bar
+        z: 100
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        stack: stack
+    }
+}

@@ -1,0 +1,38 @@
+#include "app/PopupCoordinator.h"
+
+#include "app/FeedbackFormActions.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+namespace pellumo {
+
+Q_LOGGING_CATEGORY(lcPopups, "pellumo.popups")
+
+PopupCoordinator::PopupCoordinator(Presenter &presenter, QObject *parent) : QObject(parent), m_presenter(presenter)
+{
+}
+
+void PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> statusBarStyle,
+                            std::function<void()> completion)
+{
+    if (popup.isDismiss()) {
+        m_presenter.dismiss(std::move(completion));
+        return;
+    }
+    if (!Presenter::window())
+        return;
+    const auto &form = std::get<Popup::FeedbackForm>(popup.request());
+    auto *actions = new FeedbackFormActions(form.dependencies);
+    const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)}};
+    const bool shown = m_presenter.present(QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), properties,
+                                           std::move(completion), statusBarStyle.value_or(StatusBarStyle::Default));
+    if (!shown) {
+        qCInfo(lcPopups) << "popup refused: another presentation is up";
+        delete actions;
+        return;
+    }
+    actions->setParent(m_presenter.host());
+}
+
+} // namespace pellumo

@@ -1,0 +1,9 @@
+import QtQuick
+import Pellumo
+
+// The contact list screen.
+NavigationPage {
+    id: menu
+    objectName: "menuView"
+    title: "Pellumo"
+}

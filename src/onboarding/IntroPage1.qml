@@ -1,0 +1,9 @@
+import QtQuick
+
+IntroPage {
+    image: "intro1.svg"
+    imageOpacity: 0.75
+    title: qsTr("Welcome to Pellumo")
+    description: qsTr("The best way to export and backup your contacts")
+    buttonText: qsTr("Continue")
+}

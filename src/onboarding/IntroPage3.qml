@@ -1,0 +1,9 @@
+import QtQuick
+
+IntroPage {
+    image: "intro3.svg"
+    imageOpacity: 0.7
+    title: qsTr("Sync your contacts")
+    description: qsTr("Backups are compatible with phones and computers")
+    buttonText: qsTr("Start")
+}
