@@ -1,0 +1,184 @@
+// PopupCoordinator with the real FeedbackForm.qml over a real window rendered offscreen.
+#include "app/AppQmlTypes.h"
+#include "app/PopupCoordinator.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace pellumo;
+
+namespace {
+
+const QByteArray kWindowQml = "import QtQuick\nWindow { width: 390; height: 844; visible: true; color: 'white' }";
+
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QStringList texts(QQuickItem *root)
+{
+    QStringList out;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->metaObject()->indexOfProperty("text") >= 0 && child->isVisible())
+            out.append(child->property("text").toString());
+        out.append(texts(child));
+    }
+    return out;
+}
+
+} // namespace
+
+class PopupCoordinatorTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow *openWindow()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*m_engine);
+        m_engine->loadData(kWindowQml);
+        auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return window;
+    }
+
+    static void dismissAndWait(PopupCoordinator &coordinator)
+    {
+        bool done = false;
+        coordinator.show(Popup::dismiss(), std::nullopt, [&] { done = true; });
+        QTRY_VERIFY(done);
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (Presenter::shared().isPresenting() && Presenter::window()) {
+            PopupCoordinator coordinator;
+            dismissAndWait(coordinator);
+        }
+        m_engine.reset();
+    }
+
+    void withoutWindowNothingIsShown()
+    {
+        PopupCoordinator coordinator;
+        bool ran = false;
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}),
+                         PopupCoordinator::StatusBarStyle::LightContent, [&] { ran = true; });
+        coordinator.show(Popup::dismiss(), std::nullopt, [&] { ran = true; });
+        QTest::qWait(Presenter::kTransitionMs + 100);
+        QVERIFY(!ran);
+        QVERIFY(!Presenter::shared().isPresenting());
+    }
+
+    // Made before the window exists, the coordinator finds the window at its first request.
+    void feedbackFormShowsOverTheScreen()
+    {
+        PopupCoordinator coordinator;
+        QQuickWindow *window = openWindow();
+        QVERIFY(window);
+        bool shown = false;
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}),
+                         PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
+        QVERIFY(Presenter::shared().isPresenting());
+        PresentationHost *host = Presenter::shared().host();
+        QCOMPARE(host->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
+        QCOMPARE(host->size(), window->contentItem()->size());
+        QVERIFY(texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Pellumo")));
+        QTRY_VERIFY(shown);
+
+        // A second request while the form is up changes nothing.
+        bool secondShown = false;
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Other"), {}, {}}), std::nullopt,
+                         [&] { secondShown = true; });
+        QTest::qWait(Presenter::kTransitionMs + 100);
+        QVERIFY(!secondShown);
+        QCOMPARE(Presenter::shared().host(), host);
+        QVERIFY(!texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Other")));
+    }
+
+    void statusBarStyleDefaultsWhenAbsent()
+    {
+        PopupCoordinator coordinator;
+        QVERIFY(openWindow());
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
+        QVERIFY(Presenter::shared().isPresenting());
+        QCOMPARE(Presenter::shared().host()->statusBarStyle(), PresentationHost::StatusBarStyle::Default);
+    }
+
+    void answerCallsItsActionOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("positive");
+        QTest::addColumn<int>("negative");
+        QTest::newRow("positive") << QStringLiteral("positiveAnswer") << 1 << 0;
+        QTest::newRow("negative") << QStringLiteral("negativeAnswer") << 0 << 1;
+    }
+    void answerCallsItsActionOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, positive);
+        QFETCH(int, negative);
+        PopupCoordinator coordinator;
+        QQuickWindow *window = openWindow();
+        QVERIFY(window);
+        int positives = 0;
+        int negatives = 0;
+        bool shown = false;
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), [&] { ++positives; }, [&] { ++negatives; }}),
+                         PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
+        QTRY_VERIFY(shown);
+        QQuickItem *answer = findVisible(Presenter::shared().host(), button);
+        QVERIFY(answer);
+        const QPoint centre = answer->mapToScene(QPointF(answer->width() / 2, answer->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(positives, positive);
+        QCOMPARE(negatives, negative);
+
+        // The form takes one answer and stays up until it is dismissed.
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QTest::qWait(Presenter::kTransitionMs + 100);
+        QCOMPARE(positives, positive);
+        QCOMPARE(negatives, negative);
+        QVERIFY(Presenter::shared().isPresenting());
+    }
+
+    void dismissCompletionRunsOnceTheFormIsGone()
+    {
+        PopupCoordinator coordinator;
+        QVERIFY(openWindow());
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
+        QPointer<PresentationHost> host = Presenter::shared().host();
+        QVERIFY(host);
+        bool completed = false;
+        bool goneAtCompletion = false;
+        coordinator.show(Popup::dismiss(), std::nullopt, [&] {
+            completed = true;
+            goneAtCompletion = !Presenter::shared().isPresenting();
+        });
+        QVERIFY(!completed);
+        QTRY_VERIFY(completed);
+        QVERIFY(goneAtCompletion);
+        QTRY_VERIFY(host.isNull());
+
+        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
+        QVERIFY(Presenter::shared().isPresenting());
+    }
+};
+
+QTEST_MAIN(PopupCoordinatorTest)
+#include "PopupCoordinatorTest.moc"
