@@ -1,1 +1,8 @@
 # Files of src/feedback (paths relative to src/).
+list(APPEND PELLUMO_SOURCES
+    feedback/LaunchActionCounter.h feedback/LaunchActionCounter.cpp
+    feedback/CanAskStoreFeedback.h feedback/CanAskStoreFeedback.cpp
+    feedback/CanAskAppFeedback.h
+    feedback/AppFeedbackRule.h
+    feedback/SupportMail.h feedback/SupportMail.cpp
+)

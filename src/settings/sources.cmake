@@ -1,1 +1,16 @@
 # Files of src/settings (paths relative to src/).
+list(APPEND PELLUMO_SOURCES
+    settings/SettingsViewModel.h settings/SettingsViewModel.cpp
+    settings/SettingsQmlTypes.h
+)
+list(APPEND PELLUMO_QML_FILES
+    settings/SettingsView.qml
+    settings/PrivacyCell.qml
+    settings/SettingsLinkCell.qml
+    settings/LazyNavigationView.qml
+    settings/SettingsLink.qml
+)
+list(APPEND PELLUMO_RESOURCES
+    settings/settingsBtn.svg
+    settings/chevron.right.svg
+)

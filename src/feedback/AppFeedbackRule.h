@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/UserSettings.h"
+#include "feedback/CanAskAppFeedback.h"
+#include "feedback/LaunchActionCounter.h"
+#include "feedback/SupportMail.h"
+#include "platform/UserDefaults.h"
+
+namespace pellumo {
+
+// When the app asks for feedback, for a model that adopts CanAskAppFeedback (the contact list's).
+// Relevant actions (a finished first load, the contact list coming into view, a share sheet closing)
+// lead once in the application's lifetime to the feedback request: at the first share-sheet close or in
+// the second launch that has a relevant action. After a positive answer ("ACHIEVED_SUCCESS") every
+// relevant action asks for a store review instead.
+template <class Self>
+class AppFeedbackRule : public CanAskAppFeedback<Self>
+{
+public:
+    // A finished first load or the contact list coming into view.
+    void registerRelevantAction()
+    {
+        UserSettings &settings = UserSettings::shared();
+        if (settings.achievedSuccess()) {
+            this->requestStoreReview();
+            return;
+        }
+        if (countLaunchAction(UserDefaults::standard(), UserSettings::relevantActionCountKey) &&
+            !settings.didRequest())
+            requestAppFeedbackIfNeeded();
+    }
+
+    // The one-time feedback request; also called when a share sheet closes.
+    void requestAppFeedbackIfNeeded()
+    {
+        UserSettings &settings = UserSettings::shared();
+        if (settings.didRequest())
+            return;
+        settings.setDidRequest(true);
+        this->askForAppFeedback();
+    }
+
+    // What a negative answer leads to: a prepared mail to support.
+    void openSupportMail() { pellumo::openSupportMail(); }
+};
+
+} // namespace pellumo

@@ -1,0 +1,20 @@
+#include "feedback/CanAskStoreFeedback.h"
+
+#include "platform/Presenter.h"
+#include "platform/StoreReview.h"
+
+#include <QGuiApplication>
+
+namespace pellumo {
+
+void CanAskStoreFeedback::requestStoreReview()
+{
+    if (QGuiApplication::topLevelWindows().isEmpty())
+        return;
+    QQuickWindow *scene = Presenter::window();
+    if (!scene)
+        return;
+    StoreReview::shared().requestReview(scene);
+}
+
+} // namespace pellumo

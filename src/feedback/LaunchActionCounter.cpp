@@ -1,0 +1,33 @@
+#include "feedback/LaunchActionCounter.h"
+
+#include "platform/UserDefaults.h"
+
+namespace pellumo {
+
+namespace {
+bool countedThisLaunch = false;
+bool thresholdReachedThisLaunch = false;
+} // namespace
+
+bool countLaunchAction(UserDefaults &defaults, const QString &key)
+{
+    if (thresholdReachedThisLaunch)
+        return false;
+    if (!countedThisLaunch) {
+        defaults.setInteger(defaults.integerForKey(key) + 1, key);
+        countedThisLaunch = true;
+    }
+    if (defaults.integerForKey(key) == 2) {
+        thresholdReachedThisLaunch = true;
+        return true;
+    }
+    return false;
+}
+
+void resetLaunchActionFlagsForTesting()
+{
+    countedThisLaunch = false;
+    thresholdReachedThisLaunch = false;
+}
+
+} // namespace pellumo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace pellumo {
+
+class UserDefaults;
+
+// Counts launches in which something happened, at most one per process, under `key` in `defaults`.
+// Answers true once per process: in the launch in which the stored count becomes exactly 2. Two
+// process-wide flags, shared by every key, remember that this launch was counted and that it reached
+// the threshold; they are never stored. Main thread only.
+bool countLaunchAction(UserDefaults &defaults, const QString &key);
+
+// Clears the two process-wide flags, as a new process would start. For tests that simulate launches.
+void resetLaunchActionFlagsForTesting();
+
+} // namespace pellumo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace pellumo {
+
+// The address support mails go to (a build setting).
+[[nodiscard]] QString supportEmailAddress();
+
+// "mailto:<address>?subject=Support Request for Pellumo", percent-encoded as a URL query is (spaces
+// become %20; the query's own delimiters stay). Nothing when no valid URL results.
+[[nodiscard]] std::optional<QUrl> supportMailUrl(const QString &address);
+
+// Opens a prepared support mail in the user's mail client. Without a registered mail client it
+// prints "Failed to open mail" and the user sees nothing.
+void openSupportMail(const QString &address = supportEmailAddress());
+
+} // namespace pellumo

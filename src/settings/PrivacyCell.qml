@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+
+// The usage-data consent switch with its explanation and a link to the privacy policy.
+Item {
+    id: cell
+
+    // Bound to the model's value; the switch asks for changes through usageDataEnabledEdited().
+    property bool usageDataEnabled
+    property string appName
+    // Emitted each time usageDataEnabled changes after the first display, with the new value.
+    signal permissionChange(bool value)
+    signal seeMoreTapped()
+    // The switch was flipped by the user: the owner stores the new value into what usageDataEnabled
+    // is bound to (the other half of the two-way binding).
+    signal usageDataEnabledEdited(bool value)
+
+    implicitHeight: column.implicitHeight + 22
+    implicitWidth: 320
+
+    // The first display makes no call: changes count only once the cell is complete.
+    property bool _complete: false
+    Component.onCompleted: _complete = true
+    onUsageDataEnabledChanged: if (_complete) permissionChange(usageDataEnabled)
+
+    Column {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        Item {
+            width: parent.width
+            height: Math.max(label.implicitHeight, toggle.implicitHeight)
+
+            Text {
+                id: label
+                anchors.left: parent.left
+                anchors.right: toggle.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Send usage data")
+                font.pixelSize: 17
+                font.weight: Font.Medium
+                color: "black"
+                elide: Text.ElideRight
+            }
+            Switch {
+                id: toggle
+                objectName: "usageDataSwitch"
+                anchors.right: parent.right
+                anchors.rightMargin: -rightPadding
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: label.text
+                checked: cell.usageDataEnabled
+                onToggled: cell.usageDataEnabledEdited(checked)
+            }
+            // The switch sets `checked` itself when flipped, which would end its binding: keep it
+            // following the bound value.
+            Binding {
+                target: toggle
+                property: "checked"
+                value: cell.usageDataEnabled
+                restoreMode: Binding.RestoreNone
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+
+            Text {
+                objectName: "usageDataExplanation"
+                width: parent.width
+                text: qsTr("%1 collects only anonymous data in order to improve the app usage.").arg(cell.appName)
+                font.pixelSize: 13
+                color: "black"
+                wrapMode: Text.Wrap
+            }
+            // Borderless: only the label is the tap target.
+            AbstractButton {
+                id: seeMore
+                objectName: "seeMoreButton"
+                padding: 0
+                Accessible.name: seeMoreText.text
+                contentItem: Text {
+                    id: seeMoreText
+                    text: qsTr("See more")
+                    font.pixelSize: 15
+                    color: "#007aff"
+                    opacity: seeMore.pressed ? 0.4 : 1
+                }
+                onClicked: cell.seeMoreTapped()
+            }
+        }
+    }
+}

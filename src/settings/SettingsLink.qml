@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Pellumo
+
+// The settings button of the contact list's navigation bar: pushes the settings screen, built anew
+// with a new model on every visit.
+AbstractButton {
+    id: link
+
+    required property StackView stack
+
+    objectName: "settingsLink"
+    implicitWidth: 44
+    implicitHeight: 44
+    Accessible.name: qsTr("Settings")
+
+    contentItem: Image {
+        source: "settingsBtn.svg"
+        sourceSize: Qt.size(28, 28)
+        fillMode: Image.Pad
+        opacity: link.pressed ? 0.3 : 1
+    }
+
+    onClicked: stack.push(destination)
+
+    Component {
+        id: destination
+        LazyNavigationView {
+            objectName: "settingsPage"
+            build: Component {
+                SettingsView {
+                    viewModel: SettingsViewModel {}
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "settings/SettingsViewModel.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace pellumo {
+
+// A new SettingsViewModel is made in QML for every visit of the settings screen.
+struct SettingsViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(pellumo::SettingsViewModel)
+    QML_NAMED_ELEMENT(SettingsViewModel)
+};
+
+} // namespace pellumo

@@ -1,0 +1,63 @@
+#include "settings/SettingsViewModel.h"
+
+#include "analytics/AppAnalytics.h"
+#include "app/UserSettings.h"
+#include "platform/UrlOpener.h"
+
+#include <QTextStream>
+
+namespace pellumo {
+
+SettingsViewModel::SettingsViewModel(QObject *parent)
+    : QObject(parent), m_isUsageDataEnabled(UserSettings::shared().sendUsageData())
+{
+}
+
+void SettingsViewModel::setIsUsageDataEnabled(bool enabled)
+{
+    if (m_isUsageDataEnabled == enabled)
+        return;
+    m_isUsageDataEnabled = enabled;
+    emit isUsageDataEnabledChanged();
+}
+
+void SettingsViewModel::setUsageDataEnabled(bool enabled)
+{
+    QTextStream(stdout) << "Toggled: " << (enabled ? "true" : "false") << Qt::endl;
+    UserSettings::shared().setSendUsageData(enabled);
+}
+
+void SettingsViewModel::openPrivacyPolicy()
+{
+    const auto url = urlFromAddress(privacyPolicyAddress());
+    if (!url)
+        return;
+    UrlOpener::shared().open(*url);
+}
+
+void SettingsViewModel::openDeveloperPage()
+{
+    AppAnalytics::logEvent(QStringLiteral("developer_tapped"));
+    if (const auto url = urlFromAddress(developerPageAddress()))
+        UrlOpener::shared().open(*url);
+}
+
+QString SettingsViewModel::privacyPolicyAddress()
+{
+    return QStringLiteral(PELLUMO_PRIVACY_POLICY_URL);
+}
+
+QString SettingsViewModel::developerPageAddress()
+{
+    return QStringLiteral(PELLUMO_DEVELOPER_PAGE_URL);
+}
+
+std::optional<QUrl> SettingsViewModel::urlFromAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace pellumo

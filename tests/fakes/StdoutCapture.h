@@ -1,0 +1,44 @@
+// Captures what the process writes to standard output (file descriptor 1) while it lives.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+class StdoutCapture
+{
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        m_file.open();
+        m_saved = ::dup(STDOUT_FILENO);
+        ::dup2(m_file.handle(), STDOUT_FILENO);
+    }
+    ~StdoutCapture()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+    StdoutCapture(const StdoutCapture &) = delete;
+    StdoutCapture &operator=(const StdoutCapture &) = delete;
+
+    // Everything written so far.
+    QString text()
+    {
+        std::fflush(stdout);
+        QFile reader(m_file.fileName());
+        if (!reader.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(reader.readAll());
+    }
+    QStringList lines() { return text().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};

@@ -1,0 +1,242 @@
+// The platform's store-review prompt (its limit kept in the platform's state file, the real sheet
+// clicked offscreen) and the URL opener's "can open" answer from the real xdg-mime registry.
+#include "RecordingUrlOpener.h"
+
+#include "platform/Presenter.h"
+#include "platform/StoreReview.h"
+#include "platform/UrlOpener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pellumo;
+
+namespace {
+
+void click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+QStringList storedPrompts()
+{
+    return QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("StoreReview/prompts").toStringList();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+} // namespace
+
+class StoreReviewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void promptLimit_data();
+    void promptLimit();
+    void threePromptsThenNone();
+    void answers_data();
+    void answers();
+    void refusedWhileSomethingIsPresented();
+
+    void canOpen_data();
+    void canOpen();
+
+private:
+    void dismissAll();
+    QQuickItem *requestPrompt();
+
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void StoreReviewTest::initTestCase()
+{
+    m_engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true; color: \"white\" }");
+    QCOMPARE(m_engine.rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(StoreReview::stateFilePath().startsWith(qEnvironmentVariable("XDG_STATE_HOME")));
+}
+
+void StoreReviewTest::init()
+{
+    QSettings state(StoreReview::stateFilePath(), QSettings::IniFormat);
+    state.remove(QStringLiteral("StoreReview"));
+}
+
+void StoreReviewTest::cleanup()
+{
+    dismissAll();
+}
+
+void StoreReviewTest::dismissAll()
+{
+    if (!Presenter::shared().isPresenting())
+        return;
+    Presenter::shared().dismiss();
+    QTRY_VERIFY(!Presenter::shared().isPresenting());
+}
+
+QQuickItem *StoreReviewTest::requestPrompt()
+{
+    StoreReview::shared().requestReview(m_window);
+    QQuickItem *item = Presenter::shared().presentedItem();
+    return item && item->findChild<QQuickItem *>(QStringLiteral("reviewCard")) ? item : nullptr;
+}
+
+void StoreReviewTest::promptLimit_data()
+{
+    QTest::addColumn<QStringList>("earlier"); // days ago, or a raw entry
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("never prompted") << QStringList{} << true;
+    QTest::newRow("two this year") << QStringList{"300", "2"} << true;
+    QTest::newRow("three this year") << QStringList{"364", "100", "1"} << false;
+    QTest::newRow("three, one older than a year") << QStringList{"366", "100", "1"} << true;
+    QTest::newRow("unreadable entries do not count") << QStringList{"x:garbage", "x:", "100", "1"} << true;
+}
+
+void StoreReviewTest::promptLimit()
+{
+    QFETCH(QStringList, earlier);
+    QFETCH(bool, shown);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList entries;
+    for (const QString &entry : earlier)
+        entries.append(entry.startsWith(QLatin1String("x:")) ? entry.mid(2)
+                                                             : now.addDays(-entry.toInt()).toString(Qt::ISODate));
+    {
+        QSettings state(StoreReview::stateFilePath(), QSettings::IniFormat);
+        state.setValue(QStringLiteral("StoreReview/prompts"), entries);
+        // Another part of the platform keeps its state in the same file.
+        state.setValue(QStringLiteral("Contacts/decision"), QStringLiteral("granted"));
+    }
+
+    QCOMPARE(requestPrompt() != nullptr, shown);
+    const qsizetype withinYear = StoreReview::promptsWithinPeriod(now).size();
+    const QStringList after = storedPrompts();
+    if (shown) {
+        // Entries older than the period and unreadable ones are dropped when a prompt is recorded.
+        QCOMPARE(after.size(), withinYear);
+        QVERIFY(QDateTime::fromString(after.last(), Qt::ISODate).secsTo(now) < 60);
+    } else {
+        QCOMPARE(after, entries);
+    }
+    QCOMPARE(QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("Contacts/decision").toString(),
+             QStringLiteral("granted"));
+}
+
+void StoreReviewTest::threePromptsThenNone()
+{
+    RecordingUrlOpener opener;
+    for (int i = 0; i < StoreReview::maxPromptsPerPeriod; ++i) {
+        QQuickItem *prompt = requestPrompt();
+        QVERIFY2(prompt, qPrintable(QStringLiteral("prompt %1 not shown").arg(i + 1)));
+        click(prompt->findChild<QQuickItem *>(QStringLiteral("reviewNotNow")));
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+    }
+    QVERIFY(!requestPrompt());
+    QVERIFY(!Presenter::shared().isPresenting());
+    QCOMPARE(storedPrompts().size(), StoreReview::maxPromptsPerPeriod);
+    QVERIFY(opener.opened.isEmpty());
+}
+
+void StoreReviewTest::answers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QList<QUrl>>("opened");
+
+    const QUrl storePage(QStringLiteral("appstream://org.pellumo.Pellumo"));
+    QTest::newRow("one star") << "reviewStar1" << QList<QUrl>{storePage};
+    QTest::newRow("four stars") << "reviewStar4" << QList<QUrl>{storePage};
+    QTest::newRow("not now") << "reviewNotNow" << QList<QUrl>{};
+}
+
+void StoreReviewTest::answers()
+{
+    QFETCH(QString, button);
+    QFETCH(QList<QUrl>, opened);
+
+    RecordingUrlOpener opener;
+    QSignalSpy shown(&Presenter::shared(), &Presenter::presentationFinished);
+    QQuickItem *prompt = requestPrompt();
+    QVERIFY(prompt);
+    QVERIFY(shown.wait());
+    QCOMPARE(StoreReview::storePageUrl(), QUrl(QStringLiteral("appstream://" PELLUMO_APP_ID)));
+
+    QQuickItem *target = prompt->findChild<QQuickItem *>(button);
+    click(target);
+    QTRY_VERIFY(!Presenter::shared().isPresenting());
+    QCOMPARE(opener.opened, opened);
+}
+
+void StoreReviewTest::refusedWhileSomethingIsPresented()
+{
+    QQmlComponent other(&m_engine);
+    other.setData("import QtQuick\nItem { objectName: \"other\" }", QUrl());
+    QVERIFY(Presenter::shared().present(&other, {}));
+    QVERIFY(!requestPrompt());
+    QCOMPARE(Presenter::shared().presentedItem()->objectName(), QStringLiteral("other"));
+    // A prompt the platform did not show does not count against the limit.
+    QVERIFY(storedPrompts().isEmpty());
+}
+
+void StoreReviewTest::canOpen_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("canOpen");
+
+    QTest::newRow("registered scheme") << QUrl("x-pellumo-test:hello") << true;
+    QTest::newRow("registered, upper case") << QUrl("X-PELLUMO-TEST://host/path") << true;
+    QTest::newRow("no handler") << QUrl("x-pellumo-nothing:hello") << false;
+    QTest::newRow("no scheme") << QUrl("just/a/path") << false;
+    QTest::newRow("invalid") << QUrl() << false;
+}
+
+void StoreReviewTest::canOpen()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, canOpen);
+
+    // A handler registered the way desktop environments do it: a desktop file and mimeapps.list.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(!dataHome.isEmpty() && !configHome.isEmpty());
+    writeFile(dataHome + QStringLiteral("/applications/pellumo-test-handler.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Test handler\nExec=true %u\n"
+              "MimeType=x-scheme-handler/x-pellumo-test;\n");
+    writeFile(configHome + QStringLiteral("/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/x-pellumo-test=pellumo-test-handler.desktop\n");
+
+    UrlOpener opener;
+    QCOMPARE(opener.canOpen(url), canOpen);
+    // Only well-formed schemes reach xdg-mime at all.
+    QVERIFY(UrlOpener::registeredHandler(QStringLiteral("x-pellumo-test;true")).isEmpty());
+    QVERIFY(UrlOpener::registeredHandler(QStringLiteral("../x-pellumo-test")).isEmpty());
+    QCOMPARE(UrlOpener::registeredHandler(QStringLiteral("x-pellumo-test")),
+             QStringLiteral("pellumo-test-handler.desktop"));
+}
+
+QTEST_MAIN(StoreReviewTest)
+#include "StoreReviewTest.moc"

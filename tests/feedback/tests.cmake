@@ -1,0 +1,3 @@
+# Tests of src/feedback and the platform pieces it uses (store review, URL opening).
+pellumo_add_test(tst_feedback_rule feedback/FeedbackRuleTest.cpp)
+pellumo_add_test(tst_store_review feedback/StoreReviewTest.cpp)
