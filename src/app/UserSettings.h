@@ -12,7 +12,8 @@ class UserSettings : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool sendUsageData READ sendUsageData WRITE setSendUsageData NOTIFY sendUsageDataChanged)
-    Q_PROPERTY(bool achievedSuccess READ achievedSuccess WRITE setAchievedSuccess NOTIFY achievedSuccessChanged)
+    Q_PROPERTY(
+        bool achievedSuccess READ achievedSuccess WRITE setAchievedSuccess NOTIFY achievedSuccessChanged)
     Q_PROPERTY(bool didRequest READ didRequest WRITE setDidRequest NOTIFY didRequestChanged)
     Q_PROPERTY(bool didShowIntro READ didShowIntro WRITE setDidShowIntro NOTIFY didShowIntroChanged)
 public:

@@ -183,9 +183,10 @@ private:
             return;
         const qsizetype count = qMin<qsizetype>(m_config.batchSize, m_queue.size());
         // {"app":…,"version":…,"events":[<queued lines>]}
-        QByteArray body = QJsonDocument(QJsonObject{{QLatin1String("app"), QStringLiteral(PELLUMO_APP_ID)},
-                                                    {QLatin1String("version"), QStringLiteral(PELLUMO_VERSION)}})
-                              .toJson(QJsonDocument::Compact);
+        QByteArray body =
+            QJsonDocument(QJsonObject{{QLatin1String("app"), QStringLiteral(PELLUMO_APP_ID)},
+                                      {QLatin1String("version"), QStringLiteral(PELLUMO_VERSION)}})
+                .toJson(QJsonDocument::Compact);
         body.chop(1);
         body += ",\"events\":[";
         for (qsizetype i = 0; i < count; ++i) {
@@ -215,7 +216,8 @@ private:
 
         if (delivered || !transient) {
             if (!delivered)
-                qWarning().noquote() << "The usage-data service refused a batch (HTTP" << status << "); dropped";
+                qWarning().noquote() << "The usage-data service refused a batch (HTTP" << status
+                                     << "); dropped";
             const quint64 last = m_batchLastSeq;
             qsizetype done = 0;
             while (done < m_queue.size() && m_queue.at(done).seq <= last)
@@ -262,7 +264,8 @@ void stopLocked(Client &c)
     if (!c.thread)
         return;
     Worker *worker = c.worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
     c.thread->quit();
     c.thread->wait();
     delete worker;
@@ -278,7 +281,8 @@ AnalyticsClient::Config AnalyticsClient::defaultConfig()
     Config config;
     QString endpoint = qEnvironmentVariable("PELLUMO_ANALYTICS_URL").trimmed();
     if (endpoint.isEmpty())
-        endpoint = UserDefaults::standard().objectForKey(QStringLiteral("ANALYTICS_URL")).toString().trimmed();
+        endpoint =
+            UserDefaults::standard().objectForKey(QStringLiteral("ANALYTICS_URL")).toString().trimmed();
     if (!endpoint.isEmpty()) {
         const QUrl url(endpoint, QUrl::StrictMode);
         if (isAcceptableEndpoint(url))
@@ -331,7 +335,8 @@ void AnalyticsClient::configure(const Config &config)
     c.worker->moveToThread(c.thread);
     c.thread->start(QThread::LowPriority);
     Worker *worker = c.worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->start(); }, Qt::QueuedConnection);
     if (!c.postRoutineAdded) {
         c.postRoutineAdded = true;
         qAddPostRoutine(&AnalyticsClient::shutdown);
@@ -343,8 +348,9 @@ void AnalyticsClient::logEvent(const QString &name, const std::optional<QVariant
     QJsonObject event;
     event.insert(QLatin1String("name"), name);
     event.insert(QLatin1String("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    event.insert(QLatin1String("parameters"),
-                 parameters ? QJsonValue(QJsonObject::fromVariantMap(*parameters)) : QJsonValue(QJsonValue::Null));
+    event.insert(QLatin1String("parameters"), parameters
+                                                  ? QJsonValue(QJsonObject::fromVariantMap(*parameters))
+                                                  : QJsonValue(QJsonValue::Null));
     const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact);
 
     Client &c = client();
@@ -352,7 +358,8 @@ void AnalyticsClient::logEvent(const QString &name, const std::optional<QVariant
     if (!c.worker)
         return;
     Worker *worker = c.worker;
-    QMetaObject::invokeMethod(worker, [worker, line] { worker->enqueue(line); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, line] { worker->enqueue(line); }, Qt::QueuedConnection);
 }
 
 void AnalyticsClient::shutdown()

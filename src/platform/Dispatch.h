@@ -20,8 +20,7 @@ void dispatchBackground(std::function<void()> fn);
 
 // Posts `fn(model)` to the main thread; holds the model weakly and does nothing once it is gone.
 // Create the QPointer on the thread that owns the model and hand it to background work.
-template <class T, class F>
-void dispatchMain(const QPointer<T> &model, F &&fn)
+template <class T, class F> void dispatchMain(const QPointer<T> &model, F &&fn)
 {
     static_assert(std::is_base_of_v<QObject, T>, "the model must be a QObject");
     dispatchMain([model, fn = std::forward<F>(fn)]() mutable {
@@ -30,8 +29,7 @@ void dispatchMain(const QPointer<T> &model, F &&fn)
     });
 }
 
-template <class T, class F>
-void dispatchMain(T *model, F &&fn)
+template <class T, class F> void dispatchMain(T *model, F &&fn)
 {
     dispatchMain(QPointer<T>(model), std::forward<F>(fn));
 }

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +19,8 @@ namespace {
 
 QString storageRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/pellumo");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/pellumo");
 }
 
 QString outputsPath()
@@ -102,7 +103,8 @@ void FileSystem::deleteAllFiles()
                                  << QString::fromStdString(removeError.message());
     }
     if (ec)
-        qWarning().noquote() << "Could not list" << outputsPath() << ":" << QString::fromStdString(ec.message());
+        qWarning().noquote() << "Could not list" << outputsPath() << ":"
+                             << QString::fromStdString(ec.message());
 }
 
 bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error)
@@ -120,7 +122,8 @@ bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QStrin
         return fail(QStringLiteral("Not a file name: %1").arg(path));
     const QString dir = info.absolutePath();
 
-    QByteArray tempName = QFile::encodeName(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray tempName =
+        QFile::encodeName(dir + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC); // created with mode 0600
     if (fd < 0)
         return fail(errnoText(QStringLiteral("Could not create a file in"), dir));

@@ -20,7 +20,8 @@ constexpr auto path = "/org/sigxcpu/Feedback";
 // them only (no sound). A heavy impact is a press, a light one the softer release.
 QString eventFor(Haptics::Style style)
 {
-    return style == Haptics::Style::Light ? QStringLiteral("button-released") : QStringLiteral("button-pressed");
+    return style == Haptics::Style::Light ? QStringLiteral("button-released")
+                                          : QStringLiteral("button-pressed");
 }
 
 class FeedbackdHaptics : public Haptics
@@ -31,9 +32,9 @@ public:
         // Starts feedbackd by D-Bus activation ahead of the first impact.
         if (!usable())
             return;
-        QDBusMessage ping = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
-                                                           QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                           QStringLiteral("Ping"));
+        QDBusMessage ping = QDBusMessage::createMethodCall(
+            QString::fromLatin1(service), QString::fromLatin1(path),
+            QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
         watch(QDBusConnection::sessionBus().asyncCall(ping));
     }
 
@@ -41,9 +42,9 @@ public:
     {
         if (!usable())
             return;
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
-                                                           QString::fromLatin1(service),
-                                                           QStringLiteral("TriggerFeedback"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(service), QString::fromLatin1(path),
+                                           QString::fromLatin1(service), QStringLiteral("TriggerFeedback"));
         QVariantMap hints;
         hints.insert(QStringLiteral("profile"), QStringLiteral("quiet"));
         call << QStringLiteral(PELLUMO_APP_ID) << eventFor(style) << hints << int(-1);
@@ -57,15 +58,16 @@ private:
     void watch(const QDBusPendingCall &pending)
     {
         auto *watcher = new QDBusPendingCallWatcher(pending);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [this](QDBusPendingCallWatcher *w) {
-            if (w->isError()) {
-                const QDBusError::ErrorType type = w->error().type();
-                if (type == QDBusError::ServiceUnknown || type == QDBusError::UnknownObject ||
-                    type == QDBusError::UnknownMethod)
-                    m_unavailable = true;
-            }
-            w->deleteLater();
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [this](QDBusPendingCallWatcher *w) {
+                             if (w->isError()) {
+                                 const QDBusError::ErrorType type = w->error().type();
+                                 if (type == QDBusError::ServiceUnknown ||
+                                     type == QDBusError::UnknownObject || type == QDBusError::UnknownMethod)
+                                     m_unavailable = true;
+                             }
+                             w->deleteLater();
+                         });
     }
 
     bool m_unavailable = false;

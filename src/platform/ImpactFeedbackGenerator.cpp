@@ -10,7 +10,10 @@ namespace {
 std::atomic<Haptics *> installedHaptics{nullptr};
 }
 
-ImpactFeedbackGenerator::ImpactFeedbackGenerator(Style style, QObject *parent) : QObject(parent), m_style(style) {}
+ImpactFeedbackGenerator::ImpactFeedbackGenerator(Style style, QObject *parent)
+    : QObject(parent), m_style(style)
+{
+}
 
 void ImpactFeedbackGenerator::prepare()
 {

@@ -1,0 +1,360 @@
+// The usage-data client and the consent gate, against a real HTTP server on 127.0.0.1.
+#include "analytics/AppAnalytics.h"
+#include "app/UserSettings.h"
+#include "platform/AnalyticsClient.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using pellumo::AnalyticsClient;
+using pellumo::AppAnalytics;
+using pellumo::UserSettings;
+
+namespace {
+
+struct Request
+{
+    QByteArray method;
+    QByteArray path;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+};
+
+// A small HTTP/1.1 server: records every request and answers with the next status of
+// `statuses` (200 once they run out), then closes the connection.
+class HttpServer : public QObject
+{
+public:
+    QList<Request> requests;
+    QList<int> statuses;
+
+    HttpServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    void close() { m_server.close(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/events").arg(port())); }
+
+    QJsonArray events(qsizetype request) const
+    {
+        return QJsonDocument::fromJson(requests.at(request).body)
+            .object()
+            .value(QLatin1String("events"))
+            .toArray();
+    }
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            for (const QJsonValue &e : events(i))
+                names.append(e.toObject().value(QLatin1String("name")).toString());
+        return names;
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        Request request;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        request.method = start.value(0);
+        request.path = start.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        m_buffers.remove(socket);
+        requests.append(request);
+        const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
+        socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                      " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+QStringList queuedNames(const QString &path)
+{
+    QFile f(path);
+    QStringList names;
+    if (!f.open(QIODevice::ReadOnly))
+        return names;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (!line.isEmpty())
+            names.append(QJsonDocument::fromJson(line).object().value(QLatin1String("name")).toString());
+    }
+    return names;
+}
+
+} // namespace
+
+class AnalyticsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_case = 0;
+    QString m_queue;
+    std::unique_ptr<HttpServer> m_server;
+
+    AnalyticsClient::Config config(bool withEndpoint = true) const
+    {
+        AnalyticsClient::Config c;
+        c.endpoint = withEndpoint ? m_server->url() : QUrl();
+        c.queuePath = m_queue;
+        c.sendDelayMs = 0;
+        c.initialRetryMs = 50;
+        c.maxRetryMs = 400;
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        m_queue = m_dir.filePath(QStringLiteral("case%1/pellumo/analytics-queue.jsonl").arg(++m_case));
+        m_server = std::make_unique<HttpServer>();
+        QVERIFY(m_server->listen());
+        UserSettings::shared().userDefaults().removeObjectForKey(UserSettings::sendUsageDataKey);
+    }
+    void cleanup()
+    {
+        AnalyticsClient::shutdown();
+        m_server.reset();
+    }
+
+    void sendsEventsAsJson()
+    {
+        AnalyticsClient::configure(config());
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        AnalyticsClient::logEvent(QStringLiteral("developer_tapped"), std::nullopt);
+        AnalyticsClient::logEvent(
+            QStringLiteral("with_parameters"),
+            QVariantMap{{QStringLiteral("count"), 3}, {QStringLiteral("kind"), QStringLiteral("x")}});
+        AnalyticsClient::logEvent(QStringLiteral("empty_parameters"), QVariantMap());
+        QTRY_COMPARE(m_server->eventNames().size(), 3);
+        QCOMPARE(m_server->eventNames(),
+                 (QStringList{QStringLiteral("developer_tapped"), QStringLiteral("with_parameters"),
+                              QStringLiteral("empty_parameters")}));
+
+        const Request &first = m_server->requests.first();
+        QCOMPARE(first.method, QByteArray("POST"));
+        QCOMPARE(first.path, QByteArray("/v1/events"));
+        QCOMPARE(first.headers.value("content-type"), QByteArray("application/json"));
+        QJsonArray all;
+        for (qsizetype i = 0; i < m_server->requests.size(); ++i) {
+            const QJsonObject envelope = QJsonDocument::fromJson(m_server->requests.at(i).body).object();
+            QCOMPARE(envelope.value(QLatin1String("app")).toString(), QStringLiteral(PELLUMO_APP_ID));
+            QCOMPARE(envelope.value(QLatin1String("version")).toString(), QStringLiteral(PELLUMO_VERSION));
+            for (const QJsonValue &e : m_server->events(i))
+                all.append(e);
+        }
+        // No parameters: a null object, never an empty one.
+        QVERIFY(all[0].toObject().contains(QLatin1String("parameters")));
+        QVERIFY(all[0].toObject().value(QLatin1String("parameters")).isNull());
+        QCOMPARE(all[1].toObject().value(QLatin1String("parameters")).toObject(),
+                 (QJsonObject{{QLatin1String("count"), 3}, {QLatin1String("kind"), QLatin1String("x")}}));
+        // An empty dictionary passed by a caller stays an empty object.
+        QVERIFY(all[2].toObject().value(QLatin1String("parameters")).isObject());
+        const QDateTime time = QDateTime::fromString(
+            all[0].toObject().value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
+        QVERIFY(time.isValid());
+        QVERIFY(time >= before && time <= QDateTime::currentDateTimeUtc().addSecs(1));
+
+        QTRY_COMPARE(queuedNames(m_queue), QStringList()); // delivered events leave the queue
+    }
+
+    void consentGateIsReadAtEveryEvent()
+    {
+        AnalyticsClient::configure(config());
+        QCOMPARE(UserSettings::shared().sendUsageData(), true); // fresh install: on
+        AppAnalytics::logEvent(QStringLiteral("positive_review"));
+        UserSettings::shared().setSendUsageData(false);
+        AppAnalytics::logEvent(QStringLiteral("negative_review"));
+        AppAnalytics::logEvent(QStringLiteral("developer_tapped"));
+        UserSettings::shared().setSendUsageData(true);
+        AppAnalytics::logEvent(QStringLiteral("developer_tapped"), QVariantMap{{QStringLiteral("k"), 1}});
+        QTRY_COMPARE(m_server->eventNames().size(), 2);
+        QTest::qWait(200); // nothing else trickles in
+        QCOMPARE(m_server->eventNames(),
+                 (QStringList{QStringLiteral("positive_review"), QStringLiteral("developer_tapped")}));
+        QJsonArray all;
+        for (qsizetype i = 0; i < m_server->requests.size(); ++i)
+            for (const QJsonValue &e : m_server->events(i))
+                all.append(e);
+        QVERIFY(all[0].toObject().value(QLatin1String("parameters")).isNull());
+        QCOMPARE(all[1].toObject().value(QLatin1String("parameters")).toObject(),
+                 (QJsonObject{{QLatin1String("k"), 1}}));
+    }
+
+    void nothingLeavesTheMachineWithoutAnEndpoint()
+    {
+        QCOMPARE(AnalyticsClient::defaultConfig().endpoint, QUrl()); // the default: no endpoint
+        AnalyticsClient::configure(config(false));
+        AppAnalytics::logEvent(QStringLiteral("developer_tapped"));
+        AppAnalytics::logEvent(QStringLiteral("positive_review"));
+        QTRY_COMPARE(queuedNames(m_queue).size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(m_server->requests.size(), 0);
+        QFile::Permissions perms = QFile::permissions(m_queue);
+        QCOMPARE(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    void queueKeepsTheNewestEventsAndSurvivesARestart()
+    {
+        AnalyticsClient::Config c = config(false);
+        c.maxQueued = 5;
+        AnalyticsClient::configure(c);
+        for (int i = 0; i < 8; ++i)
+            AnalyticsClient::logEvent(QStringLiteral("e%1").arg(i), std::nullopt);
+        AnalyticsClient::shutdown(); // handles what was queued, then stops
+        const QStringList newest{QStringLiteral("e3"), QStringLiteral("e4"), QStringLiteral("e5"),
+                                 QStringLiteral("e6"), QStringLiteral("e7")};
+        QCOMPARE(queuedNames(m_queue), newest);
+
+        // A line cut short by a crash is skipped; the rest is sent by the next run.
+        QFile f(m_queue);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("{\"name\":\"cut");
+        f.close();
+        c.endpoint = m_server->url();
+        AnalyticsClient::configure(c);
+        QTRY_COMPARE(m_server->eventNames(), newest);
+        QTRY_COMPARE(queuedNames(m_queue), QStringList());
+    }
+
+    void retriesUntilTheServerAnswers()
+    {
+        const quint16 port = m_server->port();
+        const AnalyticsClient::Config c = config();
+        m_server->close(); // down: connections are refused
+        AnalyticsClient::configure(c);
+        AnalyticsClient::logEvent(QStringLiteral("while_down"), std::nullopt);
+        QTest::qWait(500); // several attempts fail meanwhile
+        QCOMPARE(queuedNames(m_queue), QStringList{QStringLiteral("while_down")});
+        QVERIFY(m_server->listen(port)); // up again
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventNames(), QStringList{QStringLiteral("while_down")}, 5000);
+        QTRY_COMPARE(queuedNames(m_queue), QStringList());
+    }
+
+    void serverAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QStringList>("received"); // event names in request order
+        const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+        QTest::newRow("server error is retried") << QList<int>{503} << QStringList{a, a, b};
+        QTest::newRow("too many requests is retried") << QList<int>{429, 500} << QStringList{a, a, a, b};
+        QTest::newRow("a refused batch is dropped") << QList<int>{400} << QStringList{a, b};
+        QTest::newRow("a redirect is not followed") << QList<int>{302} << QStringList{a, b};
+        QTest::newRow("no content is success") << QList<int>{204} << QStringList{a, b};
+    }
+    void serverAnswers()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(QStringList, received);
+        m_server->statuses = statuses;
+        AnalyticsClient::configure(config());
+        if (statuses.first() == 400 || statuses.first() == 302)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a batch")));
+        AnalyticsClient::logEvent(QStringLiteral("a"), std::nullopt);
+        QTRY_COMPARE(m_server->requests.size(), received.size() - 1);
+        AnalyticsClient::logEvent(QStringLiteral("b"), std::nullopt);
+        QTRY_COMPARE(m_server->eventNames(), received);
+        QTRY_COMPARE(queuedNames(m_queue), QStringList());
+    }
+
+    void sendsInBatches()
+    {
+        AnalyticsClient::Config c = config();
+        c.batchSize = 3;
+        c.sendDelayMs = 300; // gathers what is logged meanwhile
+        AnalyticsClient::configure(c);
+        QStringList names;
+        for (int i = 0; i < 7; ++i) {
+            names.append(QStringLiteral("e%1").arg(i));
+            AnalyticsClient::logEvent(names.last(), std::nullopt);
+        }
+        QTRY_COMPARE(m_server->eventNames(), names);
+        QCOMPARE(m_server->requests.size(), 3);
+        QCOMPARE(m_server->events(0).size(), 3);
+        QCOMPARE(m_server->events(1).size(), 3);
+        QCOMPARE(m_server->events(2).size(), 1);
+    }
+
+    void endpoints_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << QStringLiteral("https://usage.example.org/v1/events") << true;
+        QTest::newRow("http loopback v4") << QStringLiteral("http://127.0.0.1:8080/e") << true;
+        QTest::newRow("http loopback 127/8") << QStringLiteral("http://127.1.2.3/e") << true;
+        QTest::newRow("http loopback v6") << QStringLiteral("http://[::1]:8080/e") << true;
+        QTest::newRow("http localhost") << QStringLiteral("http://localhost:8080/e") << true;
+        QTest::newRow("plain http elsewhere") << QStringLiteral("http://usage.example.org/e") << false;
+        QTest::newRow("http to a LAN address") << QStringLiteral("http://192.168.1.2/e") << false;
+        QTest::newRow("credentials in the URL")
+            << QStringLiteral("https://user:pw@usage.example.org/e") << false;
+        QTest::newRow("file") << QStringLiteral("file:///tmp/events") << false;
+        QTest::newRow("no host") << QStringLiteral("https:///e") << false;
+        QTest::newRow("garbage") << QStringLiteral("not a url") << false;
+    }
+    void endpoints()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        QCOMPARE(AnalyticsClient::isAcceptableEndpoint(QUrl(url)), accepted);
+    }
+
+    void launchConfiguration()
+    {
+        const QString key = QStringLiteral("ANALYTICS_URL");
+        pellumo::UserDefaults &store = pellumo::UserDefaults::standard();
+        QCOMPARE(AnalyticsClient::defaultConfig().queuePath,
+                 qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/pellumo/analytics-queue.jsonl"));
+
+        store.setValue(QStringLiteral("https://from-setting.example.org/e"), key);
+        QCOMPARE(AnalyticsClient::defaultConfig().endpoint,
+                 QUrl(QStringLiteral("https://from-setting.example.org/e")));
+        qputenv("PELLUMO_ANALYTICS_URL", "http://127.0.0.1:9/e");
+        QCOMPARE(AnalyticsClient::defaultConfig().endpoint, QUrl(QStringLiteral("http://127.0.0.1:9/e")));
+        qputenv("PELLUMO_ANALYTICS_URL", "http://usage.example.org/e");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("usage.example.org/e.*ignored")));
+        QCOMPARE(AnalyticsClient::defaultConfig().endpoint, QUrl());
+        qunsetenv("PELLUMO_ANALYTICS_URL");
+        store.removeObjectForKey(key);
+        QCOMPARE(AnalyticsClient::defaultConfig().endpoint, QUrl());
+    }
+};
+
+QTEST_GUILESS_MAIN(AnalyticsTest)
+#include "AnalyticsTest.moc"

@@ -1,0 +1,6 @@
+# Tests of src/platform (the vCard tests live in their own file).
+pellumo_add_test(tst_userdefaults platform/UserDefaultsTest.cpp)
+pellumo_add_test(tst_filesystem platform/FileSystemTest.cpp)
+pellumo_add_test(tst_impactfeedback platform/ImpactFeedbackGeneratorTest.cpp)
+pellumo_add_test(tst_dispatch platform/DispatchTest.cpp)
+pellumo_add_test(tst_device platform/DeviceTest.cpp)
