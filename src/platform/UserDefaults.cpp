@@ -1,6 +1,8 @@
 #include "platform/UserDefaults.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QMutexLocker>
 #include <QStandardPaths>
 
@@ -68,9 +70,20 @@ QString UserDefaults::standardPath()
 
 UserDefaults::UserDefaults(const QString &iniPath) : m_settings(iniPath, QSettings::IniFormat)
 {
-    if (m_settings.status() == QSettings::FormatError)
-        qWarning().noquote() << "Settings file" << iniPath
-                             << "could not be read; its values are ignored until it is repaired";
+    // QSettings drops the lines it cannot parse when it next writes the file. Keep the file as
+    // it was, so that nothing a person wrote into it by hand is lost.
+    (void)m_settings.allKeys(); // parses the file
+    if (m_settings.status() == QSettings::FormatError) {
+        const QString copy = iniPath + QStringLiteral(".unreadable-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (QFile::copy(iniPath, copy))
+            qWarning().noquote()
+                << "Settings file" << iniPath
+                << "has lines that cannot be read; they are ignored. The file as it was is kept in" << copy;
+        else
+            qWarning().noquote() << "Settings file" << iniPath
+                                 << "has lines that cannot be read; they are ignored";
+    }
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)

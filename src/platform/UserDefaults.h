@@ -12,6 +12,8 @@ namespace pellumo {
 // Values live in an INI file (QSettings) and are written to disk at every write. Registered
 // defaults live in memory, in this instance only: they answer reads of keys that have no stored
 // value and never overwrite or get written into the file. Safe to use from any thread.
+// A file with lines that cannot be parsed is copied aside (<file>.unreadable-<time>) with a
+// warning before anything rewrites it.
 class UserDefaults
 {
 public:

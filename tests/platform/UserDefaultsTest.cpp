@@ -1,7 +1,9 @@
 // UserDefaults against real INI files in the test's private XDG directories.
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +130,24 @@ private slots:
         UserDefaults store(file);
         QCOMPARE(store.boolForKey(QStringLiteral("V")), asBool);
         QCOMPARE(store.integerForKey(QStringLiteral("V")), asInteger);
+    }
+
+    void anUnreadableFileIsKeptBeforeItIsRewritten()
+    {
+        const QString file = path("broken.conf");
+        const QByteArray broken("[General\nA=1\nfree text a person typed\nB=2\n");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(broken);
+        f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read.*kept in")));
+        UserDefaults store(file);
+        store.setBool(true, QStringLiteral("NEW"));
+        QCOMPARE(store.boolForKey(QStringLiteral("NEW")), true);
+        const QStringList copies =
+            QDir(m_dir.path()).entryList({QStringLiteral("broken.conf.unreadable-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(contents(m_dir.filePath(copies.first())), broken);
     }
 
     void integersKeepTheirFullRange()
