@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AppPermissionsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>ALLOW %1 TO ACCESS</source>
+        <translation>%1 DARF ZUGREIFEN AUF</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>Access to contacts is restricted on this device and cannot be changed here.</source>
+        <translation>Der Zugriff auf Kontakte ist auf diesem Gerät eingeschränkt und kann hier nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>%1 can read your contacts.</source>
+        <translation>%1 kann deine Kontakte lesen.</translation>
+    </message>
+    <message>
+        <source>%1 can read some of your contacts.</source>
+        <translation>%1 kann einen Teil deiner Kontakte lesen.</translation>
+    </message>
+    <message>
+        <source>%1 cannot read your contacts.</source>
+        <translation>%1 kann deine Kontakte nicht lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentDialog</name>
+    <message>
+        <source>“%1” would like to access your contacts</source>
+        <translation>„%1“ möchte auf deine Kontakte zugreifen</translation>
+    </message>
+    <message>
+        <source>Don’t Allow</source>
+        <translation>Nicht erlauben</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Erlauben</translation>
+    </message>
+</context>
+<context>
+    <name>ContactStore</name>
+    <message>
+        <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
+        <translation>Unbekanntes Adressbuch „%1“: verwende eds:, eds:&lt;Quellen-UID&gt;, vdir:&lt;Ordner&gt;, file:&lt;Pfad&gt; oder sample</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsAccess</name>
+    <message>
+        <source>Pellumo lists your contacts so that you can pick the ones to export to a vCard file. They stay on this device unless you share that file.</source>
+        <translation>Pellumo listet deine Kontakte auf, damit du die auswählen kannst, die in eine vCard-Datei exportiert werden. Sie bleiben auf diesem Gerät, solange du diese Datei nicht teilst.</translation>
+    </message>
+    <message>
+        <source>There is no window to ask for access in</source>
+        <translation>Es gibt kein Fenster, in dem nach dem Zugriff gefragt werden kann</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackForm</name>
+    <message>
+        <source>Enjoying %1?</source>
+        <translation>Gefällt dir %1?</translation>
+    </message>
+    <message>
+        <source>Your answer helps us make %1 better.</source>
+        <translation>Deine Antwort hilft uns, %1 zu verbessern.</translation>
+    </message>
+    <message>
+        <source>Yes, I like it</source>
+        <translation>Ja, gefällt mir</translation>
+    </message>
+    <message>
+        <source>Not really</source>
+        <translation>Nicht wirklich</translation>
+    </message>
+</context>
+<context>
     <name>IntroPage1</name>
     <message>
         <source>Welcome to Pellumo</source>
@@ -60,6 +143,32 @@
         <source>Your contacts will appear here</source>
         <translation>Hier erscheinen deine Kontakte</translation>
     </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Clear text</source>
+        <translation>Text löschen</translation>
+    </message>
+</context>
+<context>
+    <name>MenuViewModel</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Kein Adressbuch zum Lesen vorhanden</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyCell</name>
@@ -77,10 +186,237 @@
     </message>
 </context>
 <context>
+    <name>ReviewPrompt</name>
+    <message>
+        <source>Rate %1</source>
+        <translation>%1 bewerten</translation>
+    </message>
+    <message>
+        <source>Tap a star to rate it in the software centre.</source>
+        <translation>Tippe auf einen Stern, um die App in der Softwareverwaltung zu bewerten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n star(s)</source>
+        <translation>
+            <numerusform>%n Stern</numerusform>
+            <numerusform>%n Sterne</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+</context>
+<context>
+    <name>SampleContactStore</name>
+    <message>
+        <source>The sample book has no contact %1</source>
+        <translation>Das Beispieladressbuch hat keinen Kontakt %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsLink</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>vCard file</source>
+        <translation>vCard-Datei</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Kontakte speichern</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>vCard-Dateien (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo</name>
+    <message>
+        <source>%1 stopped unexpectedly</source>
+        <translation>%1 wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>the file could not be found</source>
+        <translation>die Datei wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>no program to handle it is set up on this system</source>
+        <translation>auf diesem System ist kein Programm dafür eingerichtet</translation>
+    </message>
+    <message>
+        <source>the action failed</source>
+        <translation>die Aktion ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>Exit-Status %1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 fehlgeschlagen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>Das Adressbuch hat nicht alle Karten zurückgegeben</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>Die Karte von „%1“ kann nicht mehr gelesen werden</translation>
+    </message>
+    <message>
+        <source>The address book gave several cards for &quot;%1&quot;</source>
+        <translation>Das Adressbuch hat mehrere Karten für „%1“ geliefert</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Eine Karte konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::EdsContactStore</name>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>Das Adressbuch konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>Der Kontakt %1 ist nicht mehr im Adressbuch</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::Session</name>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>Der Adressbuchdienst ist nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>Der Adressbuchdienst hat kein Adressbuch „%1“</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Das Adressbuch kann nicht geöffnet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ShareSheet</name>
+    <message>
+        <source>Save to…</source>
+        <translation>Speichern unter …</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>Open with…</source>
+        <translation>Öffnen mit …</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>KDE Connect</source>
+        <translation>KDE Connect</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>No KDE Connect device is reachable</source>
+        <translation>Kein KDE-Connect-Gerät ist erreichbar</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>There is no clipboard</source>
+        <translation>Es gibt keine Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Choose a place on this computer to save to</source>
+        <translation>Wähle einen Ort auf diesem Computer zum Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::T</name>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VcfFileContactStore</name>
+    <message>
+        <source>%1 is a folder; use vdir: for a folder of vCards</source>
+        <translation>%1 ist ein Ordner; verwende vdir: für einen Ordner mit vCards</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed since it was read; open the address book again</source>
+        <translation>%1 wurde seit dem Lesen geändert; öffne das Adressbuch erneut</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VdirContactStore</name>
+    <message>
+        <source>The address book folder %1 does not exist</source>
+        <translation>Der Adressbuchordner %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; use file: for a single vCard file</source>
+        <translation>%1 ist kein Ordner; verwende file: für eine einzelne vCard-Datei</translation>
+    </message>
+    <message>
+        <source>The address book folder %1 cannot be read: permission denied</source>
+        <translation>Der Adressbuchordner %1 kann nicht gelesen werden: Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 ist leer</translation>
     </message>
 </context>
 </TS>

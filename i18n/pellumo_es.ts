@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>AppPermissionsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>ALLOW %1 TO ACCESS</source>
+        <translation>PERMITIR A %1 ACCEDER A</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contactos</translation>
+    </message>
+    <message>
+        <source>Access to contacts is restricted on this device and cannot be changed here.</source>
+        <translation>El acceso a los contactos está restringido en este dispositivo y no se puede cambiar aquí.</translation>
+    </message>
+    <message>
+        <source>%1 can read your contacts.</source>
+        <translation>%1 puede leer tus contactos.</translation>
+    </message>
+    <message>
+        <source>%1 can read some of your contacts.</source>
+        <translation>%1 puede leer algunos de tus contactos.</translation>
+    </message>
+    <message>
+        <source>%1 cannot read your contacts.</source>
+        <translation>%1 no puede leer tus contactos.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentDialog</name>
+    <message>
+        <source>“%1” would like to access your contacts</source>
+        <translation>«%1» quiere acceder a tus contactos</translation>
+    </message>
+    <message>
+        <source>Don’t Allow</source>
+        <translation>No permitir</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Permitir</translation>
+    </message>
+</context>
+<context>
+    <name>ContactStore</name>
+    <message>
+        <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
+        <translation>Libreta de direcciones desconocida «%1»: usa eds:, eds:&lt;uid de origen&gt;, vdir:&lt;carpeta&gt;, file:&lt;ruta&gt; o sample</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsAccess</name>
+    <message>
+        <source>Pellumo lists your contacts so that you can pick the ones to export to a vCard file. They stay on this device unless you share that file.</source>
+        <translation>Pellumo muestra tus contactos para que elijas los que quieres exportar a un archivo vCard. Se quedan en este dispositivo a menos que compartas ese archivo.</translation>
+    </message>
+    <message>
+        <source>There is no window to ask for access in</source>
+        <translation>No hay ninguna ventana en la que pedir acceso</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackForm</name>
+    <message>
+        <source>Enjoying %1?</source>
+        <translation>¿Te gusta %1?</translation>
+    </message>
+    <message>
+        <source>Your answer helps us make %1 better.</source>
+        <translation>Tu respuesta nos ayuda a mejorar %1.</translation>
+    </message>
+    <message>
+        <source>Yes, I like it</source>
+        <translation>Sí, me gusta</translation>
+    </message>
+    <message>
+        <source>Not really</source>
+        <translation>No mucho</translation>
+    </message>
+</context>
+<context>
     <name>IntroPage1</name>
     <message>
         <source>Welcome to Pellumo</source>
@@ -60,6 +143,32 @@
         <source>Your contacts will appear here</source>
         <translation>Tus contactos aparecerán aquí</translation>
     </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Clear text</source>
+        <translation>Borrar texto</translation>
+    </message>
+</context>
+<context>
+    <name>MenuViewModel</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>No hay ninguna libreta de direcciones que leer</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyCell</name>
@@ -77,10 +186,237 @@
     </message>
 </context>
 <context>
+    <name>ReviewPrompt</name>
+    <message>
+        <source>Rate %1</source>
+        <translation>Valorar %1</translation>
+    </message>
+    <message>
+        <source>Tap a star to rate it in the software centre.</source>
+        <translation>Toca una estrella para valorar la aplicación en el centro de software.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n star(s)</source>
+        <translation>
+            <numerusform>%n estrella</numerusform>
+            <numerusform>%n estrellas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Ahora no</translation>
+    </message>
+</context>
+<context>
+    <name>SampleContactStore</name>
+    <message>
+        <source>The sample book has no contact %1</source>
+        <translation>La libreta de ejemplo no tiene el contacto %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsLink</name>
+    <message>
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Settings</source>
         <translation>Ajustes</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>vCard file</source>
+        <translation>Archivo vCard</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Guardar contactos</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Archivos vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo</name>
+    <message>
+        <source>%1 stopped unexpectedly</source>
+        <translation>%1 se detuvo de forma inesperada</translation>
+    </message>
+    <message>
+        <source>the file could not be found</source>
+        <translation>no se encontró el archivo</translation>
+    </message>
+    <message>
+        <source>no program to handle it is set up on this system</source>
+        <translation>no hay ningún programa configurado para ello en este sistema</translation>
+    </message>
+    <message>
+        <source>the action failed</source>
+        <translation>la acción falló</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>código de salida %1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 falló: %2</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>La libreta de direcciones no devolvió todas las tarjetas</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>La tarjeta de «%1» ya no se puede leer</translation>
+    </message>
+    <message>
+        <source>The address book gave several cards for &quot;%1&quot;</source>
+        <translation>La libreta de direcciones devolvió varias tarjetas para «%1»</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>No se pudo escribir una tarjeta: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::EdsContactStore</name>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>No se pudo leer la libreta de direcciones: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>El contacto %1 ya no está en la libreta de direcciones</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::Session</name>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>El servicio de libreta de direcciones no está disponible: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>El servicio de libreta de direcciones no tiene la libreta «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>No se puede abrir la libreta de direcciones: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ShareSheet</name>
+    <message>
+        <source>Save to…</source>
+        <translation>Guardar en…</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Open with…</source>
+        <translation>Abrir con…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>KDE Connect</source>
+        <translation>KDE Connect</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 no está instalado</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>No se pudo iniciar %1: %2</translation>
+    </message>
+    <message>
+        <source>No KDE Connect device is reachable</source>
+        <translation>No hay ningún dispositivo de KDE Connect accesible</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>No se pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>There is no clipboard</source>
+        <translation>No hay portapapeles</translation>
+    </message>
+    <message>
+        <source>Choose a place on this computer to save to</source>
+        <translation>Elige un lugar de este ordenador donde guardar</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::T</name>
+    <message>
+        <source>unknown error</source>
+        <translation>error desconocido</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VcfFileContactStore</name>
+    <message>
+        <source>%1 is a folder; use vdir: for a folder of vCards</source>
+        <translation>%1 es una carpeta; usa vdir: para una carpeta de vCards</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>No se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed since it was read; open the address book again</source>
+        <translation>%1 cambió desde que se leyó; vuelve a abrir la libreta de direcciones</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VdirContactStore</name>
+    <message>
+        <source>The address book folder %1 does not exist</source>
+        <translation>La carpeta de la libreta de direcciones %1 no existe</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; use file: for a single vCard file</source>
+        <translation>%1 no es una carpeta; usa file: para un único archivo vCard</translation>
+    </message>
+    <message>
+        <source>The address book folder %1 cannot be read: permission denied</source>
+        <translation>No se puede leer la carpeta de la libreta de direcciones %1: permiso denegado</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>No se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 está vacío</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>AppPermissionsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>ALLOW %1 TO ACCESS</source>
+        <translation>AUTORISER %1 À ACCÉDER À</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>Access to contacts is restricted on this device and cannot be changed here.</source>
+        <translation>L’accès aux contacts est restreint sur cet appareil et ne peut pas être modifié ici.</translation>
+    </message>
+    <message>
+        <source>%1 can read your contacts.</source>
+        <translation>%1 peut lire vos contacts.</translation>
+    </message>
+    <message>
+        <source>%1 can read some of your contacts.</source>
+        <translation>%1 peut lire une partie de vos contacts.</translation>
+    </message>
+    <message>
+        <source>%1 cannot read your contacts.</source>
+        <translation>%1 ne peut pas lire vos contacts.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentDialog</name>
+    <message>
+        <source>“%1” would like to access your contacts</source>
+        <translation>« %1 » souhaite accéder à vos contacts</translation>
+    </message>
+    <message>
+        <source>Don’t Allow</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Autoriser</translation>
+    </message>
+</context>
+<context>
+    <name>ContactStore</name>
+    <message>
+        <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
+        <translation>Carnet d’adresses inconnu « %1 » : utilisez eds:, eds:&lt;uid de la source&gt;, vdir:&lt;dossier&gt;, file:&lt;chemin&gt; ou sample</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsAccess</name>
+    <message>
+        <source>Pellumo lists your contacts so that you can pick the ones to export to a vCard file. They stay on this device unless you share that file.</source>
+        <translation>Pellumo affiche vos contacts pour que vous choisissiez ceux à exporter dans un fichier vCard. Ils restent sur cet appareil tant que vous ne partagez pas ce fichier.</translation>
+    </message>
+    <message>
+        <source>There is no window to ask for access in</source>
+        <translation>Aucune fenêtre ne permet de demander l’accès</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackForm</name>
+    <message>
+        <source>Enjoying %1?</source>
+        <translation>Vous aimez %1 ?</translation>
+    </message>
+    <message>
+        <source>Your answer helps us make %1 better.</source>
+        <translation>Votre réponse nous aide à améliorer %1.</translation>
+    </message>
+    <message>
+        <source>Yes, I like it</source>
+        <translation>Oui, j’aime bien</translation>
+    </message>
+    <message>
+        <source>Not really</source>
+        <translation>Pas vraiment</translation>
+    </message>
+</context>
+<context>
     <name>IntroPage1</name>
     <message>
         <source>Welcome to Pellumo</source>
@@ -60,6 +143,32 @@
         <source>Your contacts will appear here</source>
         <translation>Vos contacts apparaîtront ici</translation>
     </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Clear text</source>
+        <translation>Effacer le texte</translation>
+    </message>
+</context>
+<context>
+    <name>MenuViewModel</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Aucun carnet d’adresses à lire</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyCell</name>
@@ -77,10 +186,237 @@
     </message>
 </context>
 <context>
+    <name>ReviewPrompt</name>
+    <message>
+        <source>Rate %1</source>
+        <translation>Noter %1</translation>
+    </message>
+    <message>
+        <source>Tap a star to rate it in the software centre.</source>
+        <translation>Touchez une étoile pour noter l’application dans la logithèque.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n star(s)</source>
+        <translation>
+            <numerusform>%n étoile</numerusform>
+            <numerusform>%n étoiles</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Pas maintenant</translation>
+    </message>
+</context>
+<context>
+    <name>SampleContactStore</name>
+    <message>
+        <source>The sample book has no contact %1</source>
+        <translation>Le carnet d’exemple n’a pas de contact %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsLink</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Settings</source>
         <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>vCard file</source>
+        <translation>Fichier vCard</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Enregistrer les contacts</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Fichiers vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo</name>
+    <message>
+        <source>%1 stopped unexpectedly</source>
+        <translation>%1 s’est arrêté de manière inattendue</translation>
+    </message>
+    <message>
+        <source>the file could not be found</source>
+        <translation>le fichier est introuvable</translation>
+    </message>
+    <message>
+        <source>no program to handle it is set up on this system</source>
+        <translation>aucun programme n’est configuré pour cela sur ce système</translation>
+    </message>
+    <message>
+        <source>the action failed</source>
+        <translation>l’action a échoué</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>code de sortie %1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 a échoué : %2</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>Le carnet d’adresses n’a pas rendu toutes les fiches</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>La fiche de « %1 » ne peut plus être lue</translation>
+    </message>
+    <message>
+        <source>The address book gave several cards for &quot;%1&quot;</source>
+        <translation>Le carnet d’adresses a donné plusieurs fiches pour « %1 »</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Une fiche n’a pas pu être écrite : %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::EdsContactStore</name>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>La lecture du carnet d’adresses a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>Le contact %1 n’est plus dans le carnet d’adresses</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::Session</name>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>Le service de carnet d’adresses n’est pas disponible : %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>Le service de carnet d’adresses n’a pas de carnet « %1 »</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Impossible d’ouvrir le carnet d’adresses : %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ShareSheet</name>
+    <message>
+        <source>Save to…</source>
+        <translation>Enregistrer sous…</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Open with…</source>
+        <translation>Ouvrir avec…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>KDE Connect</source>
+        <translation>KDE Connect</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 n’est pas installé</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 n’a pas pu être lancé : %2</translation>
+    </message>
+    <message>
+        <source>No KDE Connect device is reachable</source>
+        <translation>Aucun appareil KDE Connect n’est joignable</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>Impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>There is no clipboard</source>
+        <translation>Il n’y a pas de presse-papiers</translation>
+    </message>
+    <message>
+        <source>Choose a place on this computer to save to</source>
+        <translation>Choisissez un emplacement de cet ordinateur où enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::T</name>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VcfFileContactStore</name>
+    <message>
+        <source>%1 is a folder; use vdir: for a folder of vCards</source>
+        <translation>%1 est un dossier ; utilisez vdir: pour un dossier de vCards</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 changed since it was read; open the address book again</source>
+        <translation>%1 a changé depuis sa lecture ; rouvrez le carnet d’adresses</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VdirContactStore</name>
+    <message>
+        <source>The address book folder %1 does not exist</source>
+        <translation>Le dossier de carnet d’adresses %1 n’existe pas</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; use file: for a single vCard file</source>
+        <translation>%1 n’est pas un dossier ; utilisez file: pour un seul fichier vCard</translation>
+    </message>
+    <message>
+        <source>The address book folder %1 cannot be read: permission denied</source>
+        <translation>Le dossier de carnet d’adresses %1 ne peut pas être lu : permission refusée</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Impossible de lire %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 est vide</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR" sourcelanguage="en">
 <context>
+    <name>AppPermissionsPage</name>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>ALLOW %1 TO ACCESS</source>
+        <translation>PERMITIR QUE %1 ACESSE</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contatos</translation>
+    </message>
+    <message>
+        <source>Access to contacts is restricted on this device and cannot be changed here.</source>
+        <translation>O acesso aos contatos é restrito neste dispositivo e não pode ser alterado aqui.</translation>
+    </message>
+    <message>
+        <source>%1 can read your contacts.</source>
+        <translation>%1 pode ler seus contatos.</translation>
+    </message>
+    <message>
+        <source>%1 can read some of your contacts.</source>
+        <translation>%1 pode ler alguns dos seus contatos.</translation>
+    </message>
+    <message>
+        <source>%1 cannot read your contacts.</source>
+        <translation>%1 não pode ler seus contatos.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentDialog</name>
+    <message>
+        <source>“%1” would like to access your contacts</source>
+        <translation>“%1” quer acessar seus contatos</translation>
+    </message>
+    <message>
+        <source>Don’t Allow</source>
+        <translation>Não permitir</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Permitir</translation>
+    </message>
+</context>
+<context>
+    <name>ContactStore</name>
+    <message>
+        <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
+        <translation>Agenda desconhecida “%1”: use eds:, eds:&lt;uid da fonte&gt;, vdir:&lt;pasta&gt;, file:&lt;caminho&gt; ou sample</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsAccess</name>
+    <message>
+        <source>Pellumo lists your contacts so that you can pick the ones to export to a vCard file. They stay on this device unless you share that file.</source>
+        <translation>O Pellumo lista seus contatos para que você escolha os que serão exportados para um arquivo vCard. Eles ficam neste dispositivo, a menos que você compartilhe esse arquivo.</translation>
+    </message>
+    <message>
+        <source>There is no window to ask for access in</source>
+        <translation>Não há janela para pedir acesso</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackForm</name>
+    <message>
+        <source>Enjoying %1?</source>
+        <translation>Está gostando do %1?</translation>
+    </message>
+    <message>
+        <source>Your answer helps us make %1 better.</source>
+        <translation>Sua resposta nos ajuda a melhorar o %1.</translation>
+    </message>
+    <message>
+        <source>Yes, I like it</source>
+        <translation>Sim, estou gostando</translation>
+    </message>
+    <message>
+        <source>Not really</source>
+        <translation>Não muito</translation>
+    </message>
+</context>
+<context>
     <name>IntroPage1</name>
     <message>
         <source>Welcome to Pellumo</source>
@@ -60,6 +143,32 @@
         <source>Your contacts will appear here</source>
         <translation>Seus contatos aparecerão aqui</translation>
     </message>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Pesquisar</translation>
+    </message>
+    <message>
+        <source>Clear text</source>
+        <translation>Limpar texto</translation>
+    </message>
+</context>
+<context>
+    <name>MenuViewModel</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Nenhuma agenda para ler</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationBar</name>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
 </context>
 <context>
     <name>PrivacyCell</name>
@@ -77,10 +186,237 @@
     </message>
 </context>
 <context>
+    <name>ReviewPrompt</name>
+    <message>
+        <source>Rate %1</source>
+        <translation>Avaliar o %1</translation>
+    </message>
+    <message>
+        <source>Tap a star to rate it in the software centre.</source>
+        <translation>Toque em uma estrela para avaliar o app na central de programas.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n star(s)</source>
+        <translation>
+            <numerusform>%n estrela</numerusform>
+            <numerusform>%n estrelas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Agora não</translation>
+    </message>
+</context>
+<context>
+    <name>SampleContactStore</name>
+    <message>
+        <source>The sample book has no contact %1</source>
+        <translation>A agenda de exemplo não tem o contato %1</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsLink</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+</context>
+<context>
     <name>SettingsView</name>
     <message>
         <source>Settings</source>
         <translation>Configurações</translation>
+    </message>
+</context>
+<context>
+    <name>ShareSheet</name>
+    <message>
+        <source>vCard file</source>
+        <translation>Arquivo vCard</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Salvar contatos</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Arquivos vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos os arquivos (*)</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo</name>
+    <message>
+        <source>%1 stopped unexpectedly</source>
+        <translation>%1 parou inesperadamente</translation>
+    </message>
+    <message>
+        <source>the file could not be found</source>
+        <translation>o arquivo não foi encontrado</translation>
+    </message>
+    <message>
+        <source>no program to handle it is set up on this system</source>
+        <translation>nenhum programa está configurado para isso neste sistema</translation>
+    </message>
+    <message>
+        <source>the action failed</source>
+        <translation>a ação falhou</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>código de saída %1</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 falhou: %2</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>A agenda não devolveu todos os cartões</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>O cartão de “%1” não pode mais ser lido</translation>
+    </message>
+    <message>
+        <source>The address book gave several cards for &quot;%1&quot;</source>
+        <translation>A agenda devolveu vários cartões para “%1”</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Não foi possível gravar um cartão: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::EdsContactStore</name>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>Falha ao ler a agenda: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>O contato %1 não está mais na agenda</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::Session</name>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>O serviço de agenda não está disponível: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>O serviço de agenda não tem a agenda “%1”</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Não foi possível abrir a agenda: %1</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::ShareSheet</name>
+    <message>
+        <source>Save to…</source>
+        <translation>Salvar em…</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Open with…</source>
+        <translation>Abrir com…</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>KDE Connect</source>
+        <translation>KDE Connect</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>%1 is not installed</source>
+        <translation>%1 não está instalado</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>Não foi possível iniciar %1: %2</translation>
+    </message>
+    <message>
+        <source>No KDE Connect device is reachable</source>
+        <translation>Nenhum dispositivo do KDE Connect está acessível</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>Não foi possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>There is no clipboard</source>
+        <translation>Não há área de transferência</translation>
+    </message>
+    <message>
+        <source>Choose a place on this computer to save to</source>
+        <translation>Escolha um local neste computador para salvar</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::T</name>
+    <message>
+        <source>unknown error</source>
+        <translation>erro desconhecido</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VcfFileContactStore</name>
+    <message>
+        <source>%1 is a folder; use vdir: for a folder of vCards</source>
+        <translation>%1 é uma pasta; use vdir: para uma pasta de vCards</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Não é possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 changed since it was read; open the address book again</source>
+        <translation>%1 mudou desde que foi lido; abra a agenda novamente</translation>
+    </message>
+</context>
+<context>
+    <name>pellumo::VdirContactStore</name>
+    <message>
+        <source>The address book folder %1 does not exist</source>
+        <translation>A pasta da agenda %1 não existe</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder; use file: for a single vCard file</source>
+        <translation>%1 não é uma pasta; use file: para um único arquivo vCard</translation>
+    </message>
+    <message>
+        <source>The address book folder %1 cannot be read: permission denied</source>
+        <translation>A pasta da agenda %1 não pode ser lida: permissão negada</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Não é possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 está vazio</translation>
     </message>
 </context>
 </TS>
