@@ -17,6 +17,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -95,6 +96,12 @@ struct Metainfo
     QString launchable;
     QStringList binaries;
     QStringList releaseVersions; // newest first, as written
+    struct Image
+    {
+        QUrl url;
+        QSize size;
+    };
+    QList<Image> screenshots;
 };
 
 Metainfo readMetainfo(const QString &path)
@@ -119,6 +126,11 @@ Metainfo readMetainfo(const QString &path)
                 info.launchable = xml.readElementText().trimmed();
             else if (name == QLatin1String("binary") && parent == QLatin1String("provides"))
                 info.binaries << xml.readElementText().trimmed();
+            else if (name == QLatin1String("image") && parent == QLatin1String("screenshot")) {
+                const QSize size(xml.attributes().value(QLatin1String("width")).toInt(),
+                                 xml.attributes().value(QLatin1String("height")).toInt());
+                info.screenshots << Metainfo::Image{QUrl(xml.readElementText().trimmed()), size};
+            }
             else
                 continue;
             stack.removeLast(); // readElementText() consumed the end element
@@ -203,6 +215,16 @@ void TestDesktopIntegration::desktopEntryAndMetainfoAgree()
     QCOMPARE(meta.binaries, QStringList{binary});
     QVERIFY(!meta.releaseVersions.isEmpty());
     QCOMPARE(meta.releaseVersions.first(), QStringLiteral(PELLUMO_VERSION));
+
+    // The screenshots are the project's own renderings under data/screenshots (render.sh there),
+    // published under the same file names.
+    QVERIFY(!meta.screenshots.isEmpty());
+    for (const Metainfo::Image &shot : meta.screenshots) {
+        const QString shipped = sourcePath(QStringLiteral("data/screenshots/") + shot.url.fileName());
+        const QImage image(shipped);
+        QVERIFY2(!image.isNull(), qPrintable(shipped));
+        QCOMPARE(image.size(), shot.size);
+    }
 
     QCOMPARE(entry.value(QStringLiteral("Icon")), appId);
     QVERIFY(QFile::exists(sourcePath(QStringLiteral("data/icons/%1.svg").arg(appId))));

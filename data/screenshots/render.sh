@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders the reference screenshots (README, AppStream metainfo) from a build of Pellumo:
+#   data/screenshots/render.sh [BUILD_DIR]      (default: build)
+# Each screen is rendered at twice the phone's size under a virtual X server (the navigation bar's
+# blur needs OpenGL), with fresh HOME/XDG directories so that no user data shows up.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+for state in intro1 list-selection; do
+  QT_SCALE_FACTOR=2 "$root/tests/run-isolated.sh" xvfb-run -a \
+    "$build/src/pellumo" --screenshot "$here/$state.png" --state "$state" >/dev/null 2>&1
+  echo "$here/$state.png"
+done
