@@ -21,3 +21,15 @@ list(APPEND PELLUMO_RESOURCES
 )
 # Modal presentation over the window.
 list(APPEND PELLUMO_SOURCES platform/Presenter.h platform/Presenter.cpp)
+# The address book: contacts, the stores behind them, and the permission to read them.
+list(APPEND PELLUMO_SOURCES
+    platform/Contact.h
+    platform/ContactStore.h platform/ContactStore.cpp
+    platform/ContactCardReader.h platform/ContactCardReader.cpp
+    platform/EdsContactStore.h platform/EdsContactStore.cpp
+    platform/VdirContactStore.h platform/VdirContactStore.cpp
+    platform/VcfFileContactStore.h platform/VcfFileContactStore.cpp
+    platform/SampleContactStore.h platform/SampleContactStore.cpp
+    platform/ContactsAccess.h platform/ContactsAccess.cpp
+)
+list(APPEND PELLUMO_QML_FILES platform/ConsentDialog.qml platform/AppPermissionsPage.qml)

@@ -1,0 +1,55 @@
+// The contacts that the list shows (MenuViewModel's filteredContacts) as a list model. It follows the
+// view model: rows are inserted as contacts arrive, moved (a layout change) when the load is sorted,
+// and rebuilt when the search text changes.
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+namespace pellumo {
+
+class MenuViewModel;
+struct Contact;
+
+class ContactListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        IdentifierRole = Qt::UserRole + 1,
+        DisplayNameRole,
+        GivenNameRole,
+        FamilyNameRole,
+        SelectedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ContactListModel(MenuViewModel *viewModel, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] const Contact &contactAt(int row) const;
+    // A row tap: toggles the selection of that row's contact.
+    Q_INVOKABLE void toggleSelection(int row);
+
+signals:
+    void countChanged();
+
+private:
+    [[nodiscard]] bool passes(int contactIndex) const;
+    void rebuild();
+    void onAppended(int first, int count);
+    void onAboutToBeSorted();
+    void onSorted(const QList<int> &newPosition);
+
+    MenuViewModel *m_viewModel;
+    std::vector<int> m_rows; // row -> index in MenuViewModel::contacts()
+    QModelIndexList m_persistentBeforeSort;
+    std::vector<int> m_persistentContactsBeforeSort;
+};
+
+} // namespace pellumo

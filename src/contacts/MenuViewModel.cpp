@@ -1,0 +1,371 @@
+#include "contacts/MenuViewModel.h"
+
+#include "app/PopupCoordinator.h"
+#include "contacts/ContactExporter.h"
+#include "contacts/ContactListModel.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
+#include "platform/DisplayName.h"
+#include "platform/ImpactFeedbackGenerator.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTextStream>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace pellumo {
+
+Q_LOGGING_CATEGORY(lcContacts, "pellumo.contacts")
+
+namespace {
+
+const QString noName = QStringLiteral("No name");
+
+} // namespace
+
+struct MenuViewModel::Batch
+{
+    QList<Contact> contacts;
+    QList<QString> displayNames;
+    std::vector<QByteArray> sortKeys;
+};
+
+// Contacts travel from the enumeration to the main thread through a hand-over buffer: the enumeration
+// adds each contact and, when the buffer was empty, posts one block that takes everything gathered
+// by the time it runs. While the main thread keeps up, every contact gets its own hop; when it is
+// busy, the contacts wait in the buffer and arrive together in the next block, in delivery order.
+// A finishing block posted after the last contact therefore still runs after the last append.
+struct MenuViewModel::Handover
+{
+    QMutex mutex;
+    Batch pending;
+
+    // Returns true when the buffer was empty, i.e. a block has to be posted to take it.
+    bool put(Contact &&contact, QString &&displayName, QByteArray &&sortKey)
+    {
+        QMutexLocker lock(&mutex);
+        const bool wasEmpty = pending.contacts.isEmpty();
+        pending.contacts.append(std::move(contact));
+        pending.displayNames.append(std::move(displayName));
+        pending.sortKeys.push_back(std::move(sortKey));
+        return wasEmpty;
+    }
+
+    Batch take()
+    {
+        QMutexLocker lock(&mutex);
+        return std::exchange(pending, Batch());
+    }
+};
+
+MenuViewModel::MenuViewModel(QObject *parent) : MenuViewModel(std::shared_ptr<ContactStore>(), parent)
+{
+    QString error;
+    m_contactStore = ContactStore::openConfigured(&error);
+    if (!m_contactStore)
+        qCWarning(lcContacts).noquote() << error;
+}
+
+MenuViewModel::MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent)
+    : QObject(parent), m_contactStore(std::move(store))
+{
+    m_feedbackGenerator = new ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::Medium, this);
+    m_listModel = new ContactListModel(this, this);
+    m_feedbackGenerator->prepare();
+}
+
+MenuViewModel::~MenuViewModel() = default;
+
+void MenuViewModel::setPopupCoordinator(PopupCoordinator *coordinator)
+{
+    if (m_popupCoordinator == coordinator)
+        return;
+    m_popupCoordinator = coordinator;
+    emit popupCoordinatorChanged();
+}
+
+void MenuViewModel::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void MenuViewModel::setShouldShowAlert(bool show)
+{
+    if (m_shouldShowAlert == show)
+        return;
+    m_shouldShowAlert = show;
+    emit shouldShowAlertChanged();
+}
+
+void MenuViewModel::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+QString MenuViewModel::displayName(const Contact &contact)
+{
+    return pellumo::displayName(contact.givenName, contact.familyName);
+}
+
+QByteArray MenuViewModel::sortKey(const QString &displayName)
+{
+    return displayName.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+bool MenuViewModel::displayNameOrder(const QString &a, const QString &b)
+{
+    if (a == noName)
+        return false;
+    if (b == noName)
+        return true;
+    return sortKey(a) < sortKey(b);
+}
+
+QList<Contact> MenuViewModel::filteredContacts() const
+{
+    if (m_searchText.isEmpty())
+        return m_contacts;
+    QList<Contact> shown;
+    for (qsizetype i = 0; i < m_contacts.size(); ++i) {
+        if (m_displayNames[i].contains(m_searchText, Qt::CaseSensitive))
+            shown.append(m_contacts[i]);
+    }
+    return shown;
+}
+
+QString MenuViewModel::exportButtonTitle() const
+{
+    if (m_selectedIDs.isEmpty())
+        return QStringLiteral("Export selected");
+    return QStringLiteral("Export %1 selected").arg(m_selectedIDs.size());
+}
+
+void MenuViewModel::checkPermission()
+{
+    using Status = ContactsAccess::AuthorizationStatus;
+    const Status status = ContactsAccess::authorizationStatus();
+    switch (status) {
+    case Status::NotDetermined:
+    case Status::Restricted:
+    case Status::Denied: {
+        // The answer comes on another thread; the model may be gone by then.
+        QPointer<MenuViewModel> model(this);
+        ContactsAccess::requestAccess([model](bool granted, const QString &) {
+            if (model.isNull())
+                return;
+            dispatchMain(model, [granted](MenuViewModel *m) {
+                if (granted) {
+                    m->setState(State::FetchingContacts);
+                    m->fetchContacts();
+                } else {
+                    m->setState(State::PermissionDenied);
+                    m->setShouldShowAlert(true);
+                }
+            });
+        });
+        return;
+    }
+    case Status::Authorized:
+        setState(State::FetchingContacts);
+        fetchContacts();
+        return;
+    case Status::Limited:
+    default:
+        dispatchMain(this, [](MenuViewModel *m) {
+            m->setState(State::PermissionDenied);
+            m->setShouldShowAlert(true);
+        });
+        return;
+    }
+}
+
+void MenuViewModel::fetchContacts()
+{
+    QPointer<MenuViewModel> model(this);
+    std::shared_ptr<ContactStore> store = m_contactStore;
+    dispatchBackground([model, store] {
+        if (model.isNull())
+            return;
+        auto handover = std::make_shared<Handover>();
+        auto deliver = [&](Contact &&contact) {
+            // The names never change: derive what the list needs here, off the main thread.
+            QString name = displayName(contact);
+            QByteArray key = sortKey(name);
+            if (handover->put(std::move(contact), std::move(name), std::move(key)))
+                dispatchMain(model, [handover](MenuViewModel *m) { m->append(handover->take()); });
+        };
+        QString error;
+        bool ok = false;
+        if (store) {
+            ok = store->enumerateContacts(deliver, &error);
+        } else {
+            error = QCoreApplication::translate("MenuViewModel", "No address book to read");
+        }
+        if (!ok)
+            qCWarning(lcContacts).noquote() << "Reading the address book stopped:" << error;
+        if (!model.isNull())
+            finishFetching(model);
+    });
+}
+
+void MenuViewModel::append(Batch &&batch)
+{
+    const qsizetype first = m_contacts.size();
+    const qsizetype count = batch.contacts.size();
+    m_contacts.append(std::move(batch.contacts));
+    m_displayNames.append(std::move(batch.displayNames));
+    m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
+                      std::make_move_iterator(batch.sortKeys.end()));
+    emit contactsAppended(int(first), int(count));
+    emit contactsChanged();
+    // A load after the first one: keep the list in order as it grows.
+    if (m_processedContacts)
+        finishFetching();
+}
+
+void MenuViewModel::finishFetching()
+{
+    finishFetching(QPointer<MenuViewModel>(this));
+}
+
+void MenuViewModel::finishFetching(const QPointer<MenuViewModel> &model)
+{
+    dispatchMain(model, [](MenuViewModel *m) {
+        m->sortContacts();
+        if (!m->m_processedContacts)
+            m->registerRelevantAction();
+        m->setState(State::ShowingContacts);
+        QTextStream(stdout) << "Found " << m->m_contacts.size() << " contacts" << Qt::endl;
+        if (!m->m_processedContacts) {
+            m->m_processedContacts = true;
+            emit m->processedContactsChanged();
+        }
+    });
+}
+
+void MenuViewModel::sortContacts()
+{
+    const qsizetype count = m_contacts.size();
+    std::vector<int> order(std::size_t(count), 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<char> nameless(std::size_t(count), 0);
+    for (qsizetype i = 0; i < count; ++i)
+        nameless[std::size_t(i)] = m_displayNames[i] == noName;
+    // The same test as displayNameOrder, on keys made once per contact instead of per comparison.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (nameless[std::size_t(a)])
+            return false;
+        if (nameless[std::size_t(b)])
+            return true;
+        return m_sortKeys[std::size_t(a)] < m_sortKeys[std::size_t(b)];
+    });
+    bool unchanged = true;
+    for (qsizetype i = 0; i < count && unchanged; ++i)
+        unchanged = order[std::size_t(i)] == i;
+    if (unchanged)
+        return;
+
+    emit contactsAboutToBeSorted();
+    QList<Contact> contacts;
+    QList<QString> names;
+    std::vector<QByteArray> keys;
+    contacts.reserve(count);
+    names.reserve(count);
+    keys.reserve(std::size_t(count));
+    QList<int> newPosition(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int from = order[std::size_t(i)];
+        contacts.append(std::move(m_contacts[from]));
+        names.append(std::move(m_displayNames[from]));
+        keys.push_back(std::move(m_sortKeys[std::size_t(from)]));
+        newPosition[from] = int(i);
+    }
+    m_contacts = std::move(contacts);
+    m_displayNames = std::move(names);
+    m_sortKeys = std::move(keys);
+    emit contactsSorted(newPosition);
+    emit contactsChanged();
+}
+
+void MenuViewModel::toggleSelection(const Contact &contact)
+{
+    if (!m_selectedIDs.remove(contact.identifier))
+        m_selectedIDs.insert(contact.identifier);
+    emit selectedIDsChanged();
+}
+
+void MenuViewModel::toggleSelectAll()
+{
+    if (m_selectedIDs.size() == m_contacts.size()) {
+        if (m_selectedIDs.isEmpty())
+            return;
+        m_selectedIDs.clear();
+    } else {
+        m_selectedIDs.reserve(m_contacts.size());
+        for (const Contact &contact : std::as_const(m_contacts))
+            m_selectedIDs.insert(contact.identifier);
+    }
+    emit selectedIDsChanged();
+}
+
+void MenuViewModel::registerRelevantAction() {}
+
+void MenuViewModel::exportContacts()
+{
+    const QList<Contact> selected = ContactExporter::selectedInOrder(m_contacts, m_selectedIDs);
+    const QUrl target = ContactExporter::outputFileURL();
+    QString error;
+    bool written = false;
+    if (!m_contactStore) {
+        error = QCoreApplication::translate("MenuViewModel", "No address book to read");
+    } else {
+        FileSystem::shared().createDirectoriesIfNeeded();
+        written = ContactExporter::exportContacts(*m_contactStore, selected, target, &error);
+    }
+    if (!written) {
+        // The previous export file, if any, is still whole; the selection stays for another try.
+        qCWarning(lcContacts).noquote() << "Export failed:" << error;
+        setState(State::ExportFailed);
+        setShouldShowAlert(true);
+        return;
+    }
+    const QPointer<MenuViewModel> model(this);
+    // Shared or cancelled, the sheet closing counts the same.
+    shareFiles({target}, [model](const QString &, bool, const QVariantList &, const QString &) {
+        if (MenuViewModel *m = model.data())
+            m->shareSheetClosed();
+    });
+}
+
+void MenuViewModel::shareSheetClosed()
+{
+    // The feedback request comes with the feedback rule; until the model has it, nothing follows.
+    [](auto *model) {
+        if constexpr (requires { model->requestAppFeedbackIfNeeded(); })
+            model->requestAppFeedbackIfNeeded();
+    }(this);
+}
+
+void MenuViewModel::openAppSettings()
+{
+    const QPointer<MenuViewModel> model(this);
+    ContactsAccess::openAppPermissionsPage([model] {
+        if (MenuViewModel *m = model.data())
+            emit m->appSettingsClosed();
+    });
+}
+
+} // namespace pellumo

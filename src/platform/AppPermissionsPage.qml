@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+
+// The platform's page for one application's permissions: a Contacts switch. Leaving it returns to
+// the application.
+Rectangle {
+    id: page
+    objectName: "appPermissionsPage"
+    color: "#f2f2f7"
+
+    required property QtObject access
+    required property string appName
+    // The platform's raw status: 0 not determined, 1 restricted, 2 denied, 3 authorized, 4 limited.
+    property int status: 0
+    readonly property bool restricted: status === 1
+
+    // Every tap lands on the page, not on the screen beneath.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        id: header
+        width: parent.width
+        height: 52
+        color: "#f9f9f9"
+
+        AbstractButton {
+            id: back
+            objectName: "permissionsBack"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 52
+            height: 44
+            Accessible.name: qsTr("Back")
+            onClicked: page.access.leavePermissionsPage()
+            contentItem: Text {
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 34
+                color: back.down ? "#80007aff" : "#007aff"
+                text: "‹"
+            }
+        }
+        Text {
+            anchors.centerIn: parent
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: "#000000"
+            text: page.appName
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: "#c6c6c8"
+        }
+    }
+
+    Column {
+        anchors.top: header.bottom
+        anchors.topMargin: 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        spacing: 6
+
+        Text {
+            leftPadding: 16
+            font.pixelSize: 13
+            color: "#6d6d72"
+            text: qsTr("ALLOW %1 TO ACCESS").arg(page.appName.toUpperCase())
+        }
+        Rectangle {
+            width: parent.width
+            height: 48
+            radius: 10
+            color: "#ffffff"
+
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                font.pixelSize: 17
+                color: page.restricted ? "#8e8e93" : "#000000"
+                text: qsTr("Contacts")
+            }
+            Switch {
+                id: contactsSwitch
+                objectName: "contactsSwitch"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                enabled: !page.restricted
+                checked: page.status === 3 || page.status === 4
+                Accessible.name: qsTr("Contacts")
+                onToggled: {
+                    page.status = checked ? 3 : 2
+                    page.access.chooseStatus(page.status)
+                }
+            }
+        }
+        Text {
+            objectName: "permissionsNote"
+            width: parent.width
+            leftPadding: 16
+            rightPadding: 16
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: "#6d6d72"
+            text: {
+                switch (page.status) {
+                case 1: return qsTr("Access to contacts is restricted on this device and cannot be changed here.")
+                case 3: return qsTr("%1 can read your contacts.").arg(page.appName)
+                case 4: return qsTr("%1 can read some of your contacts.").arg(page.appName)
+                default: return qsTr("%1 cannot read your contacts.").arg(page.appName)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+
+// The platform's consent dialog: asks once whether an application may read the address book, with
+// the application's own explanation. The answer goes to the ContactsAccess that presented it.
+Item {
+    id: dialog
+
+    required property QtObject access
+    required property string appName
+    required property string explanation
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#66000000"
+        MouseArea {
+            anchors.fill: parent
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "consentCard"
+        width: Math.min(270, dialog.width - 40)
+        height: content.implicitHeight
+        anchors.centerIn: parent
+        radius: 14
+        color: "#f2f2f2"
+        clip: true
+
+        Column {
+            id: content
+            width: parent.width
+
+            Item { width: 1; height: 20 }
+            Text {
+                width: parent.width - 32
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: "#000000"
+                text: qsTr("“%1” would like to access your contacts").arg(dialog.appName)
+            }
+            Item { width: 1; height: 6 }
+            Text {
+                objectName: "consentExplanation"
+                width: parent.width - 32
+                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: "#000000"
+                text: dialog.explanation
+            }
+            Item { width: 1; height: 20 }
+            Rectangle { width: parent.width; height: 1; color: "#c6c6c8" }
+            Row {
+                width: parent.width
+                height: 44
+
+                Repeater {
+                    model: [
+                        { name: "consentDeny", label: qsTr("Don’t Allow"), granted: false },
+                        { name: "consentAllow", label: qsTr("Allow"), granted: true }
+                    ]
+                    delegate: AbstractButton {
+                        id: choice
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.name
+                        width: card.width / 2
+                        height: 44
+                        onClicked: dialog.access.answerConsent(modelData.granted)
+                        background: Rectangle {
+                            color: choice.down ? "#dcdcdc" : "transparent"
+                            Rectangle {
+                                visible: choice.index === 0
+                                anchors.right: parent.right
+                                width: 1
+                                height: parent.height
+                                color: "#c6c6c8"
+                            }
+                        }
+                        contentItem: Text {
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 17
+                            font.weight: choice.modelData.granted ? Font.DemiBold : Font.Normal
+                            color: "#007aff"
+                            text: choice.modelData.label
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+// One contact of an address book, as the contact list needs it: who it is and where its card lives.
+#pragma once
+
+#include <QString>
+
+namespace pellumo {
+
+// Where a contact's card lives in its store. What the fields mean depends on the store: a file path
+// (vdir), a byte range in one file (single .vcf), a UID (Evolution Data Server), an index (sample).
+struct CardHandle
+{
+    QString location;
+    qint64 offset = -1;
+    qint64 length = -1;
+
+    friend bool operator==(const CardHandle &, const CardHandle &) = default;
+};
+
+struct Contact
+{
+    QString identifier; // unique within its store
+    QString givenName;
+    QString familyName;
+    CardHandle handle; // for ContactStore::cardData
+
+    friend bool operator==(const Contact &, const Contact &) = default;
+};
+
+} // namespace pellumo

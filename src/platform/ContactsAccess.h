@@ -1,0 +1,65 @@
+// The platform's permission to read the address book. The decision is kept in the platform's state
+// file ($XDG_STATE_HOME/pellumo/platform.ini, group [Contacts]), not in the application's settings:
+// it belongs to the platform, which asks the user once with its consent dialog and afterwards only
+// changes it on its app-permissions page.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace pellumo {
+
+class ContactsAccess : public QObject
+{
+    Q_OBJECT
+public:
+    enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
+    Q_ENUM(AuthorizationStatus)
+
+    // Answers (granted, error); error is empty unless the question could not be asked.
+    using Completion = std::function<void(bool granted, const QString &error)>;
+    // Asks the user; must call `answer` once, on the main thread. Replaceable for tests.
+    using ConsentPrompt = std::function<void(std::function<void(bool granted)> answer)>;
+
+    static ContactsAccess &shared();
+
+    [[nodiscard]] static AuthorizationStatus authorizationStatus();
+    static void setAuthorizationStatus(AuthorizationStatus status);
+    [[nodiscard]] static QString stateFilePath();
+
+    // While the status is not determined, presents the consent dialog over the application's window
+    // and stores the answer. Denied and restricted answer no at once, authorized and limited yes.
+    // The completion runs on a background thread, never on the caller's. Without a window to ask
+    // in (or while something else is presented) the answer is no with an error, and the status
+    // stays not determined so that the next request asks again.
+    static void requestAccess(Completion completion);
+
+    // nullptr-like (empty) restores the consent dialog.
+    static void setConsentPrompt(ConsentPrompt prompt);
+
+    // Presents the app-permissions page with its Contacts switch; `whenLeft` runs on the main
+    // thread after the page is gone. Returns false when it cannot be presented.
+    static bool openAppPermissionsPage(std::function<void()> whenLeft = {});
+
+    // The explanation the consent dialog shows.
+    [[nodiscard]] static QString usageDescription();
+
+    // Called by the consent dialog and the app-permissions page.
+    Q_INVOKABLE void answerConsent(bool granted);
+    Q_INVOKABLE void chooseStatus(int status);
+    Q_INVOKABLE void leavePermissionsPage();
+
+signals:
+    void statusChanged();
+
+private:
+    ContactsAccess() = default;
+    static bool askWithDialog(std::function<void(bool granted)> answer);
+
+    std::function<void(bool)> m_pendingAnswer;
+    std::function<void()> m_whenLeft;
+};
+
+} // namespace pellumo

@@ -1,0 +1,249 @@
+// libebook before Qt: GLib's headers use names that Qt defines as macros.
+#include <libebook/libebook.h>
+
+#include "platform/EdsContactStore.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <memory>
+
+namespace pellumo {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("EdsContactStore", text);
+}
+
+template <class T> struct GObjectDeleter
+{
+    void operator()(T *object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct ErrorPtr
+{
+    GError *error = nullptr;
+    ~ErrorPtr()
+    {
+        if (error)
+            g_error_free(error);
+    }
+    [[nodiscard]] QString message() const
+    {
+        return error ? QString::fromUtf8(error->message) : tr("unknown error");
+    }
+};
+
+void freeContacts(GSList *contacts)
+{
+    g_slist_free_full(contacts, g_object_unref);
+}
+
+QString field(EContact *contact, EContactField which)
+{
+    return QString::fromUtf8(static_cast<const char *>(e_contact_get_const(contact, which)));
+}
+
+// Everything libebook creates here runs on a main context of its own, pushed for the lifetime of
+// one operation on the calling thread, so that no callback of the service lands on Qt's main loop.
+class Session
+{
+public:
+    Session() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
+    ~Session()
+    {
+        m_client.reset();
+        while (g_main_context_iteration(m_context, FALSE)) {
+        }
+        g_main_context_pop_thread_default(m_context);
+        g_main_context_unref(m_context);
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Connects to the book; returns nullptr with *error set.
+    EBookClient *connect(const QString &sourceUid, QString *error)
+    {
+        ErrorPtr failure;
+        GObjectPtr<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &failure.error));
+        if (!registry) {
+            if (error)
+                *error = tr("The address book service is not available: %1").arg(failure.message());
+            return nullptr;
+        }
+        GObjectPtr<ESource> source;
+        if (sourceUid.isEmpty()) {
+            source.reset(e_source_registry_ref_default_address_book(registry.get()));
+        } else {
+            source.reset(e_source_registry_ref_source(registry.get(), sourceUid.toUtf8().constData()));
+            if (source && !e_source_has_extension(source.get(), E_SOURCE_EXTENSION_ADDRESS_BOOK))
+                source.reset();
+        }
+        if (!source) {
+            if (error)
+                *error = tr("The address book service has no address book \"%1\"").arg(sourceUid);
+            return nullptr;
+        }
+        // The local book never reports "connected": any other wait would wait that many seconds.
+        EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
+        if (!client) {
+            if (error)
+                *error = tr("Cannot open the address book: %1").arg(failure.message());
+            return nullptr;
+        }
+        m_client.reset(E_BOOK_CLIENT(client));
+        return m_client.get();
+    }
+
+private:
+    GMainContext *m_context;
+    GObjectPtr<EBookClient> m_client;
+};
+
+Contact toContact(EContact *card)
+{
+    Contact contact;
+    contact.identifier = field(card, E_CONTACT_UID);
+    contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
+    contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+    contact.handle.location = contact.identifier;
+    return contact;
+}
+
+constexpr int batchSize = 500;
+
+} // namespace
+
+EdsContactStore::EdsContactStore(QString sourceUid) : m_sourceUid(std::move(sourceUid)) {}
+
+QString EdsContactStore::uri() const
+{
+    return QStringLiteral("eds:") + m_sourceUid;
+}
+
+bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
+{
+    Session session;
+    EBookClient *client = session.connect(m_sourceUid, error);
+    if (!client)
+        return false;
+
+    // A cursor hands the contacts over a few hundred at a time, so that only one batch of full
+    // cards (with their photos) is in memory at once.
+    const EContactField sortFields[] = {E_CONTACT_UID};
+    const EBookCursorSortType sortTypes[] = {E_BOOK_CURSOR_SORT_ASCENDING};
+    EBookClientCursor *rawCursor = nullptr;
+    ErrorPtr failure;
+    if (e_book_client_get_cursor_sync(client, nullptr, sortFields, sortTypes, 1, &rawCursor, nullptr,
+                                      &failure.error)) {
+        GObjectPtr<EBookClientCursor> cursor(rawCursor);
+        for (;;) {
+            GSList *contacts = nullptr;
+            const gint stepped = e_book_client_cursor_step_sync(
+                cursor.get(), EBookCursorStepFlags(E_BOOK_CURSOR_STEP_MOVE | E_BOOK_CURSOR_STEP_FETCH),
+                E_BOOK_CURSOR_ORIGIN_CURRENT, batchSize, &contacts, nullptr, &failure.error);
+            if (stepped < 0) {
+                freeContacts(contacts);
+                if (error)
+                    *error = tr("Reading the address book failed: %1").arg(failure.message());
+                return false;
+            }
+            for (GSList *item = contacts; item; item = item->next)
+                deliver(toContact(E_CONTACT(item->data)));
+            freeContacts(contacts);
+            if (stepped < batchSize)
+                return true;
+        }
+    }
+    if (!g_error_matches(failure.error, E_CLIENT_ERROR, E_CLIENT_ERROR_NOT_SUPPORTED)) {
+        if (error)
+            *error = tr("Reading the address book failed: %1").arg(failure.message());
+        return false;
+    }
+
+    // Books without cursors (some remote ones): one query for all.
+    g_clear_error(&failure.error);
+    GSList *contacts = nullptr;
+    if (!e_book_client_get_contacts_sync(client, "#t", &contacts, nullptr, &failure.error)) {
+        if (error)
+            *error = tr("Reading the address book failed: %1").arg(failure.message());
+        return false;
+    }
+    for (GSList *item = contacts; item; item = item->next)
+        deliver(toContact(E_CONTACT(item->data)));
+    freeContacts(contacts);
+    return true;
+}
+
+QByteArray EdsContactStore::cardData(const Contact &contact, QString *error) const
+{
+    const std::optional<QList<QByteArray>> cards = cardData(QList<Contact>{contact}, error);
+    return cards ? cards->constFirst() : QByteArray();
+}
+
+std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> &contacts, QString *error) const
+{
+    Session session;
+    EBookClient *client = session.connect(m_sourceUid, error);
+    if (!client)
+        return std::nullopt;
+
+    QHash<QString, QByteArray> byUid;
+    byUid.reserve(contacts.size());
+    constexpr qsizetype queryBatch = 100;
+    for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
+        const qsizetype count = std::min(queryBatch, contacts.size() - first);
+        // The query is built by libebook, which quotes the UIDs.
+        std::vector<EBookQuery *> tests;
+        for (qsizetype i = first; i < first + count; ++i) {
+            tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
+                                                    contacts[i].handle.location.toUtf8().constData()));
+        }
+        EBookQuery *query = e_book_query_or(gint(tests.size()), tests.data(), TRUE);
+        gchar *expression = e_book_query_to_string(query);
+        e_book_query_unref(query);
+        GSList *found = nullptr;
+        ErrorPtr failure;
+        const gboolean ok = e_book_client_get_contacts_sync(client, expression, &found, nullptr, &failure.error);
+        g_free(expression);
+        if (!ok) {
+            if (error)
+                *error = tr("Reading the address book failed: %1").arg(failure.message());
+            return std::nullopt;
+        }
+        for (GSList *item = found; item; item = item->next) {
+            EContact *card = E_CONTACT(item->data);
+            // Untouched, the card is written out as the service stored it.
+            gchar *text = e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30);
+            byUid.insert(field(card, E_CONTACT_UID), QByteArray(text));
+            g_free(text);
+        }
+        freeContacts(found);
+    }
+
+    QList<QByteArray> cards;
+    cards.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        const auto it = byUid.constFind(contact.handle.location);
+        if (it == byUid.constEnd()) {
+            if (error) {
+                *error = tr("The contact %1 is no longer in the address book")
+                             .arg(contact.givenName.isEmpty() ? contact.identifier
+                                                              : contact.givenName + QLatin1Char(' ') +
+                                                                    contact.familyName);
+            }
+            return std::nullopt;
+        }
+        cards.append(it.value());
+    }
+    return cards;
+}
+
+} // namespace pellumo

@@ -1,0 +1,172 @@
+#include "platform/VcfFileContactStore.h"
+
+#include "platform/ContactCardReader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string_view>
+
+namespace pellumo {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("VcfFileContactStore", text);
+}
+
+bool lineIs(std::string_view line, std::string_view word)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i] >= 'a' && line[i] <= 'z' ? char(line[i] - 'a' + 'A') : line[i];
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// The byte range of a card kept in a handle still holds a whole card.
+bool looksLikeCard(std::string_view bytes)
+{
+    const std::size_t firstEnd = bytes.find('\n');
+    if (firstEnd == std::string_view::npos || !lineIs(bytes.substr(0, firstEnd), "BEGIN:VCARD"))
+        return false;
+    std::string_view rest = bytes;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    const std::size_t lastStart = rest.rfind('\n');
+    return lastStart != std::string_view::npos && lineIs(rest.substr(lastStart + 1), "END:VCARD");
+}
+
+} // namespace
+
+VcfFileContactStore::VcfFileContactStore(QString path) : m_path(std::move(path)) {}
+
+QString VcfFileContactStore::uri() const
+{
+    return QStringLiteral("file:") + m_path;
+}
+
+bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
+{
+    QFile file(m_path);
+    if (QFileInfo(m_path).isDir()) {
+        if (error)
+            *error = tr("%1 is a folder; use vdir: for a folder of vCards").arg(m_path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = tr("Cannot read %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    // Mapped, not read: the pages of photos the scan passes over are not kept.
+    const qint64 size = file.size();
+    std::string fallback;
+    const char *data = nullptr;
+    if (size > 0) {
+        data = reinterpret_cast<const char *>(file.map(0, size));
+        if (!data) {
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() != size) {
+                if (error)
+                    *error = tr("Cannot read %1: %2").arg(m_path, file.errorString());
+                return false;
+            }
+            fallback.assign(bytes.constData(), std::size_t(bytes.size()));
+            data = fallback.data();
+        }
+    }
+    const std::string_view all(data ? data : "", std::size_t(size));
+
+    // Cut the file into top-level cards (BEGIN:VCARD … END:VCARD, nested cards included) and read
+    // each alone, so that only one card's properties are in memory at a time.
+    std::size_t position = 0;
+    std::size_t lineNumber = 0;
+    std::size_t cardStart = 0;
+    std::size_t cardLine = 0;
+    int depth = 0;
+    int ordinal = 0;
+    auto emitCard = [&](std::size_t end) {
+        ++ordinal;
+        const std::string_view bytes = all.substr(cardStart, end - cardStart);
+        ContactCardReader::Names names;
+        if (!ContactCardReader::read(bytes, m_path, cardLine, &names))
+            return;
+        Contact contact;
+        contact.identifier = QString::number(ordinal);
+        contact.givenName = std::move(names.givenName);
+        contact.familyName = std::move(names.familyName);
+        contact.handle.location = m_path;
+        contact.handle.offset = qint64(cardStart);
+        contact.handle.length = qint64(end - cardStart);
+        deliver(std::move(contact));
+    };
+    while (position < all.size()) {
+        std::size_t lineEnd = all.find('\n', position);
+        lineEnd = lineEnd == std::string_view::npos ? all.size() : lineEnd + 1;
+        const std::string_view line = all.substr(position, lineEnd - position);
+        ++lineNumber;
+        const std::string_view content = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
+        if (lineIs(content, "BEGIN:VCARD")) {
+            if (depth++ == 0) {
+                cardStart = position;
+                cardLine = lineNumber;
+            }
+        } else if (depth > 0 && lineIs(content, "END:VCARD")) {
+            if (--depth == 0)
+                emitCard(lineEnd);
+        }
+        position = lineEnd;
+    }
+    if (depth > 0)
+        emitCard(all.size()); // a last card without its END: the reader reports it
+    return true;
+}
+
+QByteArray VcfFileContactStore::cardData(const Contact &contact, QString *error) const
+{
+    const std::optional<QList<QByteArray>> cards = cardData(QList<Contact>{contact}, error);
+    return cards ? cards->constFirst() : QByteArray();
+}
+
+std::optional<QList<QByteArray>> VcfFileContactStore::cardData(const QList<Contact> &contacts,
+                                                                QString *error) const
+{
+    // One open file for all cards instead of one per card.
+    QList<QByteArray> cards;
+    cards.reserve(contacts.size());
+    QFile file;
+    for (const Contact &contact : contacts) {
+        if (file.fileName() != contact.handle.location) {
+            file.close();
+            file.setFileName(contact.handle.location);
+            if (!file.open(QIODevice::ReadOnly)) {
+                if (error)
+                    *error = tr("Cannot read %1: %2").arg(contact.handle.location, file.errorString());
+                return std::nullopt;
+            }
+        }
+        QByteArray bytes;
+        if (contact.handle.offset >= 0 && contact.handle.length > 0 && file.seek(contact.handle.offset))
+            bytes = file.read(contact.handle.length);
+        if (bytes.size() != contact.handle.length ||
+            !looksLikeCard(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+            if (error) {
+                *error = tr("%1 changed since it was read; open the address book again")
+                             .arg(contact.handle.location);
+            }
+            return std::nullopt;
+        }
+        cards.append(std::move(bytes));
+    }
+    return cards;
+}
+
+} // namespace pellumo

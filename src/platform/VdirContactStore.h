@@ -1,0 +1,26 @@
+// A vdir: a folder with one vCard per file, as vdirsyncer, khard and Plasma's local address book keep
+// them. The identifier of a contact is its file name.
+#pragma once
+
+#include "platform/ContactStore.h"
+
+namespace pellumo {
+
+class VdirContactStore : public ContactStore
+{
+public:
+    // missingIsEmpty: a folder that does not exist yet counts as an empty book (Pellumo's own local
+    // vdir before anything was put there) instead of an error.
+    explicit VdirContactStore(QString folder, bool missingIsEmpty = false);
+
+    [[nodiscard]] QString uri() const override;
+    bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override;
+    [[nodiscard]] QByteArray cardData(const Contact &contact, QString *error) const override;
+    using ContactStore::cardData;
+
+private:
+    QString m_folder;
+    bool m_missingIsEmpty;
+};
+
+} // namespace pellumo
