@@ -41,6 +41,12 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
+bool isEncodingToken(std::string_view s)
+{
+    return equalsIgnoringCase(s, "QUOTED-PRINTABLE") || equalsIgnoringCase(s, "BASE64") ||
+           equalsIgnoringCase(s, "8BIT") || equalsIgnoringCase(s, "7BIT") || equalsIgnoringCase(s, "B");
+}
+
 // One unfolded ("logical") line of the file.
 struct LogicalLine
 {
@@ -72,10 +78,10 @@ public:
         std::string_view first = bytes_.substr(pos_, p.contentEnd - pos_);
         advance(p);
 
-        // The header (before the first colon) says whether soft breaks or bare base64 runs apply.
-        const std::string_view header = first.substr(0, std::min(first.find(':'), first.size()));
-        const bool quotedPrintable = containsIgnoringCase(header, "QUOTED-PRINTABLE");
-        const bool base64 = !quotedPrintable && containsIgnoringCase(header, "BASE64");
+        // The encoding parameter says whether soft breaks or bare base64 runs apply.
+        const std::string encoding = encodingOf(first);
+        const bool quotedPrintable = encoding == "QUOTED-PRINTABLE";
+        const bool base64 = encoding == "BASE64";
 
         bool joined = false;
         std::string_view current = first;
@@ -127,14 +133,41 @@ private:
         bool crlf;
     };
 
-    static bool containsIgnoringCase(std::string_view haystack, std::string_view needle)
+    // The encoding a line declares (upper case), as decode() reads it: the last bare encoding
+    // token or ENCODING= parameter of the header wins.
+    static std::string encodingOf(std::string_view line)
     {
-        if (needle.size() > haystack.size())
-            return false;
-        for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
-            if (equalsIgnoringCase(haystack.substr(i, needle.size()), needle))
-                return true;
-        return false;
+        std::string encoding;
+        std::size_t i = 0;
+        while (i < line.size() && line[i] != ';' && line[i] != ':')
+            ++i;
+        while (i < line.size() && line[i] == ';') {
+            const std::size_t start = ++i;
+            bool quoted = false;
+            while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
+                if (line[i] == '"')
+                    quoted = !quoted;
+                ++i;
+            }
+            const std::string_view param = line.substr(start, i - start);
+            const std::size_t eq = param.find('=');
+            std::string_view value;
+            if (eq == std::string_view::npos) {
+                value = trim(param);
+                if (!isEncodingToken(value))
+                    continue;
+            } else if (equalsIgnoringCase(trim(param.substr(0, eq)), "ENCODING")) {
+                value = param.substr(eq + 1);
+                value = value.substr(0, std::min(value.find(','), value.size()));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+            } else {
+                continue;
+            }
+            encoding.assign(value);
+            text::toUpper(encoding);
+        }
+        return encoding;
     }
 
     Physical physical(std::size_t at) const
@@ -216,11 +249,6 @@ Shape split(std::string_view line, Parsed &out)
     return Shape::Ok;
 }
 
-bool isEncodingToken(std::string_view s)
-{
-    return equalsIgnoringCase(s, "QUOTED-PRINTABLE") || equalsIgnoringCase(s, "BASE64") ||
-           equalsIgnoringCase(s, "8BIT") || equalsIgnoringCase(s, "7BIT") || equalsIgnoringCase(s, "B");
-}
 
 // Single-text properties, where a vCard 2.1 ';' is a plain character. In every other property it
 // separates components (N, ADR, ORG, the X-IRMC-N reading of SOUND, X- properties ...).
@@ -481,6 +509,11 @@ public:
             lastWasBare_ = false;
             Parameter param;
             param.name = std::string(trim(rawParam.substr(0, eq)));
+            if (param.name.empty() || !std::all_of(param.name.begin(), param.name.end(), isNameChar)) {
+                report(raw.line, "invalid parameter name in " + p.name + ", parameter dropped");
+                problem = true;
+                continue;
+            }
             text::toUpper(param.name);
             splitValues(rawParam.substr(eq + 1), v40, param.values);
             if (param.name == "ENCODING") {

@@ -1,0 +1,61 @@
+// What must hold for any input, however broken: the reader keeps going, and whatever it read the
+// writer turns into valid vCard 3.0 that reads back to the same cards without a problem. Shared
+// by the fuzz target and the regression test. Standard library only.
+#pragma once
+
+#include "platform/vcard/VCardSerialization.h"
+#include "platform/vcard/VCardText.h"
+
+#include <string>
+#include <string_view>
+
+namespace pellumo::vcard::testing {
+
+// Returns an empty string when every invariant holds, else what failed.
+inline std::string checkInvariants(std::string_view input)
+{
+    const ParseResult first = VCardSerialization::parse(input, "in.vcf");
+    for (const Problem &p : first.problems)
+        if (p.line == 0 || p.message.empty())
+            return "problem without a line or a message";
+    for (const Card &card : first.cards) {
+        for (const Property &p : card.properties())
+            if (!p.binary && !text::isValidUtf8(p.value))
+                return "text value of " + p.name + " is not UTF-8";
+        (void)card.givenName();
+        (void)card.familyName();
+        (void)card.uid();
+    }
+    std::string out;
+    std::string error;
+    if (!VCardSerialization::serialize(first.cards, out, &error))
+        return "serialize failed: " + error;
+    if (!text::isValidUtf8(out))
+        return "output is not UTF-8";
+    for (std::size_t at = 0; (at = out.find('\n', at)) != std::string::npos; ++at)
+        if (at == 0 || out[at - 1] != '\r')
+            return "output has a bare LF";
+    const ParseResult second = VCardSerialization::parse(out, "out.vcf");
+    if (!second.problems.empty())
+        return "output reads with a problem: line " + std::to_string(second.problems.front().line) + ": " +
+               second.problems.front().message;
+    if (second.cards.size() != first.cards.size())
+        return "output has " + std::to_string(second.cards.size()) + " cards instead of " + std::to_string(first.cards.size());
+    for (std::size_t i = 0; i < first.cards.size(); ++i) {
+        if (!second.cards[i].writtenAsIs())
+            return "written card " + std::to_string(i) + " is not valid 3.0";
+        // A card without N gets one derived from FN, so only cards that had N keep their names.
+        const bool hadN = first.cards[i].find("N").has_value();
+        if ((hadN && second.cards[i].givenName() != first.cards[i].givenName()) ||
+            (hadN && second.cards[i].familyName() != first.cards[i].familyName()) ||
+            second.cards[i].uid() != first.cards[i].uid())
+            return "card " + std::to_string(i) + " changed its name or UID";
+    }
+    // Writing what we wrote changes nothing.
+    std::string again;
+    if (!VCardSerialization::serialize(second.cards, again, &error) || again != out)
+        return "second write differs from the first";
+    return {};
+}
+
+} // namespace pellumo::vcard::testing

@@ -1,0 +1,9 @@
+# Tests of the vCard engine and of `pellumo check`.
+set(_vcard ${CMAKE_CURRENT_LIST_DIR})
+pellumo_add_test(tst_vcardreader ${_vcard}/tst_vcardreader.cpp)
+pellumo_add_test(tst_vcardwriter ${_vcard}/tst_vcardwriter.cpp)
+pellumo_add_test(tst_vcardcorpus ${_vcard}/tst_vcardcorpus.cpp)
+pellumo_add_test(tst_vcardgnome ${_vcard}/tst_vcardgnome.cpp)
+pellumo_add_test(tst_checkcommand ${_vcard}/tst_checkcommand.cpp)
+add_dependencies(tst_checkcommand pellumo)
+pellumo_add_test(tst_vcardregressions ${_vcard}/tst_vcardregressions.cpp)
