@@ -130,8 +130,7 @@ Metainfo readMetainfo(const QString &path)
                 const QSize size(xml.attributes().value(QLatin1String("width")).toInt(),
                                  xml.attributes().value(QLatin1String("height")).toInt());
                 info.screenshots << Metainfo::Image{QUrl(xml.readElementText().trimmed()), size};
-            }
-            else
+            } else
                 continue;
             stack.removeLast(); // readElementText() consumed the end element
         } else if (xml.isEndElement()) {
@@ -232,7 +231,8 @@ void TestDesktopIntegration::desktopEntryAndMetainfoAgree()
     QCOMPARE(entry.value(QStringLiteral("TryExec")), binary);
     // The URL of a pellumo: link reaches the program as its one argument.
     QCOMPARE(entry.value(QStringLiteral("Exec")), binary + QStringLiteral(" %u"));
-    QVERIFY(listValue(entry.value(QStringLiteral("MimeType"))).contains(QStringLiteral("x-scheme-handler/pellumo")));
+    QVERIFY(listValue(entry.value(QStringLiteral("MimeType")))
+                .contains(QStringLiteral("x-scheme-handler/pellumo")));
     // Phone shells list only applications that declare the mobile form factor.
     QVERIFY(listValue(entry.value(QStringLiteral("X-Purism-FormFactor"))).contains(QStringLiteral("Mobile")));
     QVERIFY(listValue(entry.value(QStringLiteral("X-KDE-FormFactor"))).contains(QStringLiteral("handset")));
@@ -271,7 +271,8 @@ void TestDesktopIntegration::icons()
         renderer.render(&painter);
         painter.end();
         const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(plain.save(outDir.filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(file).baseName()).arg(size))));
+        QVERIFY(plain.save(
+            outDir.filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(file).baseName()).arg(size))));
 
         qsizetype covered = 0;
         for (int y = 0; y < size; ++y) {
@@ -285,12 +286,16 @@ void TestDesktopIntegration::icons()
                                          std::abs(pixel.green() - symbolicColour.green()) +
                                          std::abs(pixel.blue() - symbolicColour.blue());
                     QVERIFY2(distance <= 6, qPrintable(QStringLiteral("pixel %1,%2 at %3 px is %4")
-                                                           .arg(x).arg(y).arg(size).arg(pixel.name())));
+                                                           .arg(x)
+                                                           .arg(y)
+                                                           .arg(size)
+                                                           .arg(pixel.name())));
                 }
             }
         }
         // A drawing that fills a fair part of its canvas, not a blank or a speck.
-        QVERIFY2(covered > size * size / 4, qPrintable(QStringLiteral("%1 px: %2 pixels drawn").arg(size).arg(covered)));
+        QVERIFY2(covered > size * size / 4,
+                 qPrintable(QStringLiteral("%1 px: %2 pixels drawn").arg(size).arg(covered)));
     }
 }
 
@@ -300,8 +305,8 @@ QString TestDesktopIntegration::installedPrefix()
         m_prefix = std::make_unique<QTemporaryDir>();
         const ProcessResult result =
             runProcess(QStringLiteral(PELLUMO_CMAKE_COMMAND),
-                       {QStringLiteral("--install"), QStringLiteral(PELLUMO_BUILD_DIR), QStringLiteral("--prefix"),
-                        m_prefix->path()});
+                       {QStringLiteral("--install"), QStringLiteral(PELLUMO_BUILD_DIR),
+                        QStringLiteral("--prefix"), m_prefix->path()});
         if (!result.finished || result.exitCode != 0)
             m_installError = result.output;
     }
@@ -323,8 +328,9 @@ void TestDesktopIntegration::installIntoPrefix()
     }
 
     // AppStream's own check of an installed tree: metainfo, desktop entry and icon together.
-    const ProcessResult tree = runProcess(QStringLiteral(PELLUMO_APPSTREAMCLI),
-                                          {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), prefix});
+    const ProcessResult tree =
+        runProcess(QStringLiteral(PELLUMO_APPSTREAMCLI),
+                   {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), prefix});
     QVERIFY2(tree.finished && tree.exitCode == 0, qPrintable(tree.output));
     const QStringList problems = problemLines(tree.output);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -366,7 +372,8 @@ void TestDesktopIntegration::dbusActivationStartsTheInstalledProgram()
         QSKIP("Needs the private session bus and XDG directories of tests/run-isolated.sh");
 
     const QString serviceName = QStringLiteral("%1.service").arg(appId);
-    const QString installedService = QDir(prefix).filePath(QStringLiteral("share/dbus-1/services/") + serviceName);
+    const QString installedService =
+        QDir(prefix).filePath(QStringLiteral("share/dbus-1/services/") + serviceName);
     QVERIFY(QFile::exists(installedService));
     const QDir serviceDir(dataHome + QStringLiteral("/dbus-1/services"));
     QVERIFY(serviceDir.mkpath(QStringLiteral(".")));
@@ -374,10 +381,9 @@ void TestDesktopIntegration::dbusActivationStartsTheInstalledProgram()
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY(bus.isConnected());
-    QDBusMessage reload = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                         QStringLiteral("/org/freedesktop/DBus"),
-                                                         QStringLiteral("org.freedesktop.DBus"),
-                                                         QStringLiteral("ReloadConfig"));
+    QDBusMessage reload = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
     QCOMPARE(bus.call(reload).type(), QDBusMessage::ReplyMessage);
     QVERIFY(!bus.interface()->isServiceRegistered(appId).value());
 

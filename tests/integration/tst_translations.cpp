@@ -63,7 +63,8 @@ TsFile readTs(const QString &path)
             message.translations.clear();
             // Either text, or <numerusform> children for the plural forms of a %n message.
             QString text;
-            while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
+            while (xml.readNext() != QXmlStreamReader::EndElement ||
+                   xml.name() != QLatin1String("translation")) {
                 if (xml.isCharacters())
                     text += xml.text();
                 else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
@@ -91,8 +92,8 @@ TsFile updatedCopy(const QString &tsName, QTemporaryDir &dir, QString *lupdateOu
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(PELLUMO_LUPDATE),
-                  {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral(PELLUMO_SOURCE_DIR "/src"),
-                   QStringLiteral("-ts"), copy});
+                  {QStringLiteral("-locations"), QStringLiteral("none"),
+                   QStringLiteral(PELLUMO_SOURCE_DIR "/src"), QStringLiteral("-ts"), copy});
     lupdate.waitForFinished(120000);
     *lupdateOutput = QString::fromLocal8Bit(lupdate.readAll());
     if (lupdate.exitStatus() != QProcess::NormalExit || lupdate.exitCode() != 0) {
@@ -194,16 +195,19 @@ void TestTranslations::verbatimTextsAreNotTranslated()
     const QStringList verbatim = {
         QStringLiteral("More apps"),
         QStringLiteral("Permission required"),
-        QStringLiteral("Pellumo needs access to your contacts in order to work. Please revise your permission "
-                       "settings and try again."),
+        QStringLiteral(
+            "Pellumo needs access to your contacts in order to work. Please revise your permission "
+            "settings and try again."),
         QStringLiteral("Open Settings"),
         QStringLiteral("It was not possible to export these contacts. try again."),
         QStringLiteral("Export selected"),
     };
     for (const Message &message : ts.messages) {
         if (isLive(message))
-            QVERIFY2(!verbatim.contains(message.source),
-                     qPrintable(QStringLiteral("%1 marks \"%2\" for translation").arg(message.context, message.source)));
+            QVERIFY2(
+                !verbatim.contains(message.source),
+                qPrintable(
+                    QStringLiteral("%1 marks \"%2\" for translation").arg(message.context, message.source)));
     }
 }
 
@@ -239,13 +243,19 @@ void TestTranslations::installedTranslation_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("de") << QStringList{"de-DE"} << QString("IntroPage1") << QString("Welcome to Pellumo") << QString("Willkommen bei Pellumo");
-    QTest::newRow("fr") << QStringList{"fr-FR"} << QString("SettingsView") << QString("Settings") << QString("Paramètres");
-    QTest::newRow("es") << QStringList{"es-ES"} << QString("MenuView") << QString("No contacts") << QString("No hay contactos");
-    QTest::newRow("pt_BR") << QStringList{"pt-BR"} << QString("PrivacyCell") << QString("See more") << QString("Saiba mais");
-    QTest::newRow("key without translation") << QStringList{"de-DE"} << QString("MenuView") << QString("Not a key") << QString("Not a key");
-    QTest::newRow("English replaces German") << QStringList{"en-US"} << QString("IntroPage1") << QString("Welcome to Pellumo")
-                                             << QString("Welcome to Pellumo");
+    QTest::newRow("de") << QStringList{"de-DE"} << QString("IntroPage1") << QString("Welcome to Pellumo")
+                        << QString("Willkommen bei Pellumo");
+    QTest::newRow("fr") << QStringList{"fr-FR"} << QString("SettingsView") << QString("Settings")
+                        << QString("Paramètres");
+    QTest::newRow("es") << QStringList{"es-ES"} << QString("MenuView") << QString("No contacts")
+                        << QString("No hay contactos");
+    QTest::newRow("pt_BR") << QStringList{"pt-BR"} << QString("PrivacyCell") << QString("See more")
+                           << QString("Saiba mais");
+    QTest::newRow("key without translation")
+        << QStringList{"de-DE"} << QString("MenuView") << QString("Not a key") << QString("Not a key");
+    QTest::newRow("English replaces German")
+        << QStringList{"en-US"} << QString("IntroPage1") << QString("Welcome to Pellumo")
+        << QString("Welcome to Pellumo");
 }
 
 void TestTranslations::installedTranslation()
@@ -268,10 +278,11 @@ void TestTranslations::qmlTextsFollowTheTranslation()
              QStringLiteral("de"));
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nQtObject { property string text: qsTr(\"Start\")\n"
-                      "property string explanation: qsTr(\"%1 collects only anonymous data in order to improve "
-                      "the app usage.\").arg(\"Pellumo\") }",
-                      QUrl::fromLocalFile(QStringLiteral("/screens/IntroPage3.qml")));
+    component.setData(
+        "import QtQml\nQtObject { property string text: qsTr(\"Start\")\n"
+        "property string explanation: qsTr(\"%1 collects only anonymous data in order to improve "
+        "the app usage.\").arg(\"Pellumo\") }",
+        QUrl::fromLocalFile(QStringLiteral("/screens/IntroPage3.qml")));
     std::unique_ptr<QObject> page(component.create());
     QVERIFY2(page, qPrintable(component.errorString()));
     QCOMPARE(page->property("text").toString(), QStringLiteral("Los geht’s"));
@@ -287,7 +298,8 @@ void TestTranslations::systemLocalePicksTheLanguage_data()
 
     QTest::newRow("LANG") << QStringList{"LANG=de_DE.UTF-8"} << QString("de");
     QTest::newRow("LANG, Brazil") << QStringList{"LANG=pt_BR.UTF-8"} << QString("pt_BR");
-    QTest::newRow("LC_MESSAGES over LANG") << QStringList{"LANG=fr_FR.UTF-8", "LC_MESSAGES=es_ES.UTF-8"} << QString("es");
+    QTest::newRow("LC_MESSAGES over LANG")
+        << QStringList{"LANG=fr_FR.UTF-8", "LC_MESSAGES=es_ES.UTF-8"} << QString("es");
     QTest::newRow("LANGUAGE list") << QStringList{"LANG=it_IT.UTF-8", "LANGUAGE=it:fr"} << QString("fr");
     QTest::newRow("English first in LANGUAGE")
         << QStringList{"LANG=en_GB.UTF-8", "LANGUAGE=en_GB:de"} << QString("");
