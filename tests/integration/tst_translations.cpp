@@ -131,6 +131,7 @@ private slots:
     void completeTranslations_data();
     void completeTranslations();
     void verbatimTextsAreNotTranslated();
+    void everyTextHasAContextLupdateKnows();
     void catalogueForLanguages_data();
     void catalogueForLanguages();
     void installedTranslation_data();
@@ -209,6 +210,25 @@ void TestTranslations::verbatimTextsAreNotTranslated()
                 qPrintable(
                     QStringLiteral("%1 marks \"%2\" for translation").arg(message.context, message.source)));
     }
+}
+
+// A tr() that lupdate cannot tie to a class (a helper function, a class without Q_OBJECT) files
+// its text under a context the program never asks for, so its translation would never show.
+void TestTranslations::everyTextHasAContextLupdateKnows()
+{
+    QTemporaryDir dir;
+    QString lupdateOutput;
+    const TsFile ts = updatedCopy(QStringLiteral("pellumo_de.ts"), dir, &lupdateOutput);
+    QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+    QStringList unknown;
+    for (const QString &line : lupdateOutput.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("lacks Q_OBJECT macro")))
+            unknown << line.trimmed();
+    }
+    QVERIFY2(unknown.isEmpty(),
+             qPrintable(QStringLiteral("Use QCoreApplication::translate(\"Context\", \"text\") or "
+                                       "Q_DECLARE_TR_FUNCTIONS here:\n") +
+                        unknown.join(QLatin1Char('\n'))));
 }
 
 void TestTranslations::catalogueForLanguages_data()
