@@ -84,6 +84,7 @@ Item {
                     minimumPixelSize: 11
                     wrapMode: Text.NoWrap
                     maximumLineCount: 1
+                    elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

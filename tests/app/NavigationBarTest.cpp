@@ -1,0 +1,138 @@
+// The navigation stack and bar of the shell, rendered offscreen (or under xvfb-run with
+// QT_QPA_PLATFORM=xcb, where the blur shows: PELLUMO_SCREENSHOT_DIR then receives a PNG).
+#include "app/AppQmlTypes.h"
+#include "app/MainNavigation.h"
+#include "app/NavigationBarProxy.h"
+#include "app/PellumoApp.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace pellumo;
+
+namespace {
+
+const QByteArray kStackQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Pellumo
+Window {
+    width: 390; height: 844; visible: true; color: "white"
+    property alias stack: stack
+    NavigationStack {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        popupCoordinator: PellumoApp.popupCoordinator
+        initialItem: NavigationPage {
+            objectName: "firstPage"
+            title: "First"
+            flickable: list
+            ListView {
+                id: list
+                anchors.fill: parent
+                topMargin: parent.topInset
+                model: 60
+                delegate: Rectangle {
+                    width: ListView.view.width; height: 44
+                    color: index % 2 ? "#ff8a65" : "#4fc3f7"
+                    Text { anchors.centerIn: parent; text: "Row " + index; font.pixelSize: 17 }
+                }
+            }
+        }
+    }
+    Component {
+        id: secondPage
+        NavigationPage { objectName: "secondPage"; title: "Second" }
+    }
+    function pushSecond() { stack.push(secondPage) }
+}
+)";
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void saveShot(QQuickWindow *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PELLUMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class NavigationBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appearanceIsTheSameScrolledAndAtTheEdge()
+    {
+        MainNavigation::configureAppearance();
+        NavigationBarProxy &proxy = NavigationBarProxy::shared();
+        QCOMPARE(proxy.standardAppearance(), proxy.scrollEdgeAppearance());
+        NavigationBarAppearance *appearance = proxy.standardAppearance();
+        QVERIFY(appearance->backgroundBlur());
+        QVERIFY(appearance->blurRadius() > 0);
+        QCOMPARE(appearance->shadowColor().rgb(), QColor(0xaa, 0xaa, 0xaa).rgb());
+        QVERIFY(qAbs(appearance->shadowColor().alphaF() - 0.5f) < 0.005f);
+    }
+
+    void pushedPageShowsABackArrowWithoutText()
+    {
+        PellumoApp app;
+        PellumoAppForeign::s_instance = &app;
+        QQmlApplicationEngine engine;
+        prepareQmlEngine(engine);
+        engine.loadData(kStackQml);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QQuickItem *back = find(window->contentItem(), QStringLiteral("navigationBackButton"));
+        QQuickItem *title = find(window->contentItem(), QStringLiteral("navigationTitle"));
+        QQuickItem *hairline = find(window->contentItem(), QStringLiteral("navigationBarHairline"));
+        QVERIFY(back && title && hairline);
+        QVERIFY(!back->isVisible());
+        QCOMPARE(title->property("text").toString(), QStringLiteral("First"));
+        QCOMPARE(hairline->property("color").value<QColor>(), NavigationBarProxy::shared().standardAppearance()->shadowColor());
+
+        // Scrolled under the bar: same look.
+        auto *list = find(window->contentItem(), QStringLiteral("firstPage"))->childItems().value(0);
+        QVERIFY(list);
+        list->setProperty("contentY", 400);
+        QTest::qWait(100);
+        QCOMPARE(hairline->property("color").value<QColor>(), NavigationBarProxy::shared().scrollEdgeAppearance()->shadowColor());
+        saveShot(window, QStringLiteral("navigation-scrolled"));
+
+        QMetaObject::invokeMethod(window, "pushSecond");
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Second"));
+        QVERIFY(back->isVisible());
+        QCOMPARE(back->property("Accessible.name"), QVariant());
+        // The back button holds an arrow image and no text.
+        bool hasText = false;
+        for (QQuickItem *child : back->childItems())
+            hasText = hasText || child->metaObject()->indexOfProperty("text") >= 0;
+        QVERIFY(!hasText);
+        QTest::qWait(500);
+        saveShot(window, QStringLiteral("navigation-pushed"));
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(QPointF(22, 22)).toPoint());
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("First"));
+        QTRY_VERIFY(!back->isVisible());
+        PellumoAppForeign::s_instance = nullptr;
+    }
+};
+
+QTEST_MAIN(NavigationBarTest)
+#include "NavigationBarTest.moc"

@@ -1,0 +1,148 @@
+// The real `pellumo` binary: one instance per session bus, URLs handed over by a second launch,
+// the console line only on the contact list, and tools that never go through a running instance.
+#include "app/UserSettings.h"
+#include "platform/UserDefaults.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+using namespace pellumo;
+
+namespace {
+
+const QString kBusName = QStringLiteral(PELLUMO_APP_ID);
+
+bool instanceRunning()
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kBusName).value();
+}
+
+// Runs a second launch to completion and returns its exit code; its stdout goes to *out.
+int launchAndWait(const QStringList &arguments, QByteArray *out = nullptr, QByteArray *err = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral(PELLUMO_BINARY), arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    if (out)
+        *out = process.readAllStandardOutput();
+    if (err)
+        *err = process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QProcess> m_first;
+
+    bool startFirst(const QStringList &arguments)
+    {
+        m_first = std::make_unique<QProcess>();
+        m_firstOutput.clear();
+        m_first->start(QStringLiteral(PELLUMO_BINARY), arguments);
+        if (!m_first->waitForStarted())
+            return false;
+        return QTest::qWaitFor([] { return instanceRunning(); }, 30000);
+    }
+
+    QByteArray m_firstOutput;
+
+    // Everything the first instance has written to stdout so far.
+    QStringList firstOutputLines()
+    {
+        m_firstOutput += m_first->readAllStandardOutput();
+        return QString::fromUtf8(m_firstOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void init()
+    {
+        UserDefaults(UserDefaults::standardPath()).removeObjectForKey(UserSettings::didShowIntroKey);
+    }
+    void cleanup()
+    {
+        if (m_first) {
+            m_first->terminate();
+            if (!m_first->waitForFinished(10000))
+                m_first->kill();
+            m_first->waitForFinished();
+            m_first.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!instanceRunning(), 10000);
+    }
+
+    void urlsReachTheRunningContactList()
+    {
+        UserDefaults(UserDefaults::standardPath()).setBool(true, UserSettings::didShowIntroKey);
+        QVERIFY(startFirst({QStringLiteral("pellumo:first")}));
+        QTRY_COMPARE_WITH_TIMEOUT(firstOutputLines(), QStringList{QStringLiteral("GOT URL! pellumo:first")}, 10000);
+
+        QByteArray secondOut;
+        QCOMPARE(launchAndWait({QStringLiteral("pellumo:second?x=1")}, &secondOut), 0);
+        QVERIFY(secondOut.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(firstOutputLines(),
+                                  (QStringList{QStringLiteral("GOT URL! pellumo:first"),
+                                               QStringLiteral("GOT URL! pellumo:second?x=1")}),
+                                  10000);
+
+        // A launch without a URL only brings the running instance forward.
+        QCOMPARE(launchAndWait({}), 0);
+        QTest::qWait(300);
+        QCOMPARE(firstOutputLines().size(), 2);
+        QCOMPARE(m_first->state(), QProcess::Running);
+    }
+
+    void urlsDuringTheIntroductionAreIgnored()
+    {
+        QVERIFY(startFirst({QStringLiteral("pellumo:first")}));
+        QCOMPARE(launchAndWait({QStringLiteral("pellumo:second")}), 0);
+        QTest::qWait(500);
+        QVERIFY(firstOutputLines().isEmpty());
+        QCOMPARE(m_first->state(), QProcess::Running);
+    }
+
+    // Tools run in their own process even while an instance is up.
+    void toolsNeverGoThroughTheRunningInstance()
+    {
+        QVERIFY(startFirst({}));
+        QByteArray out;
+        QByteArray err;
+        QCOMPARE(launchAndWait({QStringLiteral("--self-test")}, &out, &err), 0);
+        QVERIFY2(out.startsWith("self-test:"), err.constData());
+        QCOMPARE(launchAndWait({QStringLiteral("--list-states")}, &out), 0);
+        QVERIFY(out.contains("intro1"));
+        QCOMPARE(m_first->state(), QProcess::Running);
+    }
+
+    void badArgumentsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.org")} << QByteArray("not a pellumo: URL");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray("frobnicate");
+        QTest::newRow("unknown idiom") << QStringList{QStringLiteral("--idiom"), QStringLiteral("watch")}
+                                       << QByteArray("Unknown idiom");
+        QTest::newRow("state without screenshot") << QStringList{QStringLiteral("--state"), QStringLiteral("intro1")}
+                                                  << QByteArray("--state");
+    }
+    void badArgumentsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QByteArray err;
+        QCOMPARE(launchAndWait(arguments, nullptr, &err), 2);
+        QVERIFY2(err.contains(message), err.constData());
+        QVERIFY(!instanceRunning());
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

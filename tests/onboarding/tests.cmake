@@ -1,0 +1,2 @@
+# Tests of src/onboarding.
+pellumo_add_test(tst_intropages onboarding/IntroPagesTest.cpp)
