@@ -172,7 +172,6 @@ private slots:
 
 private:
     QString installedPrefix();
-    bool installedProgramHasItsTools();
 
     std::unique_ptr<QTemporaryDir> m_prefix;
     QString m_installError;
@@ -343,19 +342,9 @@ void TestDesktopIntegration::installedProgramRuns()
     QVERIFY2(!prefix.isEmpty(), qPrintable(m_installError));
     const QString program = QDir(prefix).filePath(QStringLiteral("bin/pellumo"));
 
-    if (!installedProgramHasItsTools())
-        QSKIP("The program does not offer --self-test yet (pellumo --help does not list it)");
-
     const ProcessResult selfTest = runProcess(program, {QStringLiteral("--self-test")});
     QVERIFY2(selfTest.finished, "pellumo --self-test did not finish");
     QVERIFY2(selfTest.exitCode == 0, qPrintable(selfTest.output));
-}
-
-bool TestDesktopIntegration::installedProgramHasItsTools()
-{
-    const QString program = QDir(installedPrefix()).filePath(QStringLiteral("bin/pellumo"));
-    const ProcessResult help = runProcess(program, {QStringLiteral("--help")}, 15000);
-    return help.finished && help.output.contains(QLatin1String("--self-test"));
 }
 
 // A launcher that honours DBusActivatable=true starts Pellumo by calling it on the session bus:
@@ -364,8 +353,6 @@ void TestDesktopIntegration::dbusActivationStartsTheInstalledProgram()
 {
     const QString prefix = installedPrefix();
     QVERIFY2(!prefix.isEmpty(), qPrintable(m_installError));
-    if (!installedProgramHasItsTools())
-        QSKIP("The program does not offer --self-test yet (pellumo --help does not list it)");
     // The service file goes into the session's own data directory: only under run-isolated.sh.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.contains(QLatin1String("/pellumo-test.")))
