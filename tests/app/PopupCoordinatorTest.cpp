@@ -13,7 +13,16 @@ using namespace pellumo;
 
 namespace {
 
-const QByteArray kWindowQml = "import QtQuick\nWindow { width: 390; height: 844; visible: true; color: 'white' }";
+const QByteArray kWindowQml = R"(
+import QtQuick
+Window {
+    width: 390; height: 844; visible: true; color: "white"
+    Column {
+        anchors.centerIn: parent
+        Repeater { model: 12; Text { text: "Contact " + index; font.pixelSize: 24 } }
+    }
+}
+)";
 
 QQuickItem *findVisible(QQuickItem *root, const QString &name)
 {
@@ -100,6 +109,9 @@ private slots:
         QCOMPARE(host->size(), window->contentItem()->size());
         QVERIFY(texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Pellumo")));
         QTRY_VERIFY(shown);
+        // Under xvfb-run with QT_QPA_PLATFORM=xcb, PELLUMO_SCREENSHOT_DIR receives a picture to look at.
+        if (const QString dir = qEnvironmentVariable("PELLUMO_SCREENSHOT_DIR"); !dir.isEmpty())
+            window->grabWindow().save(dir + QStringLiteral("/feedback-form.png"));
 
         // A second request while the form is up changes nothing.
         bool secondShown = false;
