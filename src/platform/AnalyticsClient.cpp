@@ -70,6 +70,8 @@ public:
 
     void stop()
     {
+        if (m_fileLines != m_queue.size())
+            rewrite();
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply->abort();
@@ -85,13 +87,14 @@ public:
     void enqueue(const QByteArray &line)
     {
         m_queue.append({m_nextSeq++, line});
-        if (m_queue.size() > m_config.maxQueued) {
-            const qsizetype excess = m_queue.size() - m_config.maxQueued;
-            m_queue.remove(0, excess);
+        if (m_queue.size() > m_config.maxQueued)
+            m_queue.remove(0, m_queue.size() - m_config.maxQueued);
+        // The file may hold up to twice the bound (the oldest lines no longer count) so that a
+        // burst of events costs one small append each, not a rewrite each.
+        if (m_fileLines + 1 > 2 * qsizetype(m_config.maxQueued))
             rewrite();
-        } else {
+        else
             append(line);
-        }
         scheduleSend(m_config.sendDelayMs);
     }
 
@@ -111,6 +114,7 @@ private:
             const QByteArray raw = file.readLine().trimmed();
             if (raw.isEmpty())
                 continue;
+            ++m_fileLines;
             const QJsonDocument doc = QJsonDocument::fromJson(raw);
             if (!doc.isObject() || !doc.object().value(QLatin1String("name")).isString()) {
                 dirty = true; // e.g. a line cut short by a crash
@@ -151,6 +155,7 @@ private:
         // One write call with O_APPEND: the line lands whole or, on a crash, is cut and skipped
         // at the next load.
         const ssize_t written = ::write(fd, data.constData(), size_t(data.size()));
+        ++m_fileLines;
         if (written != data.size())
             qWarning().noquote() << "Could not write the usage-data queue" << m_config.queuePath;
         ::close(fd);
@@ -163,6 +168,7 @@ private:
         QByteArray data;
         for (const QueuedEvent &event : std::as_const(m_queue))
             data += event.line + '\n';
+        m_fileLines = m_queue.size();
         QString error;
         if (!FileSystem::writeAtomically(QUrl::fromLocalFile(m_config.queuePath), data, &error))
             qWarning().noquote() << "Could not write the usage-data queue:" << error;
@@ -236,6 +242,7 @@ private:
 
     AnalyticsClient::Config m_config;
     QList<QueuedEvent> m_queue;
+    qsizetype m_fileLines = 0; // lines in the queue file, counting those already dropped from m_queue
     quint64 m_nextSeq = 0;
     quint64 m_batchLastSeq = 0;
     QNetworkAccessManager *m_network = nullptr;

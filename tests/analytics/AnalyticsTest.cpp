@@ -234,11 +234,13 @@ private slots:
         AnalyticsClient::Config c = config(false);
         c.maxQueued = 5;
         AnalyticsClient::configure(c);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 23; ++i)
             AnalyticsClient::logEvent(QStringLiteral("e%1").arg(i), std::nullopt);
-        AnalyticsClient::shutdown(); // handles what was queued, then stops
-        const QStringList newest{QStringLiteral("e3"), QStringLiteral("e4"), QStringLiteral("e5"),
-                                 QStringLiteral("e6"), QStringLiteral("e7")};
+        QTRY_COMPARE(queuedNames(m_queue).value(queuedNames(m_queue).size() - 1), QStringLiteral("e22"));
+        QVERIFY(queuedNames(m_queue).size() <= 2 * c.maxQueued); // the file stays bounded while running
+        AnalyticsClient::shutdown();                             // leaves exactly the queue in the file
+        const QStringList newest{QStringLiteral("e18"), QStringLiteral("e19"), QStringLiteral("e20"),
+                                 QStringLiteral("e21"), QStringLiteral("e22")};
         QCOMPARE(queuedNames(m_queue), newest);
 
         // A line cut short by a crash is skipped; the rest is sent by the next run.
