@@ -173,15 +173,18 @@ void TestVCardCorpus::roundTrip()
         const Card &a = first.cards[i];
         const Card &b = second.cards[i];
         QVERIFY(b.writtenAsIs());
-        QCOMPARE(b.givenName(), a.givenName());
-        QCOMPARE(b.familyName(), a.familyName());
+        // N and FN that the writer had to add are the only new properties; a derived N names the
+        // contact where the original had no name.
+        const bool hadN = a.find("N").has_value(), hadFN = a.find("FN").has_value();
+        if (hadN) {
+            QCOMPARE(b.givenName(), a.givenName());
+            QCOMPARE(b.familyName(), a.familyName());
+        }
         QCOMPARE(b.uid(), a.uid());
-        if (a.writtenAsIs())
-            QCOMPARE(b.source, a.source);
+        if (a.writtenAsIs()) // byte for byte, with a line end added after a last END:VCARD that had none
+            QCOMPARE(b.source, a.source.back() == '\n' ? a.source : a.source + "\r\n");
         std::vector<Property> before = comparable(a.properties(), true);
         std::vector<Property> after = comparable(b.properties(), true);
-        // N and FN that the writer had to add are the only new properties.
-        const bool hadN = a.find("N").has_value(), hadFN = a.find("FN").has_value();
         std::erase_if(after, [&](const Property &p) { return (p.name == "N" && !hadN) || (p.name == "FN" && !hadFN); });
         QCOMPARE(after.size(), before.size());
         for (std::size_t k = 0; k < before.size(); ++k)

@@ -106,17 +106,23 @@ struct Known
     const char *reason;
 };
 const Known kKnown[] = {
-    {"android-suite/v21_japanese_1.vcf", "GNOME ignores CHARSET without quoted-printable and yields Shift_JIS bytes as invalid UTF-8"},
+    {"android-suite/v21_adr_multiple_line.vcf", "a backslash right before the line end: GNOME takes the CR into the value"},
+    {"android-suite/v21_backslash.vcf", "2.1 \\: GNOME keeps the backslash, 2.1 writers mean a plain colon"},
+    {"android-suite/v21_complicated.vcf", "quoted-printable soft break: GNOME cuts the value at the '=' and adds garbage"},
+    {"android-suite/v21_invalid_comment_line.vcf", "same quoted-printable soft-break fault"},
+    {"android-suite/v21_japanese_1.vcf", "GNOME ignores CHARSET=SHIFT_JIS and yields the raw bytes as invalid UTF-8"},
     {"android-suite/v21_japanese_2.vcf", "same: CHARSET=SHIFT_JIS not applied"},
     {"android-suite/v21_japanese_3.vcf", "same: CHARSET=SHIFT_JIS not applied"},
+    {"android-suite/v21_multiple_entry.vcf", "same: CHARSET=SHIFT_JIS not applied"},
     {"android-suite/v30_japanese.vcf", "same: CHARSET=SHIFT_JIS not applied"},
-    {"android-suite/v21_backslash.vcf", "GNOME applies 3.0 escapes to 2.1, where only \\; is an escape"},
-    {"android-suite/v40_sip.vcf", "4.0 data: URI photo: GNOME keeps the URI text instead of the image"},
-    {"producers/rfc6350-example.vcf", "4.0: GNOME keeps data: URIs as text"},
-    {"producers/John_Doe_ANDROID.vcf", "quoted-printable soft breaks: GNOME drops the character after '=' and mis-joins lines"},
-    {"generated/qp-soft-break", "quoted-printable soft breaks: GNOME loses or corrupts characters around the break"},
-    {"generated/2.1-escapes", "GNOME applies 3.0 escapes to 2.1"},
-    {"generated/4.0-data-uri", "GNOME keeps data: URIs as text"},
+    {"android-suite/v21_malformed_photo.vcf", "base64 with a ':' inside: GNOME decodes it to garbage bytes without a word"},
+    {"android-suite/v30_ios_613_multiline.vcf", "CR CR LF line ends of iOS: GNOME ends the photo at its first fold"},
+    {"producers/John_Doe_IPHONE.vcf", "same CR CR LF fault: the photo is cut short"},
+    {"producers/John_Doe_ANDROID.vcf", "quoted-printable soft breaks, and a broken base64 photo that GNOME decodes anyway"},
+    {"producers/outlook-2003.vcf", "quoted-printable =0D=0A: GNOME keeps the CR in the text (3.0 text has \\n only)"},
+    {"producers/outlook-2007.vcf", "same: CR kept from =0D=0A"},
+    {"generated/qp-soft-break", "quoted-printable soft breaks: GNOME loses the characters after the break"},
+    {"generated/4.0-data-uri", "GNOME keeps data: URIs as text instead of the image"},
 };
 
 QString corpus()

@@ -23,6 +23,7 @@ private slots:
     void namesAndUid();
     void foldsSplittingUtf8();
     void findsSummaryInLargeCards();
+    void cardsWithoutEndStayApart();
 };
 
 void TestVCardReader::reads_data()
@@ -213,6 +214,24 @@ void TestVCardReader::findsSummaryInLargeCards()
     QCOMPARE(result.cards[1].line, 3 + photoLines + 4);
     QCOMPARE(problems(result), QStringList{QStringLiteral("%1: line without a colon, ignored").arg(3 + photoLines + 6)});
     QCOMPARE(result.cards[0].find("PHOTO")->value.size(), std::size_t(30000));
+}
+
+void TestVCardReader::cardsWithoutEndStayApart()
+{
+    // Thousands of 2.1 cards that all miss their END: every card is kept and reported, and the
+    // cards' bytes stay in proportion to the file (each card does not hold all the ones after it).
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Card" + std::to_string(i) + "\r\n";
+    const ParseResult result = VCardSerialization::parse(text);
+    QCOMPARE(result.cards.size(), std::size_t(3000));
+    QCOMPARE(result.problems.size(), std::size_t(3000));
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < result.cards.size(); ++i) {
+        total += result.cards[i].source.size();
+        QCOMPARE(result.cards[i].familyName(), "Card" + std::to_string(i));
+    }
+    QVERIFY2(total <= 4 * text.size(), qPrintable(QString::number(total)));
 }
 
 QTEST_GUILESS_MAIN(TestVCardReader)

@@ -374,6 +374,8 @@ struct OpenCard
 class Reader::Run
 {
 public:
+    static constexpr std::size_t kMaxDepth = 3; // a card, an AGENT's card and one inside that
+
     Run(std::string_view bytes, std::string_view file, std::size_t firstLine, std::vector<Problem> *problems)
         : bytes_(bytes), file_(file), firstLine_(firstLine), problems_(problems)
     {
@@ -418,6 +420,15 @@ public:
                 top.problem = true;
             }
             if (isBegin) {
+                if (stack_.size() >= kMaxDepth) {
+                    // Cards nest at most this deep: a run of cards without END would otherwise
+                    // make every card's bytes hold all the cards after it.
+                    report(top.line, "BEGIN:VCARD without END:VCARD");
+                    top.problem = true;
+                    finish(l.offset);
+                    open(l);
+                    continue;
+                }
                 if (!top.lines.empty() && top.lines.back().text.size() >= 6 && !top.lines.back().hasNested &&
                     isEmptyAgent(top.lines.back().text) && top.version != "3.0" && top.version != "4.0") {
                     const int agent = static_cast<int>(top.lines.size()) - 1;
