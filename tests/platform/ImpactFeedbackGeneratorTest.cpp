@@ -23,6 +23,27 @@ public slots:
     void onEnded(uint id, uint) { ended.append(id); }
 };
 
+// Stands in for feedbackd on a second bus connection and records what it was asked.
+class RecordingFeedbackService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.sigxcpu.Feedback")
+public:
+    struct Call
+    {
+        QString appId, event;
+        QVariantMap hints;
+        int timeout;
+    };
+    QList<Call> calls;
+public slots:
+    uint TriggerFeedback(const QString &appId, const QString &event, const QVariantMap &hints, int timeout)
+    {
+        calls.append({appId, event, hints, timeout});
+        return uint(calls.size());
+    }
+};
+
 class ImpactFeedbackGeneratorTest : public QObject
 {
     Q_OBJECT
@@ -69,6 +90,35 @@ private slots:
         QCOMPARE(&ImpactFeedbackGenerator::haptics(), static_cast<Haptics *>(&fake));
         ImpactFeedbackGenerator::setHaptics(nullptr);
         QCOMPARE(&ImpactFeedbackGenerator::haptics(), &Haptics::system());
+    }
+
+    // Runs before anything starts the real feedbackd, so the name is free to take.
+    void theSystemBackendAsksForHapticButtonFeedback()
+    {
+        QDBusConnection service =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake"));
+        QVERIFY(service.isConnected());
+        RecordingFeedbackService recorder;
+        QVERIFY(service.registerObject(QStringLiteral("/org/sigxcpu/Feedback"), &recorder,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.sigxcpu.Feedback")));
+
+        ImpactFeedbackGenerator(Style::Heavy).impactOccurred();
+        ImpactFeedbackGenerator(Style::Medium).impactOccurred();
+        ImpactFeedbackGenerator(Style::Light).impactOccurred();
+        QTRY_COMPARE(recorder.calls.size(), 3);
+        const QStringList events{QStringLiteral("button-pressed"), QStringLiteral("button-pressed"),
+                                 QStringLiteral("button-released")};
+        for (qsizetype i = 0; i < 3; ++i) {
+            const auto &call = recorder.calls.at(i);
+            QCOMPARE(call.appId, QStringLiteral(PELLUMO_APP_ID));
+            QCOMPARE(call.event, events.at(i));
+            QCOMPARE(call.hints.value(QStringLiteral("profile")).toString(), QStringLiteral("quiet"));
+            QCOMPARE(call.timeout, -1);
+        }
+        QVERIFY(service.unregisterService(QStringLiteral("org.sigxcpu.Feedback")));
+        service.unregisterObject(QStringLiteral("/org/sigxcpu/Feedback"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
     }
 
     void feedbackdPlaysTheImpact()
