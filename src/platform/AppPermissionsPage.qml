@@ -94,6 +94,29 @@ Rectangle {
                 enabled: !page.restricted
                 checked: page.status === 3 || page.status === 4
                 Accessible.name: qsTr("Contacts")
+                width: 51
+                height: 31
+                padding: 0
+                contentItem: Item {}
+                indicator: Rectangle {
+                    implicitWidth: 51
+                    implicitHeight: 31
+                    radius: height / 2
+                    color: contactsSwitch.checked ? "#34c759" : "#e9e9eb"
+                    opacity: contactsSwitch.enabled ? 1 : 0.5
+                    Behavior on color { ColorAnimation { duration: 150 } }
+
+                    Rectangle {
+                        width: 27
+                        height: 27
+                        radius: height / 2
+                        y: 2
+                        x: contactsSwitch.checked ? parent.width - width - 2 : 2
+                        color: "#ffffff"
+                        border.color: "#1f000000"
+                        Behavior on x { NumberAnimation { duration: 150 } }
+                    }
+                }
                 onToggled: {
                     page.status = checked ? 3 : 2
                     page.access.chooseStatus(page.status)

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <utility>
+
 namespace pellumo {
 
 namespace {
@@ -123,7 +125,16 @@ void ContactsAccess::requestAccess(Completion completion)
             prompt(store);
             return;
         }
-        if (!askWithDialog(store)) {
+        // 1 allowed, 0 refused, -1 closed without an answer (nothing is stored then).
+        auto settle = [store, answerOffMain](int choice) {
+            if (choice < 0) {
+                answerOffMain(false, QCoreApplication::translate("ContactsAccess",
+                                                                 "The question was closed without an answer"));
+                return;
+            }
+            store(choice == 1);
+        };
+        if (!askWithDialog(settle)) {
             // Nothing decided: no answer is stored, the next request asks again.
             answerOffMain(false, QCoreApplication::translate("ContactsAccess",
                                                              "There is no window to ask for access in"));
@@ -131,14 +142,14 @@ void ContactsAccess::requestAccess(Completion completion)
     });
 }
 
-bool ContactsAccess::askWithDialog(std::function<void(bool granted)> answer)
+bool ContactsAccess::askWithDialog(std::function<void(int choice)> answer)
 {
     ContactsAccess &access = shared();
     if (access.m_pendingAnswer) {
         // A dialog is already up: this request gets the same answer.
-        access.m_pendingAnswer = [first = std::move(access.m_pendingAnswer), answer](bool granted) {
-            first(granted);
-            answer(granted);
+        access.m_pendingAnswer = [first = std::move(access.m_pendingAnswer), answer](int choice) {
+            first(choice);
+            answer(choice);
         };
         return true;
     }
@@ -147,12 +158,16 @@ bool ContactsAccess::askWithDialog(std::function<void(bool granted)> answer)
         {QStringLiteral("appName"), QStringLiteral("Pellumo")},
         {QStringLiteral("explanation"), usageDescription()},
     };
-    access.m_pendingAnswer = std::move(answer);
     if (!Presenter::shared().present(consentDialogUrl, properties)) {
         qWarning("Cannot ask for access to the contacts: no window, or something else is shown");
-        access.m_pendingAnswer = nullptr;
         return false;
     }
+    access.m_pendingAnswer = std::move(answer);
+    // Closed by someone else before the user answered: the requests waiting for it get a no.
+    connect(Presenter::shared().presentedItem(), &QObject::destroyed, &access, [&access] {
+        if (auto pending = std::exchange(access.m_pendingAnswer, nullptr))
+            pending(-1);
+    });
     return true;
 }
 
@@ -160,10 +175,9 @@ void ContactsAccess::answerConsent(bool granted)
 {
     if (!m_pendingAnswer)
         return;
-    auto answer = std::move(m_pendingAnswer);
-    m_pendingAnswer = nullptr;
+    auto answer = std::exchange(m_pendingAnswer, nullptr);
     Presenter::shared().dismiss();
-    answer(granted);
+    answer(granted ? 1 : 0);
 }
 
 bool ContactsAccess::openAppPermissionsPage(std::function<void()> whenLeft)

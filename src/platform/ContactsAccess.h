@@ -56,9 +56,9 @@ signals:
 
 private:
     ContactsAccess() = default;
-    static bool askWithDialog(std::function<void(bool granted)> answer);
+    static bool askWithDialog(std::function<void(int choice)> answer);
 
-    std::function<void(bool)> m_pendingAnswer;
+    std::function<void(int choice)> m_pendingAnswer;
     std::function<void()> m_whenLeft;
 };
 

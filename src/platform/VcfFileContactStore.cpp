@@ -1,6 +1,7 @@
 #include "platform/VcfFileContactStore.h"
 
 #include "platform/ContactCardReader.h"
+#include "platform/vcard/VCardSerialization.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -85,28 +86,42 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     }
     const std::string_view all(data ? data : "", std::size_t(size));
 
-    // Cut the file into top-level cards (BEGIN:VCARD … END:VCARD, nested cards included) and read
-    // each alone, so that only one card's properties are in memory at a time.
+    // Read the file a piece at a time, so that only one piece's cards are in memory at once. A
+    // piece ends after an END:VCARD that closes every BEGIN:VCARD before it; whatever lies between
+    // cards goes to the reader with the next piece, so its problems are reported as usual.
+    const QByteArray fileName = m_path.toUtf8();
+    const std::string_view name(fileName.constData(), std::size_t(fileName.size()));
     std::size_t position = 0;
     std::size_t lineNumber = 0;
-    std::size_t cardStart = 0;
-    std::size_t cardLine = 0;
+    std::size_t pieceStart = 0;
+    std::size_t pieceLine = 1;
     int depth = 0;
     int ordinal = 0;
-    auto emitCard = [&](std::size_t end) {
-        ++ordinal;
-        const std::string_view bytes = all.substr(cardStart, end - cardStart);
-        ContactCardReader::Names names;
-        if (!ContactCardReader::read(bytes, m_path, cardLine, &names))
-            return;
-        Contact contact;
-        contact.identifier = QString::number(ordinal);
-        contact.givenName = std::move(names.givenName);
-        contact.familyName = std::move(names.familyName);
-        contact.handle.location = m_path;
-        contact.handle.offset = qint64(cardStart);
-        contact.handle.length = qint64(end - cardStart);
-        deliver(std::move(contact));
+    auto readPiece = [&](std::size_t end) {
+        const std::string_view piece = all.substr(pieceStart, end - pieceStart);
+        vcard::ParseResult result = vcard::VCardSerialization::parse(piece, name);
+        ContactCardReader::logProblems(result.problems, pieceLine);
+        std::size_t searchFrom = 0;
+        for (const vcard::Card &card : result.cards) {
+            ++ordinal;
+            // The card's bytes are a copy of the file's: find where they start.
+            std::size_t at = piece.find(card.source, searchFrom);
+            if (at == std::string_view::npos)
+                at = piece.find(card.source);
+            Contact contact;
+            contact.identifier = QString::number(ordinal);
+            contact.givenName = QString::fromStdString(card.givenName());
+            contact.familyName = QString::fromStdString(card.familyName());
+            contact.handle.location = m_path;
+            if (at != std::string_view::npos) {
+                contact.handle.offset = qint64(pieceStart + at);
+                contact.handle.length = qint64(card.source.size());
+                searchFrom = at + card.source.size();
+            }
+            deliver(std::move(contact));
+        }
+        pieceStart = end;
+        pieceLine = lineNumber + 1;
     };
     while (position < all.size()) {
         std::size_t lineEnd = all.find('\n', position);
@@ -115,18 +130,18 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         ++lineNumber;
         const std::string_view content = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
         if (lineIs(content, "BEGIN:VCARD")) {
-            if (depth++ == 0) {
-                cardStart = position;
-                cardLine = lineNumber;
-            }
+            ++depth;
         } else if (depth > 0 && lineIs(content, "END:VCARD")) {
-            if (--depth == 0)
-                emitCard(lineEnd);
+            if (--depth == 0) {
+                position = lineEnd;
+                readPiece(lineEnd);
+                continue;
+            }
         }
         position = lineEnd;
     }
-    if (depth > 0)
-        emitCard(all.size()); // a last card without its END: the reader reports it
+    if (pieceStart < all.size())
+        readPiece(all.size());
     return true;
 }
 

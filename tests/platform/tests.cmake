@@ -4,3 +4,6 @@ pellumo_add_test(tst_filesystem platform/FileSystemTest.cpp)
 pellumo_add_test(tst_impactfeedback platform/ImpactFeedbackGeneratorTest.cpp)
 pellumo_add_test(tst_dispatch platform/DispatchTest.cpp)
 pellumo_add_test(tst_device platform/DeviceTest.cpp)
+# The address book and its permission.
+pellumo_add_test(tst_contactstores platform/ContactStoreTest.cpp)
+pellumo_add_test(tst_contactsaccess platform/ContactsAccessTest.cpp)

@@ -1,0 +1,377 @@
+// The address-book backends against real data: Evolution Data Server on the private session bus,
+// vdirs and single files made from real-world and generated cards, and the sample book.
+#include "EdsTestBook.h"
+
+#include "platform/ContactStore.h"
+#include "platform/SampleContactStore.h"
+#include "platform/vcard/VCardSerialization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace pellumo;
+
+namespace {
+
+struct Enumeration
+{
+    bool ok = false;
+    QString error;
+    QList<Contact> contacts;
+};
+
+Enumeration enumerate(const QString &uri)
+{
+    Enumeration result;
+    QString openError;
+    const std::shared_ptr<ContactStore> store = ContactStore::open(uri, &openError);
+    if (!store) {
+        result.error = openError;
+        return result;
+    }
+    result.ok = store->enumerateContacts([&](Contact &&c) { result.contacts.append(std::move(c)); },
+                                         &result.error);
+    return result;
+}
+
+QStringList names(const QList<Contact> &contacts, bool sorted = true)
+{
+    QStringList list;
+    for (const Contact &contact : contacts)
+        list.append(contact.givenName + QLatin1Char('|') + contact.familyName);
+    if (sorted)
+        list.sort();
+    return list;
+}
+
+struct Person
+{
+    QString given;
+    QString family;
+    bool photo = false;
+};
+
+const QList<Person> people = {
+    {"Ann", "Lee"},           {"Zoë", "Ünal"},       {"さくら", "佐藤", true}, {"Алексей", ""},
+    {"", "Grey"},             {"Mary Ann", "O'Neil"}, {"Jean", "Picard;Jr"},   {"محمد", "الحسن", true},
+    {"No", "name"},           {"", ""},               {"Back\\slash", "Comma, Co"},
+};
+
+QByteArray escaped(const QString &text)
+{
+    QString out = text;
+    out.replace("\\", "\\\\").replace(",", "\\,").replace(";", "\\;");
+    return out.toUtf8();
+}
+
+// A vCard 3.0 card for person `index`; photos are 30 kB of noise, the bulk a store must not keep.
+QByteArray cardFor(int index)
+{
+    const Person &p = people[index];
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pellumo-test-" + QByteArray::number(index) + "\r\n";
+    card += "N:" + escaped(p.family) + ';' + escaped(p.given) + ";;;\r\n";
+    card += "FN:" + escaped((p.given + ' ' + p.family).trimmed()) + "\r\n";
+    if (p.photo) {
+        QByteArray noise(30000, Qt::Uninitialized);
+        QRandomGenerator generator{quint32(index)};
+        for (char &c : noise)
+            c = char(generator.bounded(256));
+        const QByteArray base64 = noise.toBase64();
+        card += "PHOTO;ENCODING=b;TYPE=JPEG:";
+        for (qsizetype at = 0; at < base64.size(); at += 60)
+            card += (at ? " " : "") + base64.mid(at, 60) + "\r\n";
+    }
+    card += "END:VCARD\r\n";
+    return card;
+}
+
+QStringList expectedNames()
+{
+    QStringList list;
+    for (const Person &p : people)
+        list.append(p.given + QLatin1Char('|') + p.family);
+    list.sort();
+    return list;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Collects warnings so that tests can look for the FILE:LINE lines of malformed cards.
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
+} // namespace
+
+class ContactStoreTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_vdir;
+    QString m_file;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_vdir = m_dir.filePath("vdir");
+        m_file = m_dir.filePath("all.vcf");
+        QVERIFY(QDir().mkpath(m_vdir));
+        QByteArray all;
+        QList<QByteArray> cards;
+        for (int i = 0; i < people.size(); ++i) {
+            cards.append(cardFor(i));
+            all += cards.last();
+            QVERIFY(writeFile(QStringLiteral("%1/%2.vcf").arg(m_vdir).arg(i, 3, 10, QLatin1Char('0')), cards.last()));
+        }
+        QVERIFY(writeFile(m_file, all));
+        QString error;
+        QVERIFY2(test::addToSystemBook(cards, &error), qPrintable(error));
+    }
+
+    void sameNamesFromEveryBackend_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("eds") << "eds:";
+        QTest::newRow("eds by source uid") << "eds:system-address-book";
+        QTest::newRow("vdir") << "vdir:" + m_vdir;
+        QTest::newRow("file") << "file:" + m_file;
+    }
+
+    void sameNamesFromEveryBackend()
+    {
+        QFETCH(QString, uri);
+        const Enumeration result = enumerate(uri);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(names(result.contacts), expectedNames());
+
+        QSet<QString> identifiers;
+        for (const Contact &contact : result.contacts)
+            identifiers.insert(contact.identifier);
+        QCOMPARE(identifiers.size(), result.contacts.size());
+
+        // Every card comes back as the store holds it, one at a time and all at once.
+        const auto store = ContactStore::open(uri);
+        QString error;
+        const std::optional<QList<QByteArray>> cards = store->cardData(result.contacts, &error);
+        QVERIFY2(cards, qPrintable(error));
+        for (qsizetype i = 0; i < result.contacts.size(); ++i) {
+            const Contact &contact = result.contacts[i];
+            QCOMPARE(store->cardData(contact, &error), cards->at(i));
+            const vcard::ParseResult parsed = vcard::VCardSerialization::parse(cards->at(i).toStdString());
+            QCOMPARE(parsed.cards.size(), std::size_t(1));
+            QCOMPARE(QString::fromStdString(parsed.cards[0].givenName()), contact.givenName);
+            QCOMPARE(QString::fromStdString(parsed.cards[0].familyName()), contact.familyName);
+            if (!uri.startsWith("eds:")) {
+                // Files are handed over byte for byte.
+                const int index = int(QString::fromStdString(parsed.cards[0].uid()).section('-', -1).toInt());
+                QCOMPARE(cards->at(i), cardFor(index));
+            } else {
+                QVERIFY(parsed.cards[0].uid().starts_with("pellumo-test-"));
+                QCOMPARE(QString::fromStdString(parsed.cards[0].uid()), contact.identifier);
+            }
+        }
+    }
+
+    void realWorldFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *folder : {"producers", "android-suite"}) {
+            const QDir dir(QStringLiteral(PELLUMO_SHARED_VCARDS) + '/' + folder);
+            for (const QString &name : dir.entryList({"*.vcf"}, QDir::Files, QDir::Name))
+                QTest::newRow(qPrintable(QString(folder) + '/' + name)) << dir.filePath(name);
+        }
+    }
+
+    // A single file gives the cards the vCard reader finds in it, in file order, and hands each
+    // one back byte for byte.
+    void realWorldFiles()
+    {
+        QFETCH(QString, path);
+        const vcard::ParseResult whole = vcard::VCardSerialization::parseFile(path.toStdString());
+        const Enumeration result = enumerate("file:" + path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.contacts.size(), qsizetype(whole.cards.size()));
+        const auto store = ContactStore::open("file:" + path);
+        for (qsizetype i = 0; i < result.contacts.size(); ++i) {
+            const Contact &contact = result.contacts[i];
+            QCOMPARE(contact.identifier, QString::number(i + 1));
+            QCOMPARE(contact.givenName, QString::fromStdString(whole.cards[std::size_t(i)].givenName()));
+            QCOMPARE(contact.familyName, QString::fromStdString(whole.cards[std::size_t(i)].familyName()));
+            QString error;
+            QCOMPARE(store->cardData(contact, &error).toStdString(), whole.cards[std::size_t(i)].source);
+        }
+    }
+
+    // A real-world folder read as a vdir: the first card of every file, named by its file.
+    void realWorldVdir()
+    {
+        const QString folder = QStringLiteral(PELLUMO_SHARED_VCARDS) + "/producers";
+        const Enumeration result = enumerate("vdir:" + folder);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QStringList expected;
+        QStringList files;
+        for (const QString &name : QDir(folder).entryList({"*.vcf"}, QDir::Files, QDir::Name)) {
+            const vcard::ParseResult parsed = vcard::VCardSerialization::parseFile((folder + '/' + name).toStdString());
+            if (parsed.cards.empty())
+                continue;
+            files.append(name);
+            expected.append(QString::fromStdString(parsed.cards[0].givenName()) + '|' +
+                            QString::fromStdString(parsed.cards[0].familyName()));
+        }
+        QStringList identifiers;
+        for (const Contact &contact : result.contacts)
+            identifiers.append(contact.identifier);
+        QCOMPARE(identifiers, files);
+        QCOMPARE(names(result.contacts, false), expected);
+    }
+
+    void malformedCardsAreSkippedWithFileAndLine()
+    {
+        const QString vdir = m_dir.filePath("broken-vdir");
+        QVERIFY(QDir().mkpath(vdir));
+        QVERIFY(writeFile(vdir + "/a.vcf", cardFor(0)));
+        QVERIFY(writeFile(vdir + "/garbage.vcf", "hello\r\nEND:VCARD\r\n"));
+        QVERIFY(writeFile(vdir + "/z.vcf", cardFor(1)));
+        const QString file = m_dir.filePath("broken.vcf");
+        QVERIFY(writeFile(file, cardFor(0) + "junk between cards\r\n" + cardFor(1) +
+                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al;;;\r\nno colon here\r\nEND:VCARD\r\n"));
+
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        const Enumeration fromVdir = enumerate("vdir:" + vdir);
+        const Enumeration fromFile = enumerate("file:" + file);
+        qInstallMessageHandler(previous);
+
+        QVERIFY(fromVdir.ok);
+        QCOMPARE(names(fromVdir.contacts), (QStringList{"Ann|Lee", "Zoë|Ünal"}));
+        QVERIFY2(!warnings.filter(QRegularExpression("garbage\\.vcf:[12]: ")).isEmpty(), qPrintable(warnings.join('\n')));
+        QVERIFY(fromFile.ok);
+        QCOMPARE(names(fromFile.contacts, false), (QStringList{"Ann|Lee", "Zoë|Ünal", "Al|Lee"}));
+        // Line numbers count from the top of the file, not of the piece read.
+        const int junkLine = int(cardFor(0).count('\n')) + 1;
+        const int noColonLine = junkLine + int(cardFor(1).count('\n')) + 4;
+        QVERIFY2(!warnings.filter(QStringLiteral("broken.vcf:%1: ").arg(junkLine)).isEmpty(),
+                 qPrintable(warnings.join('\n')));
+        QVERIFY2(!warnings.filter(QStringLiteral("broken.vcf:%1: ").arg(noColonLine)).isEmpty(),
+                 qPrintable(warnings.join('\n')));
+    }
+
+    void unreadableStores_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "vdir:" + m_dir.filePath("nowhere") << "does not exist";
+        QTest::newRow("missing file") << "file:" + m_dir.filePath("nowhere.vcf") << "Cannot read";
+        QTest::newRow("file as vdir") << "vdir:" + m_file << "is not a folder";
+        QTest::newRow("folder as file") << "file:" + m_vdir << "is a folder";
+        QTest::newRow("unknown eds book") << "eds:no-such-book" << "no address book";
+        QTest::newRow("unknown kind") << "ldap://example.org" << "Unknown address book";
+        QTest::newRow("empty vdir path") << "vdir:" << "Unknown address book";
+    }
+
+    void unreadableStores()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, message);
+        const Enumeration result = enumerate(uri);
+        QVERIFY(!result.ok);
+        QVERIFY(result.contacts.isEmpty());
+        QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    }
+
+    void unreadableFileEndsTheEnumeration()
+    {
+        if (::geteuid() == 0)
+            QSKIP("file permissions do not stop root");
+        const QString vdir = m_dir.filePath("locked-vdir");
+        QVERIFY(QDir().mkpath(vdir));
+        QVERIFY(writeFile(vdir + "/a.vcf", cardFor(0)));
+        QVERIFY(writeFile(vdir + "/b.vcf", cardFor(1)));
+        QFile::setPermissions(vdir + "/b.vcf", QFileDevice::Permissions());
+        const Enumeration result = enumerate("vdir:" + vdir);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("b.vcf"), qPrintable(result.error));
+        QCOMPARE(result.contacts.size(), 1);
+    }
+
+    void changedFileIsNotExportedBlindly()
+    {
+        const QString path = m_dir.filePath("changing.vcf");
+        QVERIFY(writeFile(path, cardFor(0) + cardFor(1)));
+        const Enumeration result = enumerate("file:" + path);
+        QCOMPARE(result.contacts.size(), 2);
+        QVERIFY(writeFile(path, cardFor(1)));
+        QString error;
+        const auto store = ContactStore::open("file:" + path);
+        QVERIFY(store->cardData(result.contacts[1], &error).isEmpty());
+        QVERIFY2(error.contains("changed"), qPrintable(error));
+    }
+
+    void choosingTheBook()
+    {
+        // The private bus can start Evolution Data Server: the system book is the default.
+        QCOMPARE(ContactStore::defaultUri(), QStringLiteral("eds:"));
+        QCOMPARE(ContactStore::addressBookUri(), QStringLiteral("eds:"));
+        qputenv("PELLUMO_ADDRESS_BOOK", "sample");
+        QCOMPARE(ContactStore::addressBookUri(), QStringLiteral("sample"));
+        ContactStore::setAddressBookUri("vdir:" + m_vdir);
+        QCOMPARE(ContactStore::addressBookUri(), "vdir:" + m_vdir);
+        QCOMPARE(ContactStore::openConfigured()->uri(), "vdir:" + m_vdir);
+        ContactStore::setAddressBookUri({});
+        qunsetenv("PELLUMO_ADDRESS_BOOK");
+        // Pellumo's own vdir, before anything was put there, is an empty book, not an error.
+        const Enumeration local = enumerate("vdir:" + ContactStore::localVdirPath());
+        QVERIFY2(local.ok, qPrintable(local.error));
+        QVERIFY(local.contacts.isEmpty());
+        QVERIFY(ContactStore::localVdirPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    }
+
+    void sampleBook()
+    {
+        const Enumeration first = enumerate("sample");
+        const Enumeration second = enumerate("sample");
+        QVERIFY(first.ok);
+        QCOMPARE(first.contacts.size(), SampleContactStore::count);
+        QVERIFY(first.contacts == second.contacts);
+        int nameless = 0, givenOnly = 0, photos = 0, otherScripts = 0;
+        QSet<QString> identifiers;
+        const auto store = ContactStore::open("sample");
+        for (const Contact &contact : first.contacts) {
+            identifiers.insert(contact.identifier);
+            nameless += contact.givenName.isEmpty();
+            givenOnly += !contact.givenName.isEmpty() && contact.familyName.isEmpty();
+            otherScripts += !contact.givenName.isEmpty() && contact.givenName.at(0).unicode() > 0x24F;
+            QString error;
+            const QByteArray card = store->cardData(contact, &error);
+            photos += card.contains("\r\nPHOTO;");
+            const vcard::ParseResult parsed = vcard::VCardSerialization::parse(card.toStdString());
+            QVERIFY(parsed.problems.empty());
+            QCOMPARE(parsed.cards.size(), std::size_t(1));
+            QCOMPARE(QString::fromStdString(parsed.cards[0].givenName()), contact.givenName);
+            QCOMPARE(QString::fromStdString(parsed.cards[0].familyName()), contact.familyName);
+        }
+        QCOMPARE(identifiers.size(), first.contacts.size());
+        QVERIFY(nameless >= 5);
+        QVERIFY(givenOnly >= 5);
+        QVERIFY(photos >= 20);
+        QVERIFY(otherScripts >= 50);
+    }
+};
+
+QTEST_GUILESS_MAIN(ContactStoreTest)
+#include "ContactStoreTest.moc"
