@@ -13,7 +13,10 @@ public:
     bool didFinishLaunching();
 
     // Pellumo lays itself out for portrait only, on every window.
-    [[nodiscard]] static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
+    [[nodiscard]] static Qt::ScreenOrientations supportedInterfaceOrientations()
+    {
+        return Qt::PortraitOrientation;
+    }
 };
 
 } // namespace pellumo

@@ -30,7 +30,8 @@ public:
     static inline PellumoApp *s_instance = nullptr;
     static PellumoApp *create(QQmlEngine *, QJSEngine *)
     {
-        Q_ASSERT_X(s_instance, "PellumoApp", "the application object must exist before the QML engine uses it");
+        Q_ASSERT_X(s_instance, "PellumoApp",
+                   "the application object must exist before the QML engine uses it");
         QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
         return s_instance;
     }

@@ -47,7 +47,8 @@ public slots:
             emit m_bus->urlsOpened(urls);
     }
 
-    void ActivateAction(const QString &actionName, const QVariantList &parameter, const QVariantMap &platformData)
+    void ActivateAction(const QString &actionName, const QVariantList &parameter,
+                        const QVariantMap &platformData)
     {
         Q_UNUSED(actionName)
         Q_UNUSED(parameter)

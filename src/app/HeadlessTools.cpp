@@ -109,7 +109,8 @@ bool HeadlessTools::prepareProcess()
     auto &dir = scratchDir();
     dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid()) {
-        printLine(stderr, QStringLiteral("pellumo: cannot create a scratch directory: %1").arg(dir->errorString()));
+        printLine(stderr,
+                  QStringLiteral("pellumo: cannot create a scratch directory: %1").arg(dir->errorString()));
         return false;
     }
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
@@ -156,8 +157,10 @@ int HeadlessTools::selfTest()
             if (!findItem(*window, QStringLiteral("introView")))
                 failures.append(QStringLiteral("the introduction was not built on a first launch"));
             session.app.setDidShowIntro(true);
-            if (!waitUntil([&] { return findItem(*window, QStringLiteral("menuView")) != nullptr; }, kStepTimeoutMs))
-                failures.append(QStringLiteral("the contact list was not built once the introduction was done"));
+            if (!waitUntil([&] { return findItem(*window, QStringLiteral("menuView")) != nullptr; },
+                           kStepTimeoutMs))
+                failures.append(
+                    QStringLiteral("the contact list was not built once the introduction was done"));
             FeedbackFormDependencies form{QStringLiteral("Pellumo"), [] {}, [] {}};
             session.app.popupCoordinator()->show(Popup::feedbackForm(form));
             if (!Presenter::shared().isPresenting())
@@ -221,7 +224,9 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
         for (const auto &step : state->steps) {
             ++index;
             if (!waitUntil([&] { return step(*window); }, kStepTimeoutMs)) {
-                printLine(stderr, QStringLiteral("pellumo: state \"%1\": step %2 did not complete").arg(name).arg(index));
+                printLine(
+                    stderr,
+                    QStringLiteral("pellumo: state \"%1\": step %2 did not complete").arg(name).arg(index));
                 result = 1;
                 break;
             }

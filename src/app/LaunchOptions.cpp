@@ -15,16 +15,20 @@ struct Parser
     QCommandLineOption selfTest{QStringLiteral("self-test"),
                                 QStringLiteral("Load every screen of Pellumo, print what failed and exit.")};
     QCommandLineOption screenshot{QStringLiteral("screenshot"),
-                                  QStringLiteral("Render a screen to the PNG file FILE and exit."), QStringLiteral("FILE")};
+                                  QStringLiteral("Render a screen to the PNG file FILE and exit."),
+                                  QStringLiteral("FILE")};
     QCommandLineOption state{QStringLiteral("state"),
                              QStringLiteral("The screen that --screenshot renders (see --list-states)."),
                              QStringLiteral("NAME")};
-    QCommandLineOption listStates{QStringLiteral("list-states"), QStringLiteral("List the screens --screenshot knows.")};
-    QCommandLineOption idiom{QStringLiteral("idiom"), QStringLiteral("Lay out for a phone, tablet or desktop."),
+    QCommandLineOption listStates{QStringLiteral("list-states"),
+                                  QStringLiteral("List the screens --screenshot knows.")};
+    QCommandLineOption idiom{QStringLiteral("idiom"),
+                             QStringLiteral("Lay out for a phone, tablet or desktop."),
                              QStringLiteral("phone|tablet|desktop")};
-    QCommandLineOption addressBook{QStringLiteral("address-book"),
-                                   QStringLiteral("The address book to read: eds:, eds:UID, vdir:DIR, file:FILE.vcf or sample."),
-                                   QStringLiteral("URI")};
+    QCommandLineOption addressBook{
+        QStringLiteral("address-book"),
+        QStringLiteral("The address book to read: eds:, eds:UID, vdir:DIR, file:FILE.vcf or sample."),
+        QStringLiteral("URI")};
 
     Parser()
     {
@@ -41,7 +45,8 @@ QString LaunchOptions::helpText()
 {
     Parser p;
     QString text = p.parser.helpText();
-    text.replace(QStringLiteral("Usage: ") + QCoreApplication::applicationFilePath(), QStringLiteral("Usage: pellumo"));
+    text.replace(QStringLiteral("Usage: ") + QCoreApplication::applicationFilePath(),
+                 QStringLiteral("Usage: pellumo"));
     return text;
 }
 
@@ -71,7 +76,8 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
     if (p.parser.isSet(p.idiom)) {
         options.idiom = Device::idiomFromString(p.parser.value(p.idiom));
         if (!options.idiom) {
-            options.error = QStringLiteral("Unknown idiom \"%1\": use phone, tablet or desktop.").arg(p.parser.value(p.idiom));
+            options.error = QStringLiteral("Unknown idiom \"%1\": use phone, tablet or desktop.")
+                                .arg(p.parser.value(p.idiom));
             return options;
         }
     }
@@ -85,7 +91,8 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
         options.urls.append(url);
     }
     if (options.isTool() && !options.urls.isEmpty()) {
-        options.error = QStringLiteral("URLs cannot be opened by --self-test, --screenshot or --list-states.");
+        options.error =
+            QStringLiteral("URLs cannot be opened by --self-test, --screenshot or --list-states.");
         return options;
     }
     return options;

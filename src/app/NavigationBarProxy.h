@@ -13,7 +13,8 @@ class NavigationBarProxy : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(pellumo::NavigationBarAppearance *standardAppearance READ standardAppearance NOTIFY changed)
-    Q_PROPERTY(pellumo::NavigationBarAppearance *scrollEdgeAppearance READ scrollEdgeAppearance NOTIFY changed)
+    Q_PROPERTY(
+        pellumo::NavigationBarAppearance *scrollEdgeAppearance READ scrollEdgeAppearance NOTIFY changed)
 public:
     static NavigationBarProxy &shared();
 

@@ -46,7 +46,8 @@ public:
     Q_INVOKABLE void logOpenedUrl(const QUrl &url) const;
 
     // A haptic generator of `style` (ImpactFeedbackGenerator::Style) owned by `owner`, for screens.
-    Q_INVOKABLE pellumo::ImpactFeedbackGenerator *makeImpactFeedbackGenerator(int style, QObject *owner) const;
+    Q_INVOKABLE pellumo::ImpactFeedbackGenerator *makeImpactFeedbackGenerator(int style,
+                                                                              QObject *owner) const;
 
 signals:
     void didShowIntroChanged();

@@ -20,7 +20,10 @@ public:
     using Request = std::variant<FeedbackForm, Dismiss>;
 
     // Shows the feedback form built from `dependencies`.
-    static Popup feedbackForm(FeedbackFormDependencies dependencies) { return Popup(FeedbackForm{std::move(dependencies)}); }
+    static Popup feedbackForm(FeedbackFormDependencies dependencies)
+    {
+        return Popup(FeedbackForm{std::move(dependencies)});
+    }
     // Dismisses what is presented.
     static Popup dismiss() { return Popup(Dismiss{}); }
 

@@ -9,7 +9,8 @@ namespace pellumo {
 
 Q_LOGGING_CATEGORY(lcPopups, "pellumo.popups")
 
-PopupCoordinator::PopupCoordinator(Presenter &presenter, QObject *parent) : QObject(parent), m_presenter(presenter)
+PopupCoordinator::PopupCoordinator(Presenter &presenter, QObject *parent)
+    : QObject(parent), m_presenter(presenter)
 {
 }
 
@@ -25,8 +26,9 @@ void PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> st
     const auto &form = std::get<Popup::FeedbackForm>(popup.request());
     auto *actions = new FeedbackFormActions(form.dependencies);
     const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)}};
-    const bool shown = m_presenter.present(QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), properties,
-                                           std::move(completion), statusBarStyle.value_or(StatusBarStyle::Default));
+    const bool shown =
+        m_presenter.present(QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), properties,
+                            std::move(completion), statusBarStyle.value_or(StatusBarStyle::Default));
     if (!shown) {
         qCInfo(lcPopups) << "popup refused: another presentation is up";
         delete actions;

@@ -35,7 +35,8 @@ QQmlEngine *engineFor(QQuickWindow *window)
 
 } // namespace
 
-PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent) : QQuickItem(parent), m_style(style)
+PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent)
+    : QQuickItem(parent), m_style(style)
 {
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptTouchEvents(true);
@@ -157,8 +158,10 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
         return false;
     }
     item->setSize(host->size());
-    connect(host.get(), &QQuickItem::widthChanged, item, [item, h = host.get()] { item->setWidth(h->width()); });
-    connect(host.get(), &QQuickItem::heightChanged, item, [item, h = host.get()] { item->setHeight(h->height()); });
+    connect(host.get(), &QQuickItem::widthChanged, item,
+            [item, h = host.get()] { item->setWidth(h->width()); });
+    connect(host.get(), &QQuickItem::heightChanged, item,
+            [item, h = host.get()] { item->setHeight(h->height()); });
     item->forceActiveFocus();
 
     m_host = host.release();
@@ -192,7 +195,8 @@ void Presenter::dismiss(std::function<void()> completion)
     if (m_dismissing) {
         // Already fading out: this completion runs when that dismissal has finished.
         if (completion)
-            connect(this, &Presenter::dismissalFinished, this, std::move(completion), Qt::SingleShotConnection);
+            connect(this, &Presenter::dismissalFinished, this, std::move(completion),
+                    Qt::SingleShotConnection);
         return;
     }
     m_dismissing = true;

@@ -63,8 +63,8 @@ public:
     // presented or when the content cannot be created (the QML errors are logged).
     bool present(QQmlComponent *content, const QVariantMap &initialProperties,
                  std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
-    bool present(const QUrl &content, const QVariantMap &initialProperties, std::function<void()> completion = {},
-                 StatusBarStyle style = StatusBarStyle::Default);
+    bool present(const QUrl &content, const QVariantMap &initialProperties,
+                 std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
 
     // Fades the presented item out, destroys it and then runs `completion`. With nothing
     // presented the completion runs on the next turn of the event loop. With no window at all

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace pellumo;
 
@@ -105,14 +106,16 @@ private slots:
         QVERIFY(back && title && hairline);
         QVERIFY(!back->isVisible());
         QCOMPARE(title->property("text").toString(), QStringLiteral("First"));
-        QCOMPARE(hairline->property("color").value<QColor>(), NavigationBarProxy::shared().standardAppearance()->shadowColor());
+        QCOMPARE(hairline->property("color").value<QColor>(),
+                 NavigationBarProxy::shared().standardAppearance()->shadowColor());
 
         // Scrolled under the bar: same look.
         auto *list = find(window->contentItem(), QStringLiteral("firstPage"))->childItems().value(0);
         QVERIFY(list);
         list->setProperty("contentY", 400);
         QTest::qWait(100);
-        QCOMPARE(hairline->property("color").value<QColor>(), NavigationBarProxy::shared().scrollEdgeAppearance()->shadowColor());
+        QCOMPARE(hairline->property("color").value<QColor>(),
+                 NavigationBarProxy::shared().scrollEdgeAppearance()->shadowColor());
         saveShot(window, QStringLiteral("navigation-scrolled"));
 
         QMetaObject::invokeMethod(window, "pushSecond");
@@ -127,6 +130,7 @@ private slots:
         QTest::qWait(500);
         saveShot(window, QStringLiteral("navigation-pushed"));
 
+        QVERIFY(QQuickTest::qWaitForPolish(window));
         QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(QPointF(22, 22)).toPoint());
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("First"));
         QTRY_VERIFY(!back->isVisible());

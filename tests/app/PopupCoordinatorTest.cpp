@@ -1,11 +1,12 @@
 // PopupCoordinator with the real FeedbackForm.qml over a real window rendered offscreen.
-#include "app/AppQmlTypes.h"
 #include "app/PopupCoordinator.h"
+#include "app/AppQmlTypes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -151,12 +152,15 @@ private slots:
         int positives = 0;
         int negatives = 0;
         bool shown = false;
-        coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), [&] { ++positives; }, [&] { ++negatives; }}),
-                         PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
+        coordinator.show(
+            Popup::feedbackForm({QStringLiteral("Pellumo"), [&] { ++positives; }, [&] { ++negatives; }}),
+            PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
         QTRY_VERIFY(shown);
         QQuickItem *answer = findVisible(Presenter::shared().host(), button);
         QVERIFY(answer);
-        const QPoint centre = answer->mapToScene(QPointF(answer->width() / 2, answer->height() / 2)).toPoint();
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        const QPoint centre =
+            answer->mapToScene(QPointF(answer->width() / 2, answer->height() / 2)).toPoint();
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
         QCOMPARE(positives, positive);
         QCOMPARE(negatives, negative);

@@ -50,6 +50,8 @@ class PresenterTest : public QObject
     {
         auto component = std::make_unique<QQmlComponent>(m_engine.get());
         component->setData(kContentQml, QUrl(QStringLiteral("memory:/Content.qml")));
+        if (!QTest::qWaitFor([&] { return !component->isLoading(); }))
+            qWarning("the content component did not finish loading");
         return component;
     }
 
@@ -62,6 +64,7 @@ private slots:
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData(kContentQml, QUrl(QStringLiteral("memory:/Content.qml")));
+        QVERIFY(QTest::qWaitFor([&] { return !component.isLoading(); }));
         bool ran = false;
         QVERIFY(!presenter.present(&component, {}, [&] { ran = true; }));
         presenter.dismiss([&] { ran = true; });
@@ -78,8 +81,9 @@ private slots:
         QVERIFY(window);
         auto component = content();
         int completions = 0;
-        QVERIFY(presenter.present(component.get(), {{QStringLiteral("label"), QStringLiteral("first")}},
-                                  [&] { ++completions; }, PresentationHost::StatusBarStyle::LightContent));
+        QVERIFY(presenter.present(
+            component.get(), {{QStringLiteral("label"), QStringLiteral("first")}}, [&] { ++completions; },
+            PresentationHost::StatusBarStyle::LightContent));
         PresentationHost *host = presenter.host();
         QVERIFY(host);
         QCOMPARE(host->parentItem(), window->contentItem());
@@ -183,6 +187,7 @@ private slots:
         QVERIFY(openWindow());
         QQmlComponent broken(m_engine.get());
         broken.setData("import QtQuick\nItem { nonsense: 1 }", QUrl(QStringLiteral("memory:/Broken.qml")));
+        QVERIFY(QTest::qWaitFor([&] { return !broken.isLoading(); }));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*nonsense.*"));
         QVERIFY(!presenter.present(&broken, {}));
         QVERIFY(!presenter.isPresenting());

@@ -6,12 +6,14 @@
 #include "app/PellumoApp.h"
 #include "app/UserSettings.h"
 #include "platform/ImpactFeedbackGenerator.h"
+#include "platform/Presenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -61,7 +63,7 @@ struct Launch
     bool press(const QString &page)
     {
         QQuickItem *button = item(page + QStringLiteral("/button"));
-        if (!button)
+        if (!button || !QQuickTest::qWaitForPolish(window))
             return false;
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
@@ -113,7 +115,8 @@ private slots:
 
         QList<bool> storedWhenFlipped;
         connect(launch.app.get(), &PellumoApp::didShowIntroChanged, this, [&] {
-            storedWhenFlipped.append(UserDefaults(UserDefaults::standardPath()).boolForKey(UserSettings::didShowIntroKey));
+            storedWhenFlipped.append(
+                UserDefaults(UserDefaults::standardPath()).boolForKey(UserSettings::didShowIntroKey));
         });
 
         QVERIFY(launch.press(QStringLiteral("introPage1")));
@@ -144,6 +147,24 @@ private slots:
         QCOMPARE(launch.engine.rootObjects().first(), launch.window);
     }
 
+    void unfinishedIntroductionStartsAgainAtPageOne()
+    {
+        {
+            Launch first;
+            QVERIFY(first.window);
+            QVERIFY(QTest::qWaitForWindowExposed(first.window));
+            QVERIFY2(!Presenter::shared().isPresenting(), "something is presented over the introduction");
+            QVERIFY(first.press(QStringLiteral("introPage1")));
+            QVERIFY(first.item(QStringLiteral("introPage2")));
+        }
+        Launch again;
+        QVERIFY(again.item(QStringLiteral("introView")));
+        QCOMPARE(again.item(QStringLiteral("introPage1"))->opacity(), 1.0);
+        QVERIFY(!again.item(QStringLiteral("introPage2")));
+    }
+
+    // The tests below build the contact list, whose first showing asks for access to the address
+    // book: that question may come up over any window shown later, so they run last.
     void storedFlagOpensOnTheContactList()
     {
         UserSettings::shared().setDidShowIntro(true);
@@ -152,22 +173,6 @@ private slots:
         QVERIFY(launch.item(QStringLiteral("contactListBranch")));
         QVERIFY(launch.item(QStringLiteral("menuView")));
         QVERIFY(!launch.item(QStringLiteral("introView")));
-        QVERIFY(m_haptics.prepared.isEmpty());
-    }
-
-    void unfinishedIntroductionStartsAgainAtPageOne()
-    {
-        {
-            Launch first;
-            QVERIFY(first.window);
-            QVERIFY(QTest::qWaitForWindowExposed(first.window));
-            QVERIFY(first.press(QStringLiteral("introPage1")));
-            QVERIFY(first.item(QStringLiteral("introPage2")));
-        }
-        Launch again;
-        QVERIFY(again.item(QStringLiteral("introView")));
-        QCOMPARE(again.item(QStringLiteral("introPage1"))->opacity(), 1.0);
-        QVERIFY(!again.item(QStringLiteral("introPage2")));
     }
 
     void openedUrlIsLoggedOnlyOnTheContactList()

@@ -63,7 +63,9 @@ private slots:
             QVERIFY(!isBlue(image.pixelColor(2, 2)));
         }
         // The user's own settings were not touched.
-        QVERIFY(!UserDefaults(UserDefaults::standardPath()).objectForKey(UserSettings::didShowIntroKey).isValid());
+        QVERIFY(!UserDefaults(UserDefaults::standardPath())
+                     .objectForKey(UserSettings::didShowIntroKey)
+                     .isValid());
     }
 
     // The introduction pages differ from each other: the steps really advanced the screen.
@@ -80,8 +82,8 @@ private slots:
     void unknownStateListsTheKnownOnes()
     {
         QByteArray err;
-        QCOMPARE(run({QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("x.png")), QStringLiteral("--state"),
-                      QStringLiteral("nonesuch")},
+        QCOMPARE(run({QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("x.png")),
+                      QStringLiteral("--state"), QStringLiteral("nonesuch")},
                      &err),
                  2);
         QVERIFY(err.contains("nonesuch"));

@@ -83,7 +83,8 @@ private slots:
     {
         UserDefaults(UserDefaults::standardPath()).setBool(true, UserSettings::didShowIntroKey);
         QVERIFY(startFirst({QStringLiteral("pellumo:first")}));
-        QTRY_COMPARE_WITH_TIMEOUT(firstOutputLines(), QStringList{QStringLiteral("GOT URL! pellumo:first")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstOutputLines(), QStringList{QStringLiteral("GOT URL! pellumo:first")},
+                                  10000);
 
         QByteArray secondOut;
         QCOMPARE(launchAndWait({QStringLiteral("pellumo:second?x=1")}, &secondOut), 0);
@@ -126,12 +127,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.org")} << QByteArray("not a pellumo: URL");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray("frobnicate");
-        QTest::newRow("unknown idiom") << QStringList{QStringLiteral("--idiom"), QStringLiteral("watch")}
-                                       << QByteArray("Unknown idiom");
-        QTest::newRow("state without screenshot") << QStringList{QStringLiteral("--state"), QStringLiteral("intro1")}
-                                                  << QByteArray("--state");
+        QTest::newRow("other scheme")
+            << QStringList{QStringLiteral("https://example.org")} << QByteArray("not a pellumo: URL");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--frobnicate")} << QByteArray("frobnicate");
+        QTest::newRow("unknown idiom")
+            << QStringList{QStringLiteral("--idiom"), QStringLiteral("watch")} << QByteArray("Unknown idiom");
+        QTest::newRow("state without screenshot")
+            << QStringList{QStringLiteral("--state"), QStringLiteral("intro1")} << QByteArray("--state");
     }
     void badArgumentsAreRefused()
     {

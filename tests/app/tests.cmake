@@ -1,11 +1,11 @@
 # Tests of src/app.
 pellumo_add_test(tst_usersettings app/UserSettingsTest.cpp)
 pellumo_add_test(tst_presenter app/PresenterTest.cpp)
-pellumo_add_test(tst_popupcoordinator app/PopupCoordinatorTest.cpp)
-pellumo_add_test(tst_rootflow app/RootFlowTest.cpp)
+pellumo_add_test(tst_popupcoordinator app/PopupCoordinatorTest.cpp LIBS Qt6::QuickTest)
+pellumo_add_test(tst_rootflow app/RootFlowTest.cpp LIBS Qt6::QuickTest)
 pellumo_add_test(tst_singleinstance app/SingleInstanceTest.cpp)
 pellumo_add_test(tst_screenshot app/ScreenshotTest.cpp)
 # Loads every QML file and builds the real window.
 add_test(NAME pellumo_self_test COMMAND ${PELLUMO_TEST_RUNNER} $<TARGET_FILE:pellumo> --self-test)
 set_tests_properties(pellumo_self_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-pellumo_add_test(tst_navigationbar app/NavigationBarTest.cpp)
+pellumo_add_test(tst_navigationbar app/NavigationBarTest.cpp LIBS Qt6::QuickTest)

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -56,7 +57,7 @@ class IntroPagesTest : public QObject
         m_page->setParentItem(m_window->contentItem());
         m_page->setSize(size);
         m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
+        if (!QTest::qWaitForWindowExposed(m_window.get()) || !QQuickTest::qWaitForPolish(m_window.get()))
             return nullptr;
         return m_page.get();
     }
@@ -78,12 +79,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("button");
-        QTest::newRow("page 1") << "IntroPage1" << "intro1.svg" << 0.75 << false << "Welcome to Pellumo"
-                                << "The best way to export and backup your contacts" << "Continue";
-        QTest::newRow("page 2") << "IntroPage2" << "intro2.svg" << 0.65 << true << "Share contacts with ease"
-                                << "Choose individual contacts or share them all with one touch" << "Continue";
-        QTest::newRow("page 3") << "IntroPage3" << "intro3.svg" << 0.7 << false << "Sync your contacts"
-                                << "Backups are compatible with phones and computers" << "Start";
+        QTest::newRow("page 1") << "IntroPage1"
+                                << "intro1.svg" << 0.75 << false << "Welcome to Pellumo"
+                                << "The best way to export and backup your contacts"
+                                << "Continue";
+        QTest::newRow("page 2") << "IntroPage2"
+                                << "intro2.svg" << 0.65 << true << "Share contacts with ease"
+                                << "Choose individual contacts or share them all with one touch"
+                                << "Continue";
+        QTest::newRow("page 3") << "IntroPage3"
+                                << "intro3.svg" << 0.7 << false << "Sync your contacts"
+                                << "Backups are compatible with phones and computers"
+                                << "Start";
     }
     void pageContent()
     {
@@ -115,7 +122,8 @@ private slots:
 
     void buttonRunsTheAction()
     {
-        QQuickItem *page = show("IntroPage1 { property int presses: 0; onButtonPress: presses++ }", QSize(390, 844));
+        QQuickItem *page =
+            show("IntroPage1 { property int presses: 0; onButtonPress: presses++ }", QSize(390, 844));
         QVERIFY(page);
         QQuickItem *button = find(page, QStringLiteral("button"));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
@@ -137,7 +145,8 @@ private slots:
         QTest::newRow("narrow") << QSize(220, 700) << QString();
         QTest::newRow("short") << QSize(390, 150) << QString();
         QTest::newRow("long title") << QSize(390, 844)
-                                    << QStringLiteral("A title far too long to fit on one line of a phone screen");
+                                    << QStringLiteral(
+                                           "A title far too long to fit on one line of a phone screen");
     }
     void cardLimits()
     {
@@ -158,7 +167,8 @@ private slots:
         QQuickItem *button = find(page, QStringLiteral("button"));
         QVERIFY(button->width() <= 250.0);
         QVERIFY(button->height() <= 60.0);
-        const QRectF buttonInCard = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+        const QRectF buttonInCard =
+            button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
         QVERIFY(card->boundingRect().contains(buttonInCard));
         if (size.width() >= 250 + 64 && size.height() >= 844) {
             QCOMPARE(button->width(), 250.0);
