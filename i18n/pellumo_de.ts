@@ -64,6 +64,10 @@
         <source>There is no window to ask for access in</source>
         <translation>Es gibt kein Fenster, in dem nach dem Zugriff gefragt werden kann</translation>
     </message>
+    <message>
+        <source>The question was closed without an answer</source>
+        <translation>Die Frage wurde ohne Antwort geschlossen</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -290,7 +294,7 @@
     </message>
     <message>
         <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation>Das Adressbuch hat mehrere Karten für „%1“ geliefert</translation>
+        <translation type="vanished">Das Adressbuch hat mehrere Karten für „%1“ geliefert</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>

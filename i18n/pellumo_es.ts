@@ -64,6 +64,10 @@
         <source>There is no window to ask for access in</source>
         <translation>No hay ninguna ventana en la que pedir acceso</translation>
     </message>
+    <message>
+        <source>The question was closed without an answer</source>
+        <translation>La pregunta se cerró sin respuesta</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -290,7 +294,7 @@
     </message>
     <message>
         <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation>La libreta de direcciones devolvió varias tarjetas para «%1»</translation>
+        <translation type="vanished">La libreta de direcciones devolvió varias tarjetas para «%1»</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>

@@ -64,6 +64,10 @@
         <source>There is no window to ask for access in</source>
         <translation>Aucune fenêtre ne permet de demander l’accès</translation>
     </message>
+    <message>
+        <source>The question was closed without an answer</source>
+        <translation>La question a été fermée sans réponse</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -290,7 +294,7 @@
     </message>
     <message>
         <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation>Le carnet d’adresses a donné plusieurs fiches pour « %1 »</translation>
+        <translation type="vanished">Le carnet d’adresses a donné plusieurs fiches pour « %1 »</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>

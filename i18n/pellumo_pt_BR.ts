@@ -64,6 +64,10 @@
         <source>There is no window to ask for access in</source>
         <translation>Não há janela para pedir acesso</translation>
     </message>
+    <message>
+        <source>The question was closed without an answer</source>
+        <translation>A pergunta foi fechada sem resposta</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -290,7 +294,7 @@
     </message>
     <message>
         <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation>A agenda devolveu vários cartões para “%1”</translation>
+        <translation type="vanished">A agenda devolveu vários cartões para “%1”</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>
