@@ -45,8 +45,9 @@ QString LaunchOptions::helpText()
 {
     Parser p;
     QString text = p.parser.helpText();
-    text.replace(QStringLiteral("Usage: ") + QCoreApplication::applicationFilePath(),
-                 QStringLiteral("Usage: pellumo"));
+    // The parser names the program from QCoreApplication, which does not exist yet.
+    const qsizetype endOfFirstLine = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, endOfFirstLine, QStringLiteral("Usage: pellumo [options] [url]"));
     return text;
 }
 
