@@ -36,7 +36,11 @@ public:
 
     // Device::Idiom of this run, for the screens.
     [[nodiscard]] int idiom() const;
-    [[nodiscard]] Qt::ScreenOrientation contentOrientation() const { return Qt::PortraitOrientation; }
+    // The one orientation the delegate supports, for the window to declare.
+    [[nodiscard]] Qt::ScreenOrientation contentOrientation() const
+    {
+        return Qt::ScreenOrientation(int(AppDelegate::supportedInterfaceOrientations()));
+    }
 
     // A URL opened into the application (command line or a second launch). Emitted as
     // urlOpened; the contact-list branch handles it, the introduction ignores it.

@@ -5,10 +5,13 @@
 #include "app/AppQmlTypes.h"
 #include "app/PellumoApp.h"
 #include "app/UserSettings.h"
+#include "platform/FileSystem.h"
 #include "platform/ImpactFeedbackGenerator.h"
 #include "platform/Presenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,6 +90,23 @@ private slots:
         ImpactFeedbackGenerator::setHaptics(&m_haptics);
     }
     void cleanup() { ImpactFeedbackGenerator::setHaptics(nullptr); }
+
+    // The launch work leaves the outputs directory in place and empty: an export of the last run is gone.
+    void launchWorkEmptiesTheOutputs()
+    {
+        const QString outputs = FileSystem::shared().outputsURL().toLocalFile();
+        QVERIFY(QDir().mkpath(outputs));
+        QFile left(QDir(outputs).filePath(QStringLiteral("Contacts.vcf")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Old\r\nEND:VCARD\r\n");
+        left.close();
+
+        PellumoApp app;
+        QVERIFY(app.delegate().didFinishLaunching());
+        QVERIFY(QDir(outputs).exists());
+        QVERIFY(QDir(outputs).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        QCOMPARE(app.contentOrientation(), Qt::PortraitOrientation);
+    }
 
     void firstLaunchShowsTheIntroduction()
     {
