@@ -12,6 +12,8 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qttest
+  # the file chooser of QtQuick.Dialogs where the desktop has none of its own
+  qml6-module-qt-labs-folderlistmodel
   qml6-module-qt5compat-graphicaleffects
   # address book: Evolution Data Server and its client library
   libebook1.2-dev evolution-data-server dbus dbus-daemon

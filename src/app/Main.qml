@@ -44,7 +44,9 @@ Window {
         NavigationStack {
             objectName: "contactListBranch"
             popupCoordinator: PellumoApp.popupCoordinator
-            initialItem: MenuView {}
+            initialItem: MenuView {
+                viewModel: MenuViewModel {}
+            }
 
             // URLs opened into Pellumo are only noted, and only while the contact list is shown.
             Connections {

@@ -1,6 +1,13 @@
 #include "app/ScreenStates.h"
 
 #include "app/UserSettings.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/Device.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -25,6 +32,48 @@ std::function<bool(QQuickWindow &)> waitFor(const QString &path)
 void showContactList()
 {
     UserSettings::shared().setDidShowIntro(true);
+}
+
+// The contact list with access granted, reading `addressBook`.
+std::function<void()> contactListWith(const QString &addressBook,
+                                      ContactsAccess::AuthorizationStatus status =
+                                          ContactsAccess::AuthorizationStatus::Authorized,
+                                      Device::Idiom idiom = Device::Idiom::Phone)
+{
+    return [=] {
+        showContactList();
+        ContactStore::setAddressBookUri(addressBook);
+        ContactsAccess::setAuthorizationStatus(status);
+        Device::setIdiomOverride(idiom);
+    };
+}
+
+// Waits until the contact list has finished loading (rows or the placeholder stand).
+bool contactListLoaded(QQuickWindow &window)
+{
+    QQuickItem *menu = findItem(window, QStringLiteral("menuView"));
+    QObject *model = menu ? menu->property("viewModel").value<QObject *>() : nullptr;
+    return model && model->property("processedContacts").toBool();
+}
+
+std::function<bool(QQuickWindow &)> search(const QString &text)
+{
+    return [text](QQuickWindow &window) {
+        QQuickItem *menu = findItem(window, QStringLiteral("menuView"));
+        QObject *model = menu ? menu->property("viewModel").value<QObject *>() : nullptr;
+        return model && model->setProperty("searchText", text);
+    };
+}
+
+// Nothing can be written into the outputs directory once it is a file.
+bool blockOutputs(QQuickWindow &)
+{
+    QString outputs = FileSystem::shared().outputsURL().toLocalFile();
+    if (outputs.endsWith(QLatin1Char('/')))
+        outputs.chop(1);
+    QDir(outputs).removeRecursively();
+    QFile blocker(outputs);
+    return blocker.open(QIODevice::WriteOnly);
 }
 
 QQuickItem *findDescendant(QQuickItem *root, const QString &name)
@@ -69,6 +118,42 @@ const QList<ScreenState> &screenStates()
          QStringLiteral("a later launch: the contact list"),
          showContactList,
          {waitFor(QStringLiteral("menuView"))}},
+        {QStringLiteral("list-empty"),
+         QStringLiteral("the contact list of an empty address book: the placeholder"),
+         contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath()),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded}},
+        {QStringLiteral("list-loaded"),
+         QStringLiteral("the contact list with the sample address book"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-search-no-match"),
+         QStringLiteral("a search without a match: the placeholder over the empty list"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, search(QStringLiteral("zzq"))}},
+        {QStringLiteral("list-selection"),
+         QStringLiteral("one contact selected"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-permission-alert"),
+         QStringLiteral("access to the address book refused: the \"Permission required\" alert"),
+         contactListWith(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Denied),
+         {waitFor(QStringLiteral("menuView")), waitFor(QStringLiteral("alertButton"))}},
+        {QStringLiteral("list-error-alert"),
+         QStringLiteral("an export that could not be written: the \"Error\" alert"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")), blockOutputs,
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("alertButton"))}},
+        {QStringLiteral("share-sheet-phone"),
+         QStringLiteral("the share sheet of an export on a phone"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-tablet"),
+         QStringLiteral("the share sheet of an export on a tablet: a popover at the centre"),
+         contactListWith(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized,
+                         Device::Idiom::Pad),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
     };
     return states;
 }

@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 
 #include "cli/CheckCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/ListCommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -21,6 +23,8 @@ struct Command
 // Every subcommand, by name.
 const Command kCommands[] = {
     {"check", runCheck},
+    {"list", runList},
+    {"export", runExport},
     {"", nullptr},
 };
 

@@ -3,3 +3,7 @@ list(APPEND PELLUMO_SOURCES
     cli/Cli.h cli/Cli.cpp
     cli/CheckCommand.h cli/CheckCommand.cpp
 )
+list(APPEND PELLUMO_SOURCES
+    cli/ListCommand.h cli/ListCommand.cpp
+    cli/ExportCommand.h cli/ExportCommand.cpp
+)

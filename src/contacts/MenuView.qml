@@ -1,9 +1,410 @@
 import QtQuick
+import QtQuick.Controls
 import Pellumo
 
-// The contact list screen.
+// The contact list screen: the searchable list of contacts on a white card, the export button under
+// it, the settings link and the select-all button in the navigation bar, and one alert. Every
+// decision is the model's; the screen only wires.
 NavigationPage {
     id: menu
+
+    required property MenuViewModel viewModel
+    // The shared coordinator of the navigation stack this screen is shown in.
+    readonly property PopupCoordinator popupCoordinator: StackView.view && StackView.view.popupCoordinator
+        ? StackView.view.popupCoordinator : null
+
+    readonly property color systemGroupedBackground: "#f2f2f7"
+    readonly property color systemBlue: "#007aff"
+    readonly property color systemGray: "#8e8e93"
+    readonly property int defaultPadding: 16
+
     objectName: "menuView"
-    title: "Pellumo"
+    title: qsTr("Pellumo")
+    flickable: list
+
+    leadingBarItem: Component {
+        SettingsLink {
+            stack: menu.StackView.view
+        }
+    }
+    trailingBarItem: Component {
+        AbstractButton {
+            objectName: "selectAllButton"
+            implicitWidth: 44
+            implicitHeight: 44
+            Accessible.name: qsTr("Select all")
+            contentItem: Image {
+                source: "checkmark.circle.svg"
+                sourceSize: Qt.size(40, 40)
+                width: 20
+                height: 20
+                fillMode: Image.PreserveAspectFit
+                horizontalAlignment: Image.AlignRight
+                opacity: parent.pressed ? 0.3 : 1
+            }
+            onClicked: menu.selectAll()
+        }
+    }
+
+    // Run each time the screen comes into view: hand the coordinator to the model, then settle
+    // access or count the return as a relevant action.
+    function screenShown() {
+        if (!popupCoordinator)
+            console.exception("MenuView needs the shared PopupCoordinator of its navigation stack")
+        viewModel.popupCoordinator = popupCoordinator
+        if (viewModel.state === MenuViewModel.PermissionPending)
+            viewModel.checkPermission()
+        else
+            viewModel.registerRelevantAction()
+    }
+
+    function selectAll() {
+        viewModel.feedbackGenerator.impactOccurred()
+        viewModel.toggleSelectAll()
+    }
+
+    StackView.onActivated: screenShown()
+    Connections {
+        target: menu.viewModel
+        function onAppSettingsClosed() { menu.screenShown() }
+        function onShouldShowAlertChanged() {
+            if (menu.viewModel.shouldShowAlert)
+                alert.show()
+            else
+                alert.close()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: menu.systemGroupedBackground
+    }
+
+    // The search field, in the navigation bar's area under the title.
+    Item {
+        id: searchBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: menu.topInset
+        height: 52
+
+        TextField {
+            id: searchField
+            objectName: "searchField"
+            anchors.fill: parent
+            anchors.leftMargin: menu.defaultPadding
+            anchors.rightMargin: menu.defaultPadding
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            leftPadding: 32
+            rightPadding: clearButton.visible ? 32 : 10
+            font.pixelSize: 17
+            placeholderText: qsTr("Search")
+            placeholderTextColor: menu.systemGray
+            inputMethodHints: Qt.ImhNoPredictiveText
+            text: menu.viewModel.searchText
+            onTextEdited: menu.viewModel.searchText = text
+            background: Rectangle {
+                radius: 10
+                color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
+            }
+
+            // A magnifying glass drawn from a ring and a handle.
+            Item {
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                Rectangle {
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: "transparent"
+                    border.width: 2
+                    border.color: menu.systemGray
+                }
+                Rectangle {
+                    x: 9.5
+                    y: 11
+                    width: 6
+                    height: 2.2
+                    radius: 1
+                    rotation: 45
+                    color: menu.systemGray
+                }
+            }
+            AbstractButton {
+                id: clearButton
+                objectName: "searchClearButton"
+                visible: searchField.text !== ""
+                anchors.right: parent.right
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22
+                height: 22
+                Accessible.name: qsTr("Clear text")
+                onClicked: {
+                    searchField.clear()
+                    menu.viewModel.searchText = ""
+                }
+                contentItem: Rectangle {
+                    radius: 8
+                    color: menu.systemGray
+                    opacity: 0.6
+                    Text {
+                        anchors.centerIn: parent
+                        text: "×"
+                        color: "white"
+                        font.pixelSize: 14
+                        font.bold: true
+                    }
+                }
+            }
+        }
+    }
+
+
+    // The list on a white card with rounded corners and a soft shadow.
+    Item {
+        id: card
+        anchors.top: searchBar.bottom
+        anchors.topMargin: menu.defaultPadding
+        anchors.left: parent.left
+        anchors.leftMargin: menu.defaultPadding
+        anchors.right: parent.right
+        anchors.rightMargin: menu.defaultPadding
+        anchors.bottom: exportButton.top
+        anchors.bottomMargin: 16
+
+        SoftShadow {
+            anchors.fill: parent
+            radius: 16
+            blur: 8
+            shadowOpacity: 0.15
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "white"
+        }
+
+        ListView {
+            id: list
+            objectName: "contactList"
+            anchors.fill: parent
+            anchors.topMargin: 4
+            anchors.bottomMargin: 4
+            clip: true
+            model: menu.viewModel.filteredContacts
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+            reuseItems: true
+
+            delegate: ContactView {
+                id: rowView
+                required property int index
+                required property bool selected
+                objectName: "contactRow"
+                width: ListView.view.width
+                isSelected: selected
+
+                Rectangle {
+                    visible: rowView.index < list.count - 1
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.right: parent.right
+                    height: 1
+                    color: "#e5e5ea"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        menu.viewModel.feedbackGenerator.impactOccurred()
+                        menu.viewModel.filteredContacts.toggleSelection(rowView.index)
+                    }
+                }
+            }
+        }
+
+        // Before access is settled, while nothing has loaded, for an empty book and for a search
+        // without a match.
+        Column {
+            objectName: "emptyPlaceholder"
+            visible: list.count === 0
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 8
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("No contacts")
+                font.pixelSize: 24
+                font.weight: Font.ExtraBold
+                color: menu.systemGray
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Your contacts will appear here")
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                color: menu.systemGray
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+            }
+        }
+    }
+
+    AbstractButton {
+        id: exportButton
+        objectName: "exportButton"
+        readonly property bool hasSelection: menu.viewModel.selectedCount > 0
+        anchors.left: parent.left
+        anchors.leftMargin: menu.defaultPadding
+        anchors.right: parent.right
+        anchors.rightMargin: menu.defaultPadding
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: menu.defaultPadding
+        height: 50
+        enabled: hasSelection
+        Accessible.name: menu.viewModel.exportButtonTitle
+        onClicked: menu.viewModel.exportContacts()
+
+        background: Rectangle {
+            radius: 18
+            color: exportButton.hasSelection ? menu.systemBlue : Qt.rgba(0.5, 0.5, 0.5, 0.33)
+            opacity: exportButton.pressed ? 0.7 : 1
+        }
+        contentItem: Text {
+            objectName: "exportButtonTitle"
+            text: menu.viewModel.exportButtonTitle
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 18
+            font.weight: Font.ExtraBold
+            color: "white"
+            maximumLineCount: 1
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            leftPadding: 12
+            rightPadding: 12
+        }
+    }
+
+    // The one alert: a refused permission or a failed export. Its texts are chosen by the state
+    // when it is shown.
+    Popup {
+        id: alert
+        objectName: "alert"
+        property string alertTitle
+        property string message
+        property string buttonTitle
+
+        function show() {
+            switch (menu.viewModel.state) {
+            case MenuViewModel.PermissionDenied:
+                alertTitle = "Permission required"
+                message = "Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again."
+                buttonTitle = "Open Settings"
+                break
+            case MenuViewModel.ExportFailed:
+                alertTitle = "Error"
+                message = "It was not possible to export these contacts. try again."
+                buttonTitle = "OK"
+                break
+            default:
+                alertTitle = ""
+                message = ""
+                buttonTitle = ""
+            }
+            open()
+        }
+
+        function buttonTapped() {
+            if (menu.viewModel.state === MenuViewModel.ExportFailed)
+                menu.viewModel.state = MenuViewModel.ShowingContacts
+            if (menu.viewModel.state === MenuViewModel.PermissionDenied) {
+                menu.viewModel.openAppSettings()
+                menu.viewModel.state = MenuViewModel.PermissionPending
+            }
+            close()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 270
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        onClosed: menu.viewModel.shouldShowAlert = false
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
+
+        background: Rectangle {
+            radius: 14
+            color: "#f2f2f2"
+        }
+        contentItem: Column {
+            Column {
+                width: parent.width
+                topPadding: 19
+                bottomPadding: 19
+                leftPadding: 16
+                rightPadding: 16
+                spacing: 4
+                Text {
+                    objectName: "alertTitle"
+                    width: parent.width - 32
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: alert.alertTitle
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "alertMessage"
+                    width: parent.width - 32
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: alert.message
+                    font.pixelSize: 13
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: "#c6c6c8"
+            }
+            AbstractButton {
+                id: alertButton
+                objectName: "alertButton"
+                width: parent.width
+                height: 44
+                Accessible.name: alert.buttonTitle
+                onClicked: alert.buttonTapped()
+                background: Rectangle {
+                    radius: 14
+                    color: alertButton.pressed ? "#e0e0e0" : "transparent"
+                }
+                contentItem: Text {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    text: alert.buttonTitle
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    color: menu.systemBlue
+                }
+            }
+        }
+    }
 }

@@ -33,3 +33,9 @@ list(APPEND PELLUMO_SOURCES
     platform/ContactsAccess.h platform/ContactsAccess.cpp
 )
 list(APPEND PELLUMO_QML_FILES platform/ConsentDialog.qml platform/AppPermissionsPage.qml)
+# The share sheet.
+list(APPEND PELLUMO_SOURCES
+    platform/ShareSheet.h platform/ShareSheet.cpp
+    platform/ShareSheetQmlTypes.h
+)
+list(APPEND PELLUMO_QML_FILES platform/ShareSheet.qml platform/BusyIndicatorDots.qml)

@@ -1,0 +1,11 @@
+// `pellumo export [--address-book URI] [--search TEXT] [--output FILE]`: writes the contacts that
+// `pellumo list` prints into one vCard file, atomically.
+#pragma once
+
+#include <QStringList>
+
+namespace pellumo::cli {
+
+int runExport(const QStringList &args);
+
+} // namespace pellumo::cli

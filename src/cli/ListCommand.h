@@ -1,0 +1,37 @@
+// `pellumo list [--address-book URI] [--search TEXT]`: the display names of the contacts as the
+// contact list shows them, one per line.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace pellumo {
+class ContactStore;
+class MenuViewModel;
+struct Contact;
+} // namespace pellumo
+
+namespace pellumo::cli {
+
+int runList(const QStringList &args);
+
+// The contacts of an address book as the contact list shows them: loaded by a MenuViewModel, in
+// its order, filtered by its search. Shared by `list` and `export`.
+struct ListedContacts
+{
+    std::shared_ptr<ContactStore> store;
+    QList<Contact> contacts;     // filtered, in list order
+    QList<QString> displayNames; // parallel to contacts
+};
+
+// Loads the book named by `addressBook` (the configured one when empty) and applies `search`.
+// std::nullopt when access is turned off or the book cannot be read; the reason was printed to
+// stderr under the command's name.
+std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
+                                                 const QString &search);
+
+} // namespace pellumo::cli

@@ -1,0 +1,27 @@
+// For models that offer files in the share sheet. Implemented once for every adopter.
+#pragma once
+
+#include "platform/ShareSheet.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace pellumo {
+
+class CanShareFiles
+{
+public:
+    // Presents the share sheet for `urls` over the first window (a popover at the centre of the root
+    // view on a tablet). The completion gets the sheet's outcome (activity type, completed, returned
+    // items, error) once the sheet has gone, for a share and a cancel alike. With no window, or while
+    // something else is presented, nothing is shown and the completion never runs.
+    bool shareFiles(const QList<QUrl> &urls, ShareSheet::Completion completion)
+    {
+        return ShareSheet::present(urls, std::move(completion));
+    }
+
+protected:
+    ~CanShareFiles() = default;
+};
+
+} // namespace pellumo

@@ -1,0 +1,57 @@
+import QtQuick
+
+// One row of the contact list: the contact's display name and its selection mark.
+Item {
+    id: row
+
+    required property string displayName
+    required property bool isSelected
+
+    implicitHeight: 44
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        Text {
+            objectName: "contactName"
+            width: parent.width - mark.width - parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.displayName
+            textFormat: Text.PlainText
+            font.pixelSize: 17
+            color: "black"
+            elide: Text.ElideRight
+        }
+
+        // The selection mark: a faint disc, and the blue check on top of it when selected.
+        Item {
+            id: mark
+            width: 24
+            height: 24
+            anchors.verticalCenter: parent.verticalCenter
+
+            Image {
+                anchors.fill: parent
+                source: "circle.fill.svg"
+                sourceSize: Qt.size(48, 48)
+                opacity: 0.1
+            }
+            Image {
+                objectName: "checkmark"
+                anchors.fill: parent
+                source: "checkmark.circle.fill.svg"
+                sourceSize: Qt.size(48, 48)
+                opacity: row.isSelected ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity {
+                    NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+                }
+            }
+        }
+    }
+}

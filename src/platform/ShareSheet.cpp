@@ -1,0 +1,339 @@
+#include "platform/ShareSheet.h"
+
+#include "platform/Device.h"
+#include "platform/FileSystem.h"
+#include "platform/Presenter.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+namespace pellumo {
+
+Q_LOGGING_CATEGORY(lcShare, "pellumo.share")
+
+namespace {
+
+QPointer<ShareSheet> s_current;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ShareSheet", text);
+}
+
+const QUrl sheetContent(QStringLiteral("qrc:/Pellumo/platform/ShareSheet.qml"));
+
+// What a helper program said when it failed. The xdg-utils scripts exit with documented codes.
+QString processError(const QString &program, QProcess &process)
+{
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() == QProcess::CrashExit)
+        return tr("%1 stopped unexpectedly").arg(program);
+    QString reason;
+    switch (process.exitCode()) {
+    case 2:
+        reason = tr("the file could not be found");
+        break;
+    case 3:
+        reason = tr("no program to handle it is set up on this system");
+        break;
+    case 4:
+        reason = tr("the action failed");
+        break;
+    default:
+        reason = tr("exit status %1").arg(process.exitCode());
+        break;
+    }
+    QString message = tr("%1 failed: %2").arg(program, reason);
+    if (!said.isEmpty())
+        message += QStringLiteral(" (") + said.section(QLatin1Char('\n'), -1) + QLatin1Char(')');
+    return message;
+}
+
+} // namespace
+
+ShareSheet::ShareSheet(QList<QUrl> items, Completion completion)
+    : m_items(std::move(items)), m_completion(std::move(completion))
+{
+    if (m_items.size() == 1)
+        m_activityTypes << saveToFiles;
+    m_activityTypes << email << openWith << copy;
+    if (!findProgram(QStringLiteral("kdeconnect-cli")).isEmpty())
+        m_activityTypes << kdeConnect;
+    if (!findProgram(QStringLiteral("bluetooth-sendto")).isEmpty())
+        m_activityTypes << bluetooth;
+}
+
+bool ShareSheet::present(const QList<QUrl> &items, Completion completion)
+{
+    QQuickWindow *window = Presenter::window();
+    if (!window || !window->contentItem() || Presenter::shared().isPresenting())
+        return false;
+    auto *sheet = new ShareSheet(items, std::move(completion));
+    const QQuickItem *root = window->contentItem();
+    const bool popover = Device::idiom() == Device::Idiom::Pad;
+    // On a tablet the popover points at a zero-size rectangle in the middle of the root view.
+    const QRectF sourceRect(root->width() / 2, root->height() / 2, 0, 0);
+    const QVariantMap properties{
+        {QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(sheet))},
+        {QStringLiteral("popover"), popover},
+        {QStringLiteral("sourceRect"), sourceRect},
+    };
+    if (!Presenter::shared().present(sheetContent, properties)) {
+        delete sheet;
+        return false;
+    }
+    s_current = sheet;
+    return true;
+}
+
+ShareSheet *ShareSheet::current()
+{
+    return s_current.data();
+}
+
+QString ShareSheet::findProgram(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+QVariantList ShareSheet::activities() const
+{
+    QVariantList list;
+    for (const QString &type : m_activityTypes) {
+        QString title;
+        if (type == saveToFiles)
+            title = tr("Save to…");
+        else if (type == email)
+            title = tr("Email");
+        else if (type == openWith)
+            title = tr("Open with…");
+        else if (type == copy)
+            title = tr("Copy");
+        else if (type == kdeConnect)
+            title = tr("KDE Connect");
+        else if (type == bluetooth)
+            title = tr("Bluetooth");
+        list.append(QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("title"), title}});
+    }
+    return list;
+}
+
+QStringList ShareSheet::localPaths() const
+{
+    QStringList paths;
+    for (const QUrl &url : m_items)
+        paths << url.toLocalFile();
+    return paths;
+}
+
+void ShareSheet::perform(const QString &activityType)
+{
+    if (m_finishing || !m_running.isEmpty() || !m_activityTypes.contains(activityType))
+        return;
+    const QStringList paths = localPaths();
+    if (activityType == saveToFiles) {
+        setRunning(saveToFiles);
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        emit saveLocationRequested(
+            QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(paths.value(0)).fileName()));
+    } else if (activityType == email) {
+        QStringList arguments;
+        for (const QString &path : paths)
+            arguments << QStringLiteral("--attach") << path;
+        run(activityType, QStringLiteral("xdg-email"), arguments);
+    } else if (activityType == openWith) {
+        run(activityType, QStringLiteral("xdg-open"), {paths.value(0)});
+    } else if (activityType == copy) {
+        copyToClipboard();
+    } else if (activityType == kdeConnect) {
+        runKdeConnect();
+    } else if (activityType == bluetooth) {
+        run(activityType, QStringLiteral("bluetooth-sendto"), paths);
+    }
+}
+
+void ShareSheet::setRunning(const QString &activityType)
+{
+    if (m_running == activityType)
+        return;
+    m_running = activityType;
+    emit runningActivityChanged();
+}
+
+void ShareSheet::run(const QString &activityType, const QString &program, const QStringList &arguments)
+{
+    const QString path = findProgram(program);
+    if (path.isEmpty()) {
+        fail(activityType, tr("%1 is not installed").arg(program));
+        return;
+    }
+    setRunning(activityType);
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProgram(path);
+    process->setArguments(arguments);
+    connect(process, &QProcess::finished, this, [this, process, program, activityType] {
+        process->deleteLater();
+        if (m_running != activityType)
+            return;
+        setRunning({});
+        if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
+            succeed(activityType);
+        else
+            fail(activityType, processError(program, *process));
+    });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, process, program, activityType](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart || m_running != activityType)
+                    return;
+                process->deleteLater();
+                setRunning({});
+                fail(activityType, tr("%1 could not be started: %2").arg(program, process->errorString()));
+            });
+    process->start();
+}
+
+void ShareSheet::runKdeConnect()
+{
+    const QString program = QStringLiteral("kdeconnect-cli");
+    const QString path = findProgram(program);
+    if (path.isEmpty()) {
+        fail(kdeConnect, tr("%1 is not installed").arg(program));
+        return;
+    }
+    setRunning(kdeConnect);
+    auto *list = new QProcess(this);
+    m_process = list;
+    connect(list, &QProcess::finished, this, [this, list, program] {
+        list->deleteLater();
+        if (m_running != kdeConnect)
+            return;
+        setRunning({});
+        if (list->exitStatus() != QProcess::NormalExit || list->exitCode() != 0) {
+            fail(kdeConnect, processError(program, *list));
+            return;
+        }
+        const QStringList devices = QString::fromLocal8Bit(list->readAllStandardOutput())
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (devices.isEmpty()) {
+            fail(kdeConnect, tr("No KDE Connect device is reachable"));
+            return;
+        }
+        QStringList arguments{QStringLiteral("--device"), devices.first().trimmed()};
+        for (const QString &path : localPaths())
+            arguments << QStringLiteral("--share") << path;
+        run(kdeConnect, program, arguments);
+    });
+    list->start(path, {QStringLiteral("--list-available"), QStringLiteral("--id-only")});
+}
+
+void ShareSheet::copyToClipboard()
+{
+    QByteArray cards;
+    for (const QString &path : localPaths()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(copy, tr("Could not read %1: %2").arg(path, file.errorString()));
+            return;
+        }
+        cards += file.readAll();
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        fail(copy, tr("There is no clipboard"));
+        return;
+    }
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/vcard"), cards);
+    mime->setUrls(m_items);
+    clipboard->setMimeData(mime);
+    succeed(copy);
+}
+
+void ShareSheet::saveTo(const QUrl &destination)
+{
+    if (m_running != saveToFiles)
+        return;
+    setRunning({});
+    if (!destination.isLocalFile()) {
+        fail(saveToFiles, tr("Choose a place on this computer to save to"));
+        return;
+    }
+    const QString source = localPaths().value(0);
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(saveToFiles, tr("Could not read %1: %2").arg(source, file.errorString()));
+        return;
+    }
+    QString error;
+    if (!FileSystem::writeAtomically(destination, file.readAll(), &error)) {
+        fail(saveToFiles, error);
+        return;
+    }
+    succeed(saveToFiles, {destination});
+}
+
+void ShareSheet::cancelSave()
+{
+    if (m_running == saveToFiles)
+        setRunning({});
+}
+
+void ShareSheet::cancel()
+{
+    if (m_finishing)
+        return;
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
+        m_process->kill();
+    }
+    setRunning({});
+    // After a failed target, closing the sheet reports that failure.
+    finish(m_failedActivity, false, {}, m_errorText);
+}
+
+void ShareSheet::succeed(const QString &activityType, const QVariantList &returned)
+{
+    finish(activityType, true, returned, {});
+}
+
+void ShareSheet::fail(const QString &activityType, const QString &message)
+{
+    qCWarning(lcShare).noquote() << message;
+    m_failedActivity = activityType;
+    m_errorText = message;
+    emit errorTextChanged();
+}
+
+void ShareSheet::finish(const QString &activityType, bool completed, const QVariantList &returned,
+                        const QString &error)
+{
+    m_finishing = true;
+    auto done = [self = QPointer<ShareSheet>(this), activityType, completed, returned, error] {
+        if (!self)
+            return;
+        Completion completion = std::move(self->m_completion);
+        emit self->finished(activityType, completed, returned, error);
+        self->deleteLater();
+        if (completion)
+            completion(activityType, completed, returned, error);
+    };
+    if (Presenter::window())
+        Presenter::shared().dismiss(done);
+    else
+        done();
+}
+
+} // namespace pellumo

@@ -1,0 +1,108 @@
+// The share sheet: offers files to the places a Linux desktop can hand them to. It is an in-window
+// sheet presented through the Presenter (a bottom sheet on a phone, a popover on a tablet) whose
+// targets are real:
+//
+//   Save to…      the file chooser (the desktop portal's where there is one), then an atomic copy
+//   Email         xdg-email --attach FILE
+//   Open with…    xdg-open FILE (the desktop's handler for the file's type)
+//   Copy          the clipboard, as text/vcard (the file's contents) and text/uri-list
+//   KDE Connect   kdeconnect-cli --share, only where kdeconnect-cli is installed
+//   Bluetooth     bluetooth-sendto, only where it is installed
+//
+// Its completion runs once, after the sheet has gone, with the activity type, whether it completed,
+// the items it returned and an error text. A target that fails shows its error in the sheet, which
+// stays open; the completion then reports that error and never a success.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+
+#include <functional>
+
+class QProcess;
+
+namespace pellumo {
+
+class ShareSheet : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<QUrl> items READ items CONSTANT)
+    // [{ type, title }] in the order the sheet shows them.
+    Q_PROPERTY(QVariantList activities READ activities CONSTANT)
+    // The activity that is running (a helper program, the file chooser); empty when none.
+    Q_PROPERTY(QString runningActivity READ runningActivity NOTIFY runningActivityChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+public:
+    using Completion = std::function<void(const QString &activityType, bool completed,
+                                          const QVariantList &returnedItems, const QString &error)>;
+
+    static inline const QString saveToFiles = QStringLiteral("pellumo.share.save-to-files");
+    static inline const QString email = QStringLiteral("pellumo.share.email");
+    static inline const QString openWith = QStringLiteral("pellumo.share.open-with");
+    static inline const QString copy = QStringLiteral("pellumo.share.copy");
+    static inline const QString kdeConnect = QStringLiteral("pellumo.share.kde-connect");
+    static inline const QString bluetooth = QStringLiteral("pellumo.share.bluetooth");
+
+    // Presents a sheet for `items` (local files) over the first window: a popover anchored at
+    // `sourceRect` (in the window's coordinates) on a tablet, a bottom sheet elsewhere. Returns
+    // false when there is no window or something is already presented; the completion never runs
+    // then.
+    static bool present(const QList<QUrl> &items, Completion completion);
+    // The sheet on screen, if any.
+    [[nodiscard]] static ShareSheet *current();
+
+    [[nodiscard]] const QList<QUrl> &items() const { return m_items; }
+    [[nodiscard]] QVariantList activities() const;
+    [[nodiscard]] QStringList activityTypes() const { return m_activityTypes; }
+    [[nodiscard]] const QString &runningActivity() const { return m_running; }
+    [[nodiscard]] const QString &errorText() const { return m_errorText; }
+
+    // Runs one target. Save to… asks the sheet to show the file chooser (saveLocationRequested);
+    // the chooser's answer comes back through saveTo() or cancelSave().
+    Q_INVOKABLE void perform(const QString &activityType);
+    Q_INVOKABLE void saveTo(const QUrl &destination);
+    Q_INVOKABLE void cancelSave();
+    // Closes the sheet without sharing.
+    Q_INVOKABLE void cancel();
+
+    // The programs the targets run; tests point them elsewhere.
+    [[nodiscard]] static QString findProgram(const QString &name);
+
+signals:
+    void runningActivityChanged();
+    void errorTextChanged();
+    // The sheet shows the file chooser, suggesting this file (in the documents folder).
+    void saveLocationRequested(const QUrl &suggestedFile);
+    // The outcome, as the completion gets it, once the sheet has gone (just before the completion).
+    void finished(const QString &activityType, bool completed, const QVariantList &returnedItems,
+                  const QString &error);
+
+private:
+    ShareSheet(QList<QUrl> items, Completion completion);
+
+    void run(const QString &activityType, const QString &program, const QStringList &arguments);
+    void runKdeConnect();
+    void copyToClipboard();
+    void succeed(const QString &activityType, const QVariantList &returned = {});
+    void fail(const QString &activityType, const QString &message);
+    void finish(const QString &activityType, bool completed, const QVariantList &returned,
+                const QString &error);
+    void setRunning(const QString &activityType);
+    [[nodiscard]] QStringList localPaths() const;
+
+    QList<QUrl> m_items;
+    Completion m_completion;
+    QStringList m_activityTypes;
+    QString m_running;
+    QString m_errorText;
+    QString m_failedActivity;
+    QPointer<QProcess> m_process;
+    bool m_finishing = false;
+};
+
+} // namespace pellumo

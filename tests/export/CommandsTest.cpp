@@ -1,0 +1,246 @@
+// `pellumo list` and `pellumo export` as a user runs them: no display, exit codes, the file written
+// atomically, and the same names, order and filter as the contact list.
+#include "contacts/MenuViewModel.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/vcard/VCardSerialization.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pellumo;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runPellumo(const QStringList &arguments, const QString &workingDirectory = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display of any kind.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(PELLUMO_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_book;
+
+    // The names the contact list shows for the book, with the search applied.
+    QStringList listedInApp(const QString &uri, const QString &search)
+    {
+        MenuViewModel model(ContactStore::open(uri));
+        model.fetchContacts();
+        if (!QTest::qWaitFor([&] { return model.processedContacts(); }, 20000))
+            return {QStringLiteral("load did not finish")};
+        model.setSearchText(search);
+        QStringList names;
+        for (const Contact &contact : model.filteredContacts())
+            names << MenuViewModel::displayName(contact);
+        return names;
+    }
+
+    void writeCard(const QString &name, const QByteArray &card)
+    {
+        QFile file(m_book + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(card);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_book = m_dir.filePath(QStringLiteral("book"));
+        QDir().mkpath(m_book);
+        // The display-name rules at work: a trailing space, the nameless group last, case-blind order.
+        writeCard(QStringLiteral("a.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:b;ann;;;\r\nFN:ann b\r\nEND:VCARD\r\n");
+        writeCard(QStringLiteral("b.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:a;Ann;;;\r\nFN:Ann a\r\nEND:VCARD\r\n");
+        writeCard(QStringLiteral("c.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Solo;;;;\r\nFN:Solo\r\nEND:VCARD\r\n");
+        writeCard(QStringLiteral("d.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Zoë;;;\r\nFN:Zoë\r\n"
+                  "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ==\r\nEND:VCARD\r\n");
+        writeCard(QStringLiteral("e.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Bo;;;\r\nFN:Bo Lee\r\nEND:VCARD\r\n");
+    }
+
+    void listPrintsWhatTheListShows_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("vdir, everyone") << QStringLiteral("vdir:") + m_book << QString();
+        QTest::newRow("vdir, case-sensitive search")
+            << QStringLiteral("vdir:") + m_book << QStringLiteral("Ann");
+        QTest::newRow("vdir, trailing space") << QStringLiteral("vdir:") + m_book << QStringLiteral("Zoë ");
+        QTest::newRow("sample") << QStringLiteral("sample") << QString();
+        QTest::newRow("sample, search") << QStringLiteral("sample") << QStringLiteral("a");
+    }
+    void listPrintsWhatTheListShows()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, search);
+        QStringList arguments{QStringLiteral("list"), QStringLiteral("--address-book"), uri};
+        if (!search.isEmpty())
+            arguments << QStringLiteral("--search") << search;
+        const Run run = runPellumo(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QStringList lines = run.out.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString()); // every name ends with a newline
+        QCOMPARE(lines, listedInApp(uri, search));
+        QVERIFY(!lines.isEmpty() || !search.isEmpty());
+    }
+
+    void listOrderFollowsTheDisplayNameRules()
+    {
+        const Run run = runPellumo(
+            {QStringLiteral("list"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Ann a\nann b\nBo Lee\nZoë \nNo name\n"));
+    }
+
+    void exportWritesTheListedContacts()
+    {
+        const QString work = m_dir.filePath(QStringLiteral("work"));
+        QDir().mkpath(work);
+        Run run = runPellumo(
+            {QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book},
+            work);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Exported 5 contacts to Contacts.vcf\n"));
+        const QByteArray all = readAll(work + QStringLiteral("/Contacts.vcf"));
+        const vcard::ParseResult parsed = vcard::VCardSerialization::parse(all.toStdString());
+        QCOMPARE(parsed.cards.size(), std::size_t(5));
+        QCOMPARE(parsed.cards[0].givenName(), std::string("Ann"));
+        QCOMPARE(parsed.cards[3].find("PHOTO")->value,
+                 QByteArray::fromBase64("/9j/4AAQSkZJRgABAQ==").toStdString());
+        QCOMPARE(parsed.cards[4].familyName(), std::string("Solo"));
+
+        const QString chosen = m_dir.filePath(QStringLiteral("work/chosen.vcf"));
+        run = runPellumo({QStringLiteral("export"), QStringLiteral("--address-book"),
+                          QStringLiteral("vdir:") + m_book, QStringLiteral("--search"), QStringLiteral("nn"),
+                          QStringLiteral("--output"), chosen});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Exported 2 contacts to %1\n").arg(chosen));
+        QCOMPARE(vcard::VCardSerialization::parse(readAll(chosen).toStdString()).cards.size(),
+                 std::size_t(2));
+    }
+
+    // A book that cannot be read or a file that cannot be written: exit 1 with a message, and an
+    // existing output file stays as it was.
+    void failuresLeaveTheOldFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString out = m_dir.filePath(QStringLiteral("old.vcf"));
+        QTest::newRow("unknown address book")
+            << QStringList{QStringLiteral("--address-book"), QStringLiteral("nowhere:"),
+                           QStringLiteral("--output"), out}
+            << QStringLiteral("Unknown address book");
+        QTest::newRow("missing folder")
+            << QStringList{QStringLiteral("--address-book"),
+                           QStringLiteral("vdir:") + m_dir.filePath(QStringLiteral("gone")),
+                           QStringLiteral("--output"), out}
+            << QStringLiteral("could not read the address book");
+        QTest::newRow("output in a missing folder")
+            << QStringList{QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book,
+                           QStringLiteral("--output"), m_dir.filePath(QStringLiteral("no/such/dir/out.vcf"))}
+            << QStringLiteral("could not write");
+        QTest::newRow("output is a directory")
+            << QStringList{QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book,
+                           QStringLiteral("--output"), m_book}
+            << QStringLiteral("is a directory");
+    }
+    void failuresLeaveTheOldFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QString out = m_dir.filePath(QStringLiteral("old.vcf"));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the previous export\n");
+        old.close();
+        const Run run = runPellumo(QStringList{QStringLiteral("export")} + arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(readAll(out), QByteArray("the previous export\n"));
+    }
+
+    void wrongCallsExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("list, unknown option")
+            << QStringList{QStringLiteral("list"), QStringLiteral("--colour")};
+        QTest::newRow("list, stray argument")
+            << QStringList{QStringLiteral("list"), QStringLiteral("friends")};
+        QTest::newRow("export, --output without a value")
+            << QStringList{QStringLiteral("export"), QStringLiteral("--output")};
+        QTest::newRow("export, --search without a value")
+            << QStringList{QStringLiteral("export"), QStringLiteral("--search")};
+    }
+    void wrongCallsExitWithTwo()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = runPellumo(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(QLatin1String("usage: pellumo")));
+    }
+
+    // Access turned off on the platform's permissions page: both commands refuse and say where to
+    // turn it on.
+    void turnedOffAccessIsRespected()
+    {
+        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Denied);
+        for (const QString &command : {QStringLiteral("list"), QStringLiteral("export")}) {
+            QStringList arguments{command, QStringLiteral("--address-book"),
+                                  QStringLiteral("vdir:") + m_book};
+            if (command == QLatin1String("export"))
+                arguments << QStringLiteral("--output") << m_dir.filePath(QStringLiteral("denied.vcf"));
+            const Run run = runPellumo(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QLatin1String("turned off")) &&
+                         run.err.contains(QLatin1String("Open Settings")),
+                     qPrintable(run.err));
+            QVERIFY(run.out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("denied.vcf"))));
+        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::NotDetermined);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandsTest)
+#include "CommandsTest.moc"

@@ -1,0 +1,323 @@
+// Export of the selected contacts into Contacts.vcf: what the file holds (read back by our reader,
+// the GNOME parser and python3-vobject), its replacement, and failures that must leave the previous
+// file whole.
+#include "EdsTestBook.h"
+#include "ExportTestSupport.h"
+
+#include "contacts/ContactExporter.h"
+#include "contacts/MenuViewModel.h"
+#include "platform/ContactStore.h"
+#include "platform/FileSystem.h"
+#include "platform/VdirContactStore.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace pellumo;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first property in which two cards differ, for a failure message.
+QString firstDifference(const std::vector<vcard::Property> &a, const std::vector<vcard::Property> &b)
+{
+    auto show = [](const vcard::Property &p) {
+        QString params;
+        for (const vcard::Parameter &param : p.parameters) {
+            params += QLatin1Char(';') + QString::fromStdString(param.name) + QLatin1Char('=');
+            for (const std::string &v : param.values)
+                params += QString::fromStdString(v) + QLatin1Char(',');
+        }
+        const QByteArray value = QByteArray::fromStdString(p.value);
+        return QString::fromStdString(p.group) + QLatin1Char('.') + QString::fromStdString(p.name) + params +
+               QLatin1Char(':') +
+               (p.binary ? QStringLiteral("%1 bytes, md5 %2")
+                               .arg(value.size())
+                               .arg(QString::fromLatin1(
+                                   QCryptographicHash::hash(value, QCryptographicHash::Md5).toHex()))
+                         : QString::fromUtf8(value.left(80)));
+    };
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (i >= a.size() || i >= b.size() || !(a[i] == b[i]))
+            return QStringLiteral("exported %1 / stored %2")
+                .arg(i < a.size() ? show(a[i]) : QStringLiteral("(none)"),
+                     i < b.size() ? show(b[i]) : QStringLiteral("(none)"));
+    }
+    return {};
+}
+
+// A card's properties as a comparable set: without line numbers, in a fixed order (a writer may
+// put N and FN first), and with the one change vCard 3.0 forces: a double quote or a line break
+// cannot stand in a parameter value, the writer puts ' and a space there.
+std::vector<vcard::Property> comparable(std::vector<vcard::Property> properties)
+{
+    for (vcard::Property &p : properties) {
+        p.line = 0;
+        for (vcard::Parameter &param : p.parameters) {
+            for (std::string &value : param.values) {
+                for (char &c : value) {
+                    if (c == '"')
+                        c = '\'';
+                    else if (c == '\r' || c == '\n' || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
+                        c = ' ';
+                }
+            }
+        }
+    }
+    auto key = [](const vcard::Property &p) {
+        std::string k = p.group + '.' + p.name;
+        for (const vcard::Parameter &param : p.parameters) {
+            k += ';' + param.name;
+            for (const std::string &v : param.values)
+                k += '=' + v;
+        }
+        return k + ':' + p.value;
+    };
+    std::stable_sort(properties.begin(), properties.end(),
+                     [&](const vcard::Property &a, const vcard::Property &b) { return key(a) < key(b); });
+    return properties;
+}
+
+} // namespace
+
+class ContactExporterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_vdir;
+    int m_cards = 0;
+
+    std::unique_ptr<MenuViewModel> loadedModel(const QString &folder)
+    {
+        auto model = std::make_unique<MenuViewModel>(std::make_shared<VdirContactStore>(folder));
+        model->fetchContacts();
+        if (!QTest::qWaitFor([&] { return model->processedContacts(); }, 20000))
+            return nullptr;
+        return model;
+    }
+
+    QString outputPath() const { return ContactExporter::outputFileURL().toLocalFile(); }
+
+    // The export file holds exactly `expected`, in order, each card with every property the store
+    // holds for it; our reader, the GNOME parser and python3-vobject all agree.
+    void checkExportedFile(const MenuViewModel &model, const QList<Contact> &expected)
+    {
+        const QString path = outputPath();
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 0);
+        const QByteArray bytes = readAll(path);
+        const vcard::ParseResult ours = vcard::VCardSerialization::parse(bytes.toStdString(), "Contacts.vcf");
+        QVERIFY(ours.problems.empty());
+        QCOMPARE(qsizetype(ours.cards.size()), expected.size());
+
+        QStringList expectedNames;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QString error;
+            const QByteArray stored = model.contactStore()->cardData(expected[i], &error);
+            const std::optional<vcard::Card> original = vcard::Card::fromSource(stored.toStdString());
+            QVERIFY(original);
+            const vcard::Card &before = *original;
+            const vcard::Card &after = ours.cards[std::size_t(i)];
+            auto exported = comparable(after.properties());
+            const auto storedProperties = comparable(before.properties());
+            // vCard 3.0 requires N and FN: the writer adds them to a card that lacks them.
+            QStringList names = test::propertyNames(before).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const char *required : {"N", "FN"}) {
+                if (!before.find(required)) {
+                    std::erase_if(exported, [&](const vcard::Property &p) { return p.name == required; });
+                    names << QString::fromLatin1(required);
+                }
+            }
+            names.sort();
+            // The writer names the image type of a photo that came without one.
+            for (vcard::Property &p : exported) {
+                const bool untyped =
+                    std::any_of(storedProperties.begin(), storedProperties.end(), [&](const auto &q) {
+                        return q.binary && q.name == p.name && q.value == p.value && !q.parameter("TYPE");
+                    });
+                if (p.binary && untyped)
+                    std::erase_if(p.parameters,
+                                  [](const vcard::Parameter &param) { return param.name == "TYPE"; });
+            }
+            QVERIFY2(
+                exported == storedProperties,
+                qPrintable(QStringLiteral("card %1 (%2) changed: %3")
+                               .arg(i)
+                               .arg(expected[i].identifier, firstDifference(exported, storedProperties))));
+            expectedNames << names.join(QLatin1Char(' '));
+        }
+
+        // Two independent readers find the same cards with the same properties.
+        QCOMPARE(test::gnomePropertyNames(bytes), expectedNames);
+        QString error;
+        const QStringList vobjectNames = test::vobjectPropertyNames(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // vobject takes a PROFILE property (vCard 3.0, RFC 2425) for its own keyword and refuses the
+        // card; every other card must come back whole.
+        QCOMPARE(vobjectNames.size(), expectedNames.size());
+        for (qsizetype i = 0; i < expectedNames.size(); ++i) {
+            if (expectedNames[i].split(QLatin1Char(' ')).contains(QLatin1String("PROFILE")))
+                QVERIFY2(vobjectNames[i].startsWith(QLatin1Char('!')), qPrintable(vobjectNames[i]));
+            else
+                QCOMPARE(vobjectNames[i], expectedNames[i]);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_vdir = m_dir.filePath(QStringLiteral("book"));
+        m_cards = test::buildVdirFromSharedVCards(m_vdir);
+        QVERIFY2(m_cards > 40, "the shared vCards should give a few dozen cards");
+        QVERIFY(FileSystem::shared().createDirectoriesIfNeeded());
+    }
+
+    // Every second contact selected, a search that hides them all: the file holds exactly the
+    // selected cards, in list order, each with every property it had in the address book.
+    void exportsEverySelectedCardWhole()
+    {
+        auto model = loadedModel(m_vdir);
+        QVERIFY(model);
+        QCOMPARE(model->contactCount(), m_cards);
+        QList<Contact> expected;
+        for (qsizetype i = 0; i < model->contacts().size(); i += 2) {
+            model->toggleSelection(model->contacts()[i]);
+            expected.append(model->contacts()[i]);
+        }
+        model->setSearchText(QStringLiteral("no contact is called this"));
+        QVERIFY(model->filteredContacts().isEmpty());
+        const QSet<QString> selectedBefore = model->selectedIDs();
+
+        model->exportContacts();
+        QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
+        QVERIFY(!model->shouldShowAlert());
+        QCOMPARE(model->selectedIDs(), selectedBefore);
+
+        checkExportedFile(*model, expected);
+    }
+
+    // The system address book of Evolution Data Server, filled from the same cards: the file holds
+    // every card as the service keeps it (with the UID, REV and phone parameters it adds).
+    void exportsEdsBookWhole()
+    {
+        std::vector<std::string> cards;
+        const QDir vdir(m_vdir);
+        for (const QString &name : vdir.entryList(QDir::Files, QDir::Name)) {
+            const vcard::ParseResult parsed =
+                vcard::VCardSerialization::parseFile(QFile::encodeName(vdir.filePath(name)).toStdString());
+            for (const vcard::Card &card : parsed.cards)
+                cards.push_back(card.source);
+        }
+        QString error;
+        QVERIFY2(test::addToEdsSystemBook(cards, &error), qPrintable(error));
+        auto model = std::make_unique<MenuViewModel>(ContactStore::open(QStringLiteral("eds:")));
+        model->fetchContacts();
+        QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 60000);
+        QCOMPARE(model->contactCount(), int(cards.size()));
+        model->toggleSelectAll();
+        model->setSearchText(QStringLiteral("a"));
+        model->exportContacts();
+        QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
+        checkExportedFile(*model, model->contacts());
+
+        // Photos travel inside the file: a reference to a file on this computer means nothing to
+        // whoever receives the export.
+        const QByteArray bytes = readAll(outputPath());
+        QEXPECT_FAIL("",
+                     "Evolution Data Server keeps photos as files in its own folder and the EDS store "
+                     "does not put them back into the card yet",
+                     Continue);
+        QVERIFY2(!bytes.contains("PHOTO;VALUE=uri:file:"), "a photo was exported as a local file reference");
+    }
+
+    // Every export replaces the file; the outputs directory holds nothing else.
+    void secondExportReplacesFirst()
+    {
+        auto model = loadedModel(m_vdir);
+        QVERIFY(model);
+        model->toggleSelectAll();
+        model->exportContacts();
+        const QByteArray all = readAll(outputPath());
+        QCOMPARE(int(vcard::VCardSerialization::parse(all.toStdString()).cards.size()), m_cards);
+
+        model->toggleSelectAll(); // clears
+        model->toggleSelection(model->contacts().constLast());
+        model->exportContacts();
+        QVERIFY(!model->shouldShowAlert());
+        const QByteArray one = readAll(outputPath());
+        QCOMPARE(vcard::VCardSerialization::parse(one.toStdString()).cards.size(), std::size_t(1));
+        QCOMPARE(QDir(QFileInfo(outputPath()).path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{ContactExporter::fileName});
+    }
+
+    // A failed export shows the error alert, keeps the selection and leaves the previous file whole,
+    // with no temporary file left behind.
+    void failedExportKeepsPreviousFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("card removed from the address book") << QStringLiteral("card gone");
+        QTest::newRow("directory cannot be written") << QStringLiteral("read-only directory");
+        QTest::newRow("outputs directory is a file") << QStringLiteral("not a directory");
+    }
+    void failedExportKeepsPreviousFile()
+    {
+        QFETCH(QString, failure);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("book"));
+        QVERIFY(test::buildVdirFromSharedVCards(folder) > 0);
+        auto model = loadedModel(folder);
+        QVERIFY(model);
+        model->toggleSelectAll();
+        model->exportContacts();
+        const QString path = outputPath();
+        const QString outputs = QFileInfo(path).path();
+        const QByteArray previous = readAll(path);
+        QVERIFY(!previous.isEmpty());
+        const QSet<QString> selected = model->selectedIDs();
+
+        if (failure == QLatin1String("card gone")) {
+            QVERIFY(QFile::remove(model->contacts().constFirst().handle.location));
+        } else if (failure == QLatin1String("read-only directory")) {
+            if (::geteuid() == 0)
+                QSKIP("permission bits do not stop root");
+            QVERIFY(QFile::setPermissions(outputs, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            // Without the directory the file cannot be written either; the previous file is gone
+            // with it, so here the point is that the export reports the failure.
+            QVERIFY(QDir(outputs).removeRecursively());
+            QFile blocker(outputs);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+
+        model->exportContacts();
+        QCOMPARE(model->state(), MenuViewModel::State::ExportFailed);
+        QVERIFY(model->shouldShowAlert());
+        QCOMPARE(model->selectedIDs(), selected);
+        if (failure != QLatin1String("not a directory")) {
+            QCOMPARE(readAll(path), previous);
+            QCOMPARE(QDir(outputs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{ContactExporter::fileName});
+        }
+        QFile::setPermissions(outputs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (failure == QLatin1String("not a directory")) {
+            QVERIFY(QFile::remove(outputs));
+            QVERIFY(FileSystem::shared().createDirectoriesIfNeeded());
+        }
+    }
+};
+
+QTEST_MAIN(ContactExporterTest)
+#include "ContactExporterTest.moc"

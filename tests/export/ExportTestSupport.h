@@ -1,0 +1,102 @@
+// Shared by the export tests: a vdir built from the real vCards, and readers that check an exported
+// file against the cards that went into it.
+#pragma once
+
+#include "platform/vcard/VCardSerialization.h"
+
+#include <libebook-contacts/libebook-contacts.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace pellumo::test {
+
+// Writes every card of the shared real-world vCards into its own file of `folder` (a vdir). Returns
+// the number of cards written.
+inline int buildVdirFromSharedVCards(const QString &folder)
+{
+    QDir().mkpath(folder);
+    int written = 0;
+    QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &file : files) {
+        const vcard::ParseResult parsed =
+            vcard::VCardSerialization::parseFile(QFile::encodeName(file).toStdString());
+        for (const vcard::Card &card : parsed.cards) {
+            QFile out(folder + QStringLiteral("/card-%1.vcf").arg(written++, 4, 10, QLatin1Char('0')));
+            if (!out.open(QIODevice::WriteOnly))
+                return -1;
+            out.write(card.source.data(), qint64(card.source.size()));
+        }
+    }
+    return written;
+}
+
+// The property names of a card, upper-case, group-qualified, VERSION left out, sorted.
+inline QString propertyNames(const vcard::Card &card)
+{
+    QStringList names;
+    for (const vcard::Property &p : card.properties()) {
+        QString name = QString::fromStdString(p.name);
+        if (!p.group.empty())
+            name = QString::fromStdString(p.group).toUpper() + QLatin1Char('.') + name;
+        names << name;
+    }
+    names.sort();
+    return names.join(QLatin1Char(' '));
+}
+
+// The same, as the GNOME parser reads each card of `file`. The file is cut into cards at its
+// END:VCARD lines (continuation lines of a folded value start with a space, so the cut is exact).
+inline QStringList gnomePropertyNames(const QByteArray &file)
+{
+    QStringList cards;
+    qsizetype start = 0;
+    const QByteArray end("END:VCARD\r\n");
+    while (start < file.size()) {
+        const qsizetype at = file.indexOf(end, start);
+        if (at < 0)
+            break;
+        const QByteArray one = file.mid(start, at + end.size() - start);
+        start = at + end.size();
+        EVCard *vcard = e_vcard_new_from_string(one.constData());
+        QStringList names;
+        for (GList *a = e_vcard_get_attributes(vcard); a; a = a->next) {
+            auto *attr = static_cast<EVCardAttribute *>(a->data);
+            QString name = QString::fromUtf8(e_vcard_attribute_get_name(attr)).toUpper();
+            if (name == QLatin1String("VERSION"))
+                continue;
+            if (const char *group = e_vcard_attribute_get_group(attr))
+                name = QString::fromUtf8(group).toUpper() + QLatin1Char('.') + name;
+            names << name;
+        }
+        g_object_unref(vcard);
+        names.sort();
+        cards << names.join(QLatin1Char(' '));
+    }
+    return cards;
+}
+
+// The same, as python3-vobject reads `path`. Empty with *error set when it could not.
+inline QStringList vobjectPropertyNames(const QString &path, QString *error)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(PELLUMO_SOURCE_DIR "/tests/export/readback_vobject.py"), path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(python.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace pellumo::test

@@ -1,0 +1,407 @@
+// The contact list screen end to end: the real window (Main.qml) offscreen, driven by clicks and key
+// presses, with the sample book and a book of Evolution Data Server. Writes a PNG of every state
+// into screenshots/ beside the test program.
+#include "EdsTestBook.h"
+#include "FakeHaptics.h"
+
+#include "app/AppQmlTypes.h"
+#include "app/PellumoApp.h"
+#include "app/UserSettings.h"
+#include "contacts/ContactExporter.h"
+#include "contacts/ContactListModel.h"
+#include "contacts/MenuViewModel.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/Device.h"
+#include "platform/FileSystem.h"
+#include "platform/ImpactFeedbackGenerator.h"
+#include "platform/Presenter.h"
+#include "platform/ShareSheet.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <sys/stat.h>
+
+Q_IMPORT_QML_PLUGIN(PellumoPlugin)
+
+using namespace pellumo;
+
+namespace {
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name && child->isVisible())
+            found.append(child);
+        found += findAllNamed(child, name);
+    }
+    return found;
+}
+
+bool shownOnScreen(QQuickItem *item)
+{
+    for (QQuickItem *it = item; it; it = it->parentItem()) {
+        if (!it->isVisible() || it->opacity() < 1.0)
+            return false;
+    }
+    return item != nullptr;
+}
+
+} // namespace
+
+class MenuViewTest : public QObject
+{
+    Q_OBJECT
+
+    test::FakeHaptics m_haptics;
+    std::unique_ptr<PellumoApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QString m_shots;
+    QTemporaryDir m_dir;
+
+    QQuickItem *item(const QString &name) const
+    {
+        // Popups live in the window's overlay, outside the content item.
+        if (QQuickItem *found = findNamed(m_window->contentItem(), name))
+            return found;
+        return nullptr;
+    }
+    MenuViewModel *model() const
+    {
+        QQuickItem *menu = item(QStringLiteral("menuView"));
+        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
+    }
+    QList<QQuickItem *> rows() const
+    {
+        return findAllNamed(m_window->contentItem(), QStringLiteral("contactRow"));
+    }
+
+    void clickAt(QQuickItem *target)
+    {
+        QVERIFY(target);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    void click(const QString &name)
+    {
+        QTRY_VERIFY2(item(name) && item(name)->isVisible(), qPrintable(name));
+        clickAt(item(name));
+    }
+    // Types into the focused item, one key event per character.
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(m_window, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(m_window, &release);
+        }
+    }
+    void shot(const QString &name)
+    {
+        QTest::qWait(450); // let fades and the check-mark animation finish
+        const QImage image = m_window->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(m_shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    void start(const QString &addressBook, ContactsAccess::AuthorizationStatus status,
+               Device::Idiom idiom = Device::Idiom::Phone)
+    {
+        Device::setIdiomOverride(idiom);
+        ContactStore::setAddressBookUri(addressBook);
+        ContactsAccess::setAuthorizationStatus(status);
+        UserSettings::shared().setDidShowIntro(true);
+        m_app = std::make_unique<PellumoApp>();
+        PellumoAppForeign::s_instance = m_app.get();
+        m_app->delegate().didFinishLaunching();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(model());
+    }
+    void waitForLoad() { QTRY_VERIFY_WITH_TIMEOUT(model()->processedContacts(), 30000); }
+
+private slots:
+    void initTestCase()
+    {
+        ImpactFeedbackGenerator::setHaptics(&m_haptics);
+        m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(m_shots);
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+    }
+
+    void cleanup()
+    {
+        if (Presenter::shared().isPresenting()) {
+            bool gone = false;
+            Presenter::shared().dismiss([&gone] { gone = true; });
+            QTRY_VERIFY(gone);
+        }
+        m_engine.reset();
+        m_app.reset();
+        PellumoAppForeign::s_instance = nullptr;
+        m_window = nullptr;
+        ContactStore::setAddressBookUri({});
+        Device::setIdiomOverride(std::nullopt);
+    }
+
+    // Search, selection, select-all with a search active, export, the share sheet, Copy.
+    void sampleBookEndToEnd()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        MenuViewModel *m = model();
+        QVERIFY(m->contactCount() > 5);
+        QTRY_VERIFY(!rows().isEmpty());
+        QVERIFY(!item(QStringLiteral("emptyPlaceholder"))->isVisible());
+        QQuickItem *exportButton = item(QStringLiteral("exportButton"));
+        QVERIFY(!exportButton->isEnabled());
+        QCOMPARE(item(QStringLiteral("exportButtonTitle"))->property("text").toString(),
+                 QStringLiteral("Export selected"));
+        shot(QStringLiteral("list-loaded"));
+
+        // A row tap: haptic tick first, then the selection.
+        QQuickItem *firstRow = rows().constFirst();
+        const QString firstName = firstRow->property("displayName").toString();
+        int impactsAtChange = -1;
+        auto watch = connect(m, &MenuViewModel::selectedIDsChanged, this,
+                             [&] { impactsAtChange = int(m_haptics.impacts.size()); });
+        m_haptics.clear();
+        clickAt(firstRow);
+        disconnect(watch);
+        QCOMPARE(m->selectedCount(), 1);
+        QCOMPARE(impactsAtChange, 1);
+        QCOMPARE(m_haptics.impacts,
+                 QList<ImpactFeedbackGenerator::Style>{ImpactFeedbackGenerator::Style::Medium});
+        QTRY_VERIFY(shownOnScreen(findNamed(firstRow, QStringLiteral("checkmark"))));
+        QVERIFY(exportButton->isEnabled());
+        QCOMPARE(item(QStringLiteral("exportButtonTitle"))->property("text").toString(),
+                 QStringLiteral("Export 1 selected"));
+        shot(QStringLiteral("selection"));
+
+        // A search without a match hides every row and shows the placeholder.
+        click(QStringLiteral("searchField"));
+        typeText(QStringLiteral("zzq"));
+        QCOMPARE(m->searchText(), QStringLiteral("zzq"));
+        QTRY_VERIFY(rows().isEmpty());
+        QVERIFY(item(QStringLiteral("emptyPlaceholder"))->isVisible());
+        shot(QStringLiteral("search-no-match"));
+
+        // Clearing it brings the rows back with their marks.
+        click(QStringLiteral("searchClearButton"));
+        QVERIFY(m->searchText().isEmpty());
+        QTRY_VERIFY(!rows().isEmpty());
+        QCOMPARE(rows().constFirst()->property("displayName").toString(), firstName);
+        QVERIFY(rows().constFirst()->property("isSelected").toBool());
+
+        // Select-all while a search hides some contacts selects every loaded contact.
+        const QString part = firstName.left(2);
+        click(QStringLiteral("searchField"));
+        typeText(part);
+        QTRY_VERIFY(m->filteredContactsModel()->rowCount() < m->contactCount());
+        m_haptics.clear();
+        click(QStringLiteral("selectAllButton"));
+        QCOMPARE(m_haptics.impacts.size(), 1);
+        QCOMPARE(m->selectedCount(), m->contactCount());
+        QCOMPARE(item(QStringLiteral("exportButtonTitle"))->property("text").toString(),
+                 QStringLiteral("Export %1 selected").arg(m->contactCount()));
+
+        // Export: the file holds everyone, the share sheet appears; Copy closes it with a share.
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        QFile file(ContactExporter::outputFileURL().toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray exported = file.readAll();
+        QCOMPARE(exported.count("BEGIN:VCARD"), m->contactCount());
+        shot(QStringLiteral("share-sheet-phone"));
+        QSignalSpy finished(ShareSheet::current(), &ShareSheet::finished);
+        click(QStringLiteral("shareActivity:") + ShareSheet::copy);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toString(), ShareSheet::copy);
+        QVERIFY(finished.at(0).at(1).toBool());
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/vcard")), exported);
+        QCOMPARE(m->selectedCount(), m->contactCount());
+
+        // A second export, cancelled.
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+        QSignalSpy cancelled(ShareSheet::current(), &ShareSheet::finished);
+        click(QStringLiteral("shareCancelButton"));
+        QTRY_COMPARE(cancelled.count(), 1);
+        QVERIFY(cancelled.at(0).at(0).toString().isEmpty());
+        QVERIFY(!cancelled.at(0).at(1).toBool());
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+
+        // Select-all again clears everything.
+        click(QStringLiteral("selectAllButton"));
+        QCOMPARE(m->selectedCount(), 0);
+        QVERIFY(!item(QStringLiteral("exportButton"))->isEnabled());
+    }
+
+    void tabletSharesFromAPopover()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized, Device::Idiom::Pad);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        QVERIFY(item(QStringLiteral("shareSheet"))->property("popover").toBool());
+        shot(QStringLiteral("share-sheet-tablet"));
+    }
+
+    void edsBookLoads()
+    {
+        std::vector<std::string> cards;
+        for (const char *name : {"Ada Lovelace", "Grace Hopper", "Alan Turing", "Edsger Dijkstra"}) {
+            const QStringList parts = QString::fromLatin1(name).split(QLatin1Char(' '));
+            cards.push_back(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%2;%1;;;\r\nFN:%1 %2\r\n"
+                                           "TEL;TYPE=CELL:+44 20 7946 0000\r\nEND:VCARD\r\n")
+                                .arg(parts[0], parts[1])
+                                .toStdString());
+        }
+        QString error;
+        QVERIFY2(test::addToEdsSystemBook(cards, &error), qPrintable(error));
+        start(QStringLiteral("eds:"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        QCOMPARE(model()->contactCount(), 4);
+        QTRY_COMPARE(rows().size(), 4);
+        QStringList names;
+        for (QQuickItem *row : rows())
+            names << row->property("displayName").toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Ada Lovelace"), QStringLiteral("Alan Turing"),
+                                     QStringLiteral("Edsger Dijkstra"), QStringLiteral("Grace Hopper")}));
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+    }
+
+    void emptyBookShowsThePlaceholder()
+    {
+        const QString empty = m_dir.filePath(QStringLiteral("empty-book"));
+        QDir().mkpath(empty);
+        start(QStringLiteral("vdir:") + empty, ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        QVERIFY(item(QStringLiteral("emptyPlaceholder"))->isVisible());
+        QVERIFY(!item(QStringLiteral("exportButton"))->isEnabled());
+        shot(QStringLiteral("empty"));
+    }
+
+    // While the book is being read the list is empty and the placeholder shows. A FIFO holds the
+    // read until the test writes the cards.
+    void loadingShowsThePlaceholder()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("slow.vcf"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        start(QStringLiteral("file:") + fifo, ContactsAccess::AuthorizationStatus::Authorized);
+        QCOMPARE(model()->state(), MenuViewModel::State::FetchingContacts);
+        QVERIFY(item(QStringLiteral("emptyPlaceholder"))->isVisible());
+        shot(QStringLiteral("loading"));
+        QFile writer(fifo);
+        QVERIFY(writer.open(QIODevice::WriteOnly));
+        writer.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
+        writer.close();
+        waitForLoad();
+        QTRY_COMPARE(rows().size(), 1);
+        QVERIFY(!item(QStringLiteral("emptyPlaceholder"))->isVisible());
+    }
+
+    // Refused access: the alert, "Open Settings" to the permissions page, and the access check again
+    // once the page is left.
+    void permissionAlertLeadsToThePermissionsPage()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Denied);
+        QTRY_VERIFY(model()->shouldShowAlert());
+        QCOMPARE(model()->state(), MenuViewModel::State::PermissionDenied);
+        QTRY_VERIFY(findNamed(m_window->contentItem(), QStringLiteral("alertTitle")));
+        QQuickItem *overlay = m_window->contentItem();
+        QCOMPARE(findNamed(overlay, QStringLiteral("alertTitle"))->property("text").toString(),
+                 QStringLiteral("Permission required"));
+        shot(QStringLiteral("permission-alert"));
+
+        clickAt(findNamed(overlay, QStringLiteral("alertButton")));
+        QTRY_VERIFY(!model()->shouldShowAlert());
+        QCOMPARE(model()->state(), MenuViewModel::State::PermissionPending);
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("appPermissionsPage"))));
+
+        // Turned on there, the list loads once the page is left.
+        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
+        click(QStringLiteral("permissionsBack"));
+        waitForLoad();
+        QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
+    }
+
+    // A failed export: the "Error" alert, no share sheet; "OK" returns to the list with the selection
+    // kept.
+    void exportErrorAlertKeepsSelection()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        clickAt(rows().constFirst());
+        clickAt(rows().at(1));
+        // The outputs directory replaced by a file: nothing can be written there.
+        const QString outputs = FileSystem::shared().outputsURL().toLocalFile();
+        QVERIFY(QDir(outputs).removeRecursively());
+        QFile blocker(outputs.endsWith(QLatin1Char('/')) ? outputs.chopped(1) : outputs);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        click(QStringLiteral("exportButton"));
+        QCOMPARE(model()->state(), MenuViewModel::State::ExportFailed);
+        QQuickItem *overlay = m_window->contentItem();
+        QTRY_VERIFY(findNamed(overlay, QStringLiteral("alertTitle")) &&
+                    findNamed(overlay, QStringLiteral("alertTitle"))->isVisible());
+        QCOMPARE(findNamed(overlay, QStringLiteral("alertTitle"))->property("text").toString(),
+                 QStringLiteral("Error"));
+        QCOMPARE(findNamed(overlay, QStringLiteral("alertMessage"))->property("text").toString(),
+                 QStringLiteral("It was not possible to export these contacts. try again."));
+        QVERIFY(!ShareSheet::current());
+        shot(QStringLiteral("error-alert"));
+
+        clickAt(findNamed(overlay, QStringLiteral("alertButton")));
+        QTRY_VERIFY(!model()->shouldShowAlert());
+        QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
+        QCOMPARE(model()->selectedCount(), 2);
+        QVERIFY(blocker.remove());
+    }
+};
+
+QTEST_MAIN(MenuViewTest)
+#include "MenuViewTest.moc"
