@@ -52,11 +52,44 @@ Item {
                 id: toggle
                 objectName: "usageDataSwitch"
                 anchors.right: parent.right
-                anchors.rightMargin: -rightPadding
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: label.text
+                padding: 0
+                implicitWidth: 51
+                implicitHeight: 31
                 checked: cell.usageDataEnabled
                 onToggled: cell.usageDataEnabledEdited(checked)
+
+                // A phone-style switch: a green track when on, a grey one when off, a white knob.
+                indicator: Rectangle {
+                    implicitWidth: 51
+                    implicitHeight: 31
+                    x: toggle.leftPadding
+                    y: (toggle.height - height) / 2
+                    radius: height / 2
+                    color: toggle.checked ? "#34c759" : "#e9e9eb"
+                    border.width: toggle.checked ? 0 : 1
+                    border.color: "#d8d8dc"
+                    Behavior on color {
+                        ColorAnimation { duration: 150 }
+                    }
+
+                    Rectangle {
+                        width: 27
+                        height: 27
+                        radius: 13.5
+                        y: 2
+                        x: toggle.checked ? parent.width - width - 2 : 2
+                        color: "white"
+                        border.width: 0.5
+                        border.color: "#c7c7cc"
+                        opacity: toggle.pressed ? 0.9 : 1
+                        Behavior on x {
+                            NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
+                        }
+                    }
+                }
+                contentItem: Item {}
             }
             // The switch sets `checked` itself when flipped, which would end its binding: keep it
             // following the bound value.

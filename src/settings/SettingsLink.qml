@@ -21,17 +21,5 @@ AbstractButton {
         opacity: link.pressed ? 0.3 : 1
     }
 
-    onClicked: stack.push(destination)
-
-    Component {
-        id: destination
-        LazyNavigationView {
-            objectName: "settingsPage"
-            build: Component {
-                SettingsView {
-                    viewModel: SettingsViewModel {}
-                }
-            }
-        }
-    }
+    onClicked: stack.push(Qt.resolvedUrl("SettingsPage.qml"))
 }

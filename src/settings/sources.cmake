@@ -9,6 +9,7 @@ list(APPEND PELLUMO_QML_FILES
     settings/SettingsLinkCell.qml
     settings/LazyNavigationView.qml
     settings/SettingsLink.qml
+    settings/SettingsPage.qml
 )
 list(APPEND PELLUMO_RESOURCES
     settings/settingsBtn.svg

@@ -1,4 +1,5 @@
-// Captures what the process writes to standard output (file descriptor 1) while it lives.
+// Captures what the process writes to standard output (file descriptor 1) while it lives, and passes
+// it on to the real standard output at the end (so that test-framework messages are not lost).
 #pragma once
 
 #include <QFile>
@@ -20,9 +21,11 @@ public:
     }
     ~StdoutCapture()
     {
-        std::fflush(stdout);
+        const QByteArray captured = text().toUtf8();
         ::dup2(m_saved, STDOUT_FILENO);
         ::close(m_saved);
+        std::fwrite(captured.constData(), 1, size_t(captured.size()), stdout);
+        std::fflush(stdout);
     }
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;

@@ -356,7 +356,7 @@ void FeedbackRuleTest::answers()
     const QString expectedEvent = positive ? QStringLiteral("positive_review") : QStringLiteral("negative_review");
     auto takeEvents = [&] {
         if (consent && !recorded.contains(QStringLiteral("event:") + expectedEvent))
-            QTest::qWaitFor([&] { return m_server.eventNames().mid(eventsBefore).contains(expectedEvent); }, 5000);
+            (void)QTest::qWaitFor([&] { return m_server.eventNames().mid(eventsBefore).contains(expectedEvent); }, 5000);
         const QList<QJsonObject> events = m_server.events();
         for (; eventsTaken < events.size(); ++eventsTaken) {
             const QString name = events.at(eventsTaken).value(QLatin1String("name")).toString();
@@ -412,7 +412,7 @@ void FeedbackRuleTest::answers()
     if (!steps.contains(QStringLiteral("mail")))
         QVERIFY(opener.opened.isEmpty());
     else
-        QCOMPARE(opener.opened, QList<QUrl>{*supportMailUrl(supportEmailAddress())});
+        QCOMPARE(opener.opened, QList<QUrl>{*pellumo::supportMailUrl(supportEmailAddress())});
     // Every event the app sent carries a null parameter object.
     const QList<QJsonObject> events = m_server.events();
     for (qsizetype i = eventsBefore; i < events.size(); ++i) {

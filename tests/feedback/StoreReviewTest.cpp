@@ -27,6 +27,19 @@ void click(QQuickItem *item)
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+// Looks through the visual tree (Repeater delegates are not QObject children of their parents).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QStringList storedPrompts()
 {
     return QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("StoreReview/prompts").toStringList();
@@ -101,7 +114,7 @@ QQuickItem *StoreReviewTest::requestPrompt()
 {
     StoreReview::shared().requestReview(m_window);
     QQuickItem *item = Presenter::shared().presentedItem();
-    return item && item->findChild<QQuickItem *>(QStringLiteral("reviewCard")) ? item : nullptr;
+    return item && findItem(item, QStringLiteral("reviewCard")) ? item : nullptr;
 }
 
 void StoreReviewTest::promptLimit_data()
@@ -153,7 +166,7 @@ void StoreReviewTest::threePromptsThenNone()
     for (int i = 0; i < StoreReview::maxPromptsPerPeriod; ++i) {
         QQuickItem *prompt = requestPrompt();
         QVERIFY2(prompt, qPrintable(QStringLiteral("prompt %1 not shown").arg(i + 1)));
-        click(prompt->findChild<QQuickItem *>(QStringLiteral("reviewNotNow")));
+        click(findItem(prompt, QStringLiteral("reviewNotNow")));
         QTRY_VERIFY(!Presenter::shared().isPresenting());
     }
     QVERIFY(!requestPrompt());
@@ -185,7 +198,7 @@ void StoreReviewTest::answers()
     QVERIFY(shown.wait());
     QCOMPARE(StoreReview::storePageUrl(), QUrl(QStringLiteral("appstream://" PELLUMO_APP_ID)));
 
-    QQuickItem *target = prompt->findChild<QQuickItem *>(button);
+    QQuickItem *target = findItem(prompt, button);
     click(target);
     QTRY_VERIFY(!Presenter::shared().isPresenting());
     QCOMPARE(opener.opened, opened);

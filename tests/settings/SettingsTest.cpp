@@ -4,6 +4,7 @@
 #include "RecordingUrlOpener.h"
 #include "StdoutCapture.h"
 
+#include "app/AppQmlTypes.h"
 #include "app/UserSettings.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UserDefaults.h"
@@ -35,16 +36,16 @@ Window {
     height: 844
     visible: true
     color: "white"
-    property alias stack: stack
+    property alias stack: navigation
 
     NavigationStack {
-        id: stack
+        id: navigation
         anchors.fill: parent
         popupCoordinator: null
         initialItem: NavigationPage {
             title: "Contacts"
             leadingBarItem: Component {
-                SettingsLink { stack: stack }
+                SettingsLink { stack: navigation }
             }
         }
     }
@@ -191,7 +192,7 @@ void SettingsTest::links()
     opener.onOpen = [&](const QUrl &url) {
         // An event logged before the page opens reaches the server; wait for it here.
         if (consent && developerPage)
-            QTest::qWaitFor([&] { return appEvents().size() > eventsBefore; }, 5000);
+            (void)QTest::qWaitFor([&] { return appEvents().size() > eventsBefore; }, 5000);
         for (const QString &name : appEvents().mid(eventsBefore))
             recorded.append(QStringLiteral("event:") + name);
         recorded.append(url.toString());
@@ -263,11 +264,13 @@ void SettingsTest::saveScreenshot(const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
+    QTest::qWait(400); // let the switch's animation finish
     QVERIFY(m_window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 void SettingsTest::screen()
 {
+    prepareQmlEngine(m_engine);
     m_engine.loadData(screenQml);
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
