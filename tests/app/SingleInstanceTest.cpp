@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QTest>
 
@@ -94,10 +95,22 @@ private slots:
                                                QStringLiteral("GOT URL! pellumo:second?x=1")}),
                                   10000);
 
+        // Any client of the bus may call Open: only pellumo: URLs are taken.
+        QDBusMessage open = QDBusMessage::createMethodCall(kBusName, QStringLiteral("/org/pellumo/Pellumo"),
+                                                           QStringLiteral("org.freedesktop.Application"),
+                                                           QStringLiteral("Open"));
+        open << QStringList{QStringLiteral("https://example.org/"), QStringLiteral("file:///etc/passwd"),
+                            QStringLiteral("pellumo:third")}
+             << QVariantMap();
+        QCOMPARE(QDBusConnection::sessionBus().call(open, QDBus::Block, 10000).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(firstOutputLines().size(), 3, 10000);
+        QCOMPARE(firstOutputLines().last(), QStringLiteral("GOT URL! pellumo:third"));
+
         // A launch without a URL only brings the running instance forward.
         QCOMPARE(launchAndWait({}), 0);
         QTest::qWait(300);
-        QCOMPARE(firstOutputLines().size(), 2);
+        QCOMPARE(firstOutputLines().size(), 3);
         QCOMPARE(m_first->state(), QProcess::Running);
     }
 
