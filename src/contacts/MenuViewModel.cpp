@@ -321,7 +321,10 @@ void MenuViewModel::toggleSelectAll()
     emit selectedIDsChanged();
 }
 
-void MenuViewModel::registerRelevantAction() {}
+void MenuViewModel::registerRelevantAction()
+{
+    AppFeedbackRule<MenuViewModel>::registerRelevantAction();
+}
 
 void MenuViewModel::exportContacts()
 {

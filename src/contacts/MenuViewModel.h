@@ -4,6 +4,7 @@
 #pragma once
 
 #include "contacts/CanShareFiles.h"
+#include "feedback/AppFeedbackRule.h"
 #include "platform/Contact.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class ContactStore;
 class ImpactFeedbackGenerator;
 class PopupCoordinator;
 
-class MenuViewModel : public QObject, public CanShareFiles
+class MenuViewModel : public QObject, public CanShareFiles, public AppFeedbackRule<MenuViewModel>
 {
     Q_OBJECT
     Q_PROPERTY(pellumo::PopupCoordinator *popupCoordinator READ popupCoordinator WRITE setPopupCoordinator NOTIFY
@@ -83,8 +84,7 @@ public:
     void toggleSelection(const Contact &contact);
     Q_INVOKABLE void toggleSelectAll();
     // A moment that counts for the feedback request: the first finished load, and the list coming
-    // into view again. The rule that decides what it leads to belongs to the feedback request;
-    // until then nothing happens here.
+    // into view again. What it leads to is the feedback rule's (AppFeedbackRule).
     Q_INVOKABLE virtual void registerRelevantAction();
 
     // Writes the selected contacts (those the search hides too, in list order) into Contacts.vcf in
