@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <QGuiApplication>
@@ -14,6 +15,8 @@
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 namespace pellumo {
 
@@ -154,6 +157,45 @@ const QList<ScreenState> &screenStates()
                          Device::Idiom::Pad),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        // Feedback and settings.
+        {QStringLiteral("feedback-form"),
+         QStringLiteral("the second launch with a finished load: the feedback form"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             UserSettings::shared().userDefaults().setInteger(1, UserSettings::relevantActionCountKey);
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("feedbackCard"))}},
+        {QStringLiteral("review-prompt"),
+         QStringLiteral("a relevant action after a positive answer: the store's review prompt"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             UserSettings::shared().setDidRequest(true);
+             UserSettings::shared().setAchievedSuccess(true);
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("reviewCard"))}},
+        {QStringLiteral("settings"),
+         QStringLiteral("the settings screen (usage data on)"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell"))}},
+        {QStringLiteral("settings-off"),
+         QStringLiteral("the settings screen after turning usage data off"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell")),
+          [](QQuickWindow &window) {
+              // The stack takes no input while the push is running.
+              QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
+              return stack && !stack->property("busy").toBool();
+          },
+          click(QStringLiteral("usageDataSwitch")),
+          [](QQuickWindow &) { return !UserSettings::shared().sendUsageData(); },
+          [started = std::make_shared<QElapsedTimer>()](QQuickWindow &) {
+              // The switch's knob slides for 150 ms.
+              if (!started->isValid())
+                  started->start();
+              return started->elapsed() > 300;
+          }}},
     };
     return states;
 }
