@@ -80,6 +80,7 @@ private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
     std::uint32_t nAt_ = kNone;   // offset in `source` of the N line
     std::uint32_t uidAt_ = kNone; // offset in `source` of the UID line
+    std::uint8_t depth_ = 1;      // 1 for a card at the top of its file, 2 for one nested in it ...
     bool asIs_ = false;
 };
 

@@ -78,17 +78,23 @@ public:
         std::string_view first = bytes_.substr(pos_, p.contentEnd - pos_);
         advance(p);
 
-        // The encoding parameter says whether soft breaks or bare base64 runs apply.
-        const std::string encoding = encodingOf(first);
-        const bool quotedPrintable = encoding == "QUOTED-PRINTABLE";
-        const bool base64 = encoding == "BASE64";
+        // The encoding parameter says whether soft breaks or bare base64 runs apply; it is looked
+        // up only when a line could continue that way.
+        int encoding = -1; // unknown; else 0 none, 1 quoted-printable, 2 base64
+        auto encodingIs = [&](int wanted) {
+            if (encoding < 0) {
+                const std::string e = encodingOf(first);
+                encoding = e == "QUOTED-PRINTABLE" ? 1 : e == "BASE64" ? 2 : 0;
+            }
+            return encoding == wanted;
+        };
 
         bool joined = false;
         std::string_view current = first;
         while (pos_ < bytes_.size()) {
             const Physical q = physical(pos_);
             const std::string_view nextText = bytes_.substr(pos_, q.contentEnd - pos_);
-            if (quotedPrintable && !current.empty() && current.back() == '=') {
+            if (!current.empty() && current.back() == '=' && encodingIs(1)) {
                 if (startsWithIgnoringCase(nextText, "END:VCARD") || startsWithIgnoringCase(nextText, "BEGIN:VCARD")) {
                     out.softBreakCut = true;
                     break;
@@ -105,7 +111,7 @@ public:
                     joined = true;
                 }
                 scratch_.append(nextText.substr(1));
-            } else if (base64 && isBase64Line(nextText)) {
+            } else if (isBase64Line(nextText) && encodingIs(2)) {
                 if (!joined) {
                     scratch_.assign(current);
                     joined = true;
@@ -348,13 +354,17 @@ std::string binaryType(std::string_view mediaType)
 
 enum class Rules { V21, V30 };
 
+// A content line kept until its card ends: where it is, not a copy (folded lines, which are not
+// contiguous in the file, are copied into the card's arena).
 struct RawLine
 {
-    std::string text;
     std::size_t offset = 0; // in the bytes being read
+    std::size_t length = 0;
+    std::size_t arenaAt = std::string::npos;
     std::size_t line = 0;
-    std::string nested; // for an AGENT holding a 2.1 nested card: that card as escaped 3.0 text
+    bool plain = false;     // nothing to decode that could fail: no encoding, charset or data: URI
     bool hasNested = false;
+    std::string nested;     // for an AGENT holding a 2.1 nested card: that card as escaped 3.0 text
 };
 
 struct OpenCard
@@ -362,11 +372,17 @@ struct OpenCard
     std::size_t begin = 0;
     std::size_t line = 0;
     std::vector<RawLine> lines;
+    std::string arena;
     std::string version;
     int versions = 0;
     bool clean = true;     // no blank line, no nesting, only CRLF line ends
     bool problem = false;  // a problem was reported inside it
     int agentOf = -1;      // index of the AGENT line of the parent that this card belongs to
+    bool strict = true;    // every plain line is valid 3.0 (no bare 2.1 parameters)
+    bool hasN = false;
+    bool hasFN = false;
+    std::size_t nAt = std::string::npos;
+    std::size_t uidAt = std::string::npos;
 };
 
 } // namespace
@@ -376,8 +392,12 @@ class Reader::Run
 public:
     static constexpr std::size_t kMaxDepth = 3; // a card, an AGENT's card and one inside that
 
-    Run(std::string_view bytes, std::string_view file, std::size_t firstLine, std::vector<Problem> *problems)
-        : bytes_(bytes), file_(file), firstLine_(firstLine), problems_(problems)
+    // `maxDepth` is kMaxDepth when reading a file; a card read again from its own bytes gets what
+    // was left of it where the card stood, so that it nests exactly as it did in the file.
+    Run(std::string_view bytes, std::string_view file, std::size_t firstLine, std::vector<Problem> *problems,
+        bool wantProperties, std::size_t maxDepth = kMaxDepth)
+        : bytes_(bytes), file_(file), firstLine_(firstLine), problems_(problems), wantProperties_(wantProperties),
+          maxDepth_(maxDepth)
     {
     }
 
@@ -420,7 +440,7 @@ public:
                 top.problem = true;
             }
             if (isBegin) {
-                if (stack_.size() >= kMaxDepth) {
+                if (stack_.size() >= maxDepth_) {
                     // Cards nest at most this deep: a run of cards without END would otherwise
                     // make every card's bytes hold all the cards after it.
                     report(top.line, "BEGIN:VCARD without END:VCARD");
@@ -429,8 +449,8 @@ public:
                     open(l);
                     continue;
                 }
-                if (!top.lines.empty() && top.lines.back().text.size() >= 6 && !top.lines.back().hasNested &&
-                    isEmptyAgent(top.lines.back().text) && top.version != "3.0" && top.version != "4.0") {
+                if (!top.lines.empty() && !top.lines.back().hasNested && isEmptyAgent(textOf(top, top.lines.back())) &&
+                    top.version != "3.0" && top.version != "4.0") {
                     const int agent = static_cast<int>(top.lines.size()) - 1;
                     top.clean = false;
                     open(l);
@@ -474,7 +494,25 @@ public:
                 top.problem = true;
                 continue;
             }
-            top.lines.push_back(RawLine{std::string(l.text), l.offset, l.line, {}, false});
+            RawLine raw;
+            raw.offset = l.offset;
+            raw.length = l.text.size();
+            raw.line = l.line;
+            if (l.text.data() != bytes_.data() + l.offset) { // joined from several lines
+                raw.arenaAt = top.arena.size();
+                top.arena.append(l.text);
+            }
+            raw.plain = isPlain(parsed, top.strict);
+            if (equalsIgnoringCase(parsed.name, "N")) {
+                if (!top.hasN)
+                    top.nAt = l.offset;
+                top.hasN = true;
+            } else if (equalsIgnoringCase(parsed.name, "FN")) {
+                top.hasFN = true;
+            } else if (equalsIgnoringCase(parsed.name, "UID") && top.uidAt == std::string::npos) {
+                top.uidAt = l.offset;
+            }
+            top.lines.push_back(std::move(raw));
         }
         while (!stack_.empty()) {
             report(stack_.back().line, "BEGIN:VCARD without END:VCARD");
@@ -484,17 +522,18 @@ public:
     }
 
     // Decodes one raw line with the card's rules. False when the property is dropped.
-    bool decode(const RawLine &raw, Rules rules, bool v40, Property &p, bool &strict30, bool &problem)
+    bool decode(std::string_view line, std::size_t lineNo, const std::string *nested, Rules rules, bool v40, Property &p,
+                bool &strict30, bool &problem)
     {
         Parsed parsed;
-        if (split(raw.text, parsed) != Shape::Ok)
+        if (split(line, parsed) != Shape::Ok)
             return false;
         p.group.assign(parsed.group);
         p.name.assign(parsed.name);
         text::toUpper(p.name);
         p.parameters.clear();
         p.binary = false;
-        p.line = raw.line;
+        p.line = lineNo;
         p.value.clear();
 
         std::string encoding;
@@ -521,7 +560,7 @@ public:
             Parameter param;
             param.name = std::string(trim(rawParam.substr(0, eq)));
             if (param.name.empty() || !std::all_of(param.name.begin(), param.name.end(), isNameChar)) {
-                report(raw.line, "invalid parameter name in " + p.name + ", parameter dropped");
+                report(lineNo, "invalid parameter name in " + p.name + ", parameter dropped");
                 problem = true;
                 continue;
             }
@@ -552,7 +591,7 @@ public:
             if (encoding != "B")
                 strict30 = false;
             if (!text::base64Decode(parsed.value, p.value)) {
-                report(raw.line, "bad base64 in " + p.name + ", property dropped");
+                report(lineNo, "bad base64 in " + p.name + ", property dropped");
                 problem = true;
                 return false;
             }
@@ -566,7 +605,7 @@ public:
                 equalsIgnoringCase(meta.substr(meta.size() - 7), ";base64")) {
                 strict30 = false;
                 if (!text::base64Decode(uri.substr(comma + 1), p.value)) {
-                    report(raw.line, "bad base64 in " + p.name + ", property dropped");
+                    report(lineNo, "bad base64 in " + p.name + ", property dropped");
                     problem = true;
                     return false;
                 }
@@ -584,8 +623,8 @@ public:
         } else {
             bytes.assign(parsed.value);
         }
-        if (raw.hasNested) {
-            p.value = raw.nested;
+        if (nested) {
+            p.value = *nested;
             return true;
         }
         if (p.binary)
@@ -596,7 +635,7 @@ public:
         const std::string_view source = bytes;
         if (!charset.empty()) {
             if (!text::toUtf8(source, charset, utf8)) {
-                report(raw.line, p.name + " is not valid " + charset + ", read as Windows-1252");
+                report(lineNo, p.name + " is not valid " + charset + ", read as Windows-1252");
                 problem = true;
                 utf8.clear();
                 text::windows1252ToUtf8(source, utf8);
@@ -604,7 +643,7 @@ public:
         } else if (text::isValidUtf8(source)) {
             utf8 = std::move(bytes);
         } else {
-            report(raw.line, "invalid UTF-8 in " + p.name + ", read as Windows-1252");
+            report(lineNo, "invalid UTF-8 in " + p.name + ", read as Windows-1252");
             problem = true;
             text::windows1252ToUtf8(source, utf8);
         }
@@ -613,7 +652,7 @@ public:
                 if (!text::isValidUtf8(v)) {
                     std::string converted;
                     if (charset.empty() || !text::toUtf8(v, charset, converted)) {
-                        report(raw.line, "invalid UTF-8 in a parameter of " + p.name + ", read as Windows-1252");
+                        report(lineNo, "invalid UTF-8 in a parameter of " + p.name + ", read as Windows-1252");
                         problem = true;
                         converted.clear();
                         text::windows1252ToUtf8(v, converted);
@@ -640,31 +679,33 @@ public:
         }
         const Rules rules = card.version == "2.1" || card.version == "2.0" || card.version.empty() ? Rules::V21 : Rules::V30;
         const bool v40 = card.version == "4.0";
-        bool strict30 = card.clean && card.version == "3.0" && card.versions == 1;
+        bool strict30 = card.clean && card.strict && card.version == "3.0" && card.versions == 1;
+        const std::string_view bytes = bytes_.substr(card.begin, end - card.begin);
+        const bool nested = card.agentOf >= 0 && !stack_.empty();
+        const bool wantProperties = wantProperties_ || nested;
+        // Plain lines of a card whose bytes are valid UTF-8 cannot fail to decode: when only the
+        // problems are wanted, they need no decoding at all.
+        const bool utf8 = wantProperties || text::isValidUtf8(bytes);
         std::vector<Property> props;
-        props.reserve(card.lines.size());
-        bool hasN = false, hasFN = false;
-        Card result;
+        if (wantProperties)
+            props.reserve(card.lines.size());
+        Property p;
         for (const RawLine &raw : card.lines) {
-            Property p;
-            bool problem = false;
-            if (!decode(raw, rules, v40, p, strict30, problem)) {
-                card.problem = card.problem || problem;
+            if (!wantProperties && utf8 && raw.plain)
                 continue;
-            }
+            bool problem = false;
+            const bool kept = decode(textOf(card, raw), raw.line, raw.hasNested ? &raw.nested : nullptr, rules, v40, p,
+                                     strict30, problem);
             card.problem = card.problem || problem;
-            if (p.name == "N") {
-                if (!hasN)
-                    result.nAt_ = static_cast<std::uint32_t>(raw.offset - card.begin);
-                hasN = true;
-            } else if (p.name == "FN") {
-                hasFN = true;
-            } else if (p.name == "UID" && result.uidAt_ == Card::kNone) {
-                result.uidAt_ = static_cast<std::uint32_t>(raw.offset - card.begin);
-            }
-            props.push_back(std::move(p));
+            if (kept && wantProperties)
+                props.push_back(std::move(p));
         }
-        if (card.agentOf >= 0 && !stack_.empty()) {
+        Card result;
+        if (card.nAt != std::string::npos)
+            result.nAt_ = static_cast<std::uint32_t>(card.nAt - card.begin);
+        if (card.uidAt != std::string::npos)
+            result.uidAt_ = static_cast<std::uint32_t>(card.uidAt - card.begin);
+        if (nested) {
             // A vCard 2.1 AGENT: the nested card becomes the AGENT's value, written as 3.0 text.
             std::string text;
             std::string error;
@@ -682,19 +723,61 @@ public:
                 RawLine &agent = stack_.back().lines[static_cast<std::size_t>(card.agentOf)];
                 agent.nested = escapeText(unbroken);
                 agent.hasNested = true;
+                agent.plain = false;
             }
             if (card.problem)
                 stack_.back().problem = true;
+            recycle(card);
             return;
         }
         result.version = card.version;
         result.line = card.line;
-        result.source.assign(bytes_.substr(card.begin, end - card.begin));
-        result.asIs_ = strict30 && !card.problem && hasN && hasFN && text::isValidUtf8(result.source);
+        result.depth_ = static_cast<std::uint8_t>(stack_.size() + 1);
+        result.source.assign(bytes);
+        result.asIs_ = strict30 && !card.problem && card.hasN && card.hasFN && (wantProperties ? text::isValidUtf8(bytes) : utf8);
+        recycle(card);
         (*sink_)(std::move(result), std::move(props));
     }
 
 private:
+    std::string_view textOf(const OpenCard &card, const RawLine &raw) const
+    {
+        return raw.arenaAt == std::string::npos ? bytes_.substr(raw.offset, raw.length)
+                                                : std::string_view(card.arena).substr(raw.arenaAt, raw.length);
+    }
+
+    // True when decoding the line cannot report a problem beyond invalid UTF-8 (no encoding, no
+    // charset, no data: URI, valid parameter names). Clears `strict` for bare 2.1 parameters.
+    static bool isPlain(const Parsed &parsed, bool &strict)
+    {
+        bool plain = true;
+        for (std::string_view param : parsed.params) {
+            const std::size_t eq = param.find('=');
+            if (eq == std::string_view::npos) {
+                strict = false;
+                if (isEncodingToken(trim(param)))
+                    plain = false;
+                continue;
+            }
+            const std::string_view name = trim(param.substr(0, eq));
+            if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar) || equalsIgnoringCase(name, "ENCODING") ||
+                equalsIgnoringCase(name, "CHARSET"))
+                plain = false;
+        }
+        if (startsWithIgnoringCase(trim(parsed.value), "data:"))
+            plain = false;
+        return plain;
+    }
+
+    // Keeps the buffers of a finished card for the next one.
+    void recycle(OpenCard &card)
+    {
+        card.lines.clear();
+        card.arena.clear();
+        spareLines_ = std::move(card.lines);
+        spareArena_ = std::move(card.arena);
+    }
+
     static bool isEmptyAgent(std::string_view line)
     {
         Parsed parsed;
@@ -722,6 +805,10 @@ private:
     void open(const LogicalLine &l)
     {
         OpenCard card;
+        card.lines = std::move(spareLines_);
+        card.arena = std::move(spareArena_);
+        card.lines.clear();
+        card.arena.clear();
         card.begin = l.offset;
         card.line = l.line;
         card.clean = l.crlf;
@@ -741,6 +828,10 @@ private:
     std::vector<OpenCard> stack_;
     const std::function<void(Card &&, std::vector<Property> &&)> *sink_ = nullptr;
     bool lastWasBare_ = false;
+    bool wantProperties_;
+    std::size_t maxDepth_;
+    std::vector<RawLine> spareLines_;
+    std::string spareArena_;
 };
 
 std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems)
@@ -751,9 +842,8 @@ std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file,
     std::vector<Card> cards;
     // Room for every card up front: growing the vector would briefly need twice its memory.
     std::size_t estimate = 0;
-    for (std::size_t at = bytes.find(':'); at != std::string_view::npos; at = bytes.find(':', at + 1))
-        if (at >= 5 && equalsIgnoringCase(bytes.substr(at - 5, 5), "BEGIN"))
-            ++estimate;
+    for (std::size_t at = bytes.find("BEGIN:"); at != std::string_view::npos; at = bytes.find("BEGIN:", at + 6))
+        ++estimate;
     cards.reserve(estimate);
     bool nested = false;
     std::size_t lastLine = 0;
@@ -763,7 +853,7 @@ std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file,
         lastLine = card.line;
         cards.push_back(std::move(card));
     };
-    Run run(bytes, file, 1, problems);
+    Run run(bytes, file, 1, problems, false);
     run.read(sink);
     if (nested)
         std::stable_sort(cards.begin(), cards.end(), [](const Card &a, const Card &b) { return a.line < b.line; });
@@ -786,7 +876,8 @@ std::vector<Property> Reader::properties(const Card &card)
         }
     };
     first = card.line == 0 ? 1 : card.line;
-    Run run(card.source, {}, first, nullptr);
+    const std::size_t depth = std::clamp<std::size_t>(card.depth_, 1, Run::kMaxDepth);
+    Run run(card.source, {}, first, nullptr, true, Run::kMaxDepth - (depth - 1));
     run.read(sink);
     return result;
 }
@@ -799,12 +890,11 @@ std::optional<Property> Reader::propertyAt(const Card &card, std::uint32_t offse
     LogicalLine l;
     if (!scanner.next(l))
         return std::nullopt;
-    RawLine raw{std::string(l.text), 0, 0, {}, false};
-    Run run({}, {}, 1, nullptr);
+    Run run({}, {}, 1, nullptr, true);
     Property p;
     bool strict = true, problem = false;
     const bool v21 = card.version == "2.1" || card.version == "2.0" || card.version.empty();
-    if (!run.decode(raw, v21 ? Rules::V21 : Rules::V30, card.version == "4.0", p, strict, problem))
+    if (!run.decode(l.text, l.line, nullptr, v21 ? Rules::V21 : Rules::V30, card.version == "4.0", p, strict, problem))
         return std::nullopt;
     return p;
 }

@@ -162,12 +162,14 @@ std::string derivedName(const std::vector<Property> &properties)
             while (!fn.empty() && fn.back() == ' ')
                 fn.pop_back();
             const std::size_t space = fn.rfind(' ');
-            if (space == std::string::npos)
-                return ";" + escapeText(fn) + ";;;";
-            std::string given = fn.substr(0, space);
+            std::string given = space == std::string::npos ? fn : fn.substr(0, space);
             while (!given.empty() && given.back() == ' ')
                 given.pop_back();
-            return escapeText(fn.substr(space + 1)) + ";" + escapeText(given) + ";;;";
+            std::string n = space == std::string::npos ? std::string() : escapeText(fn.substr(space + 1));
+            n.push_back(';');
+            n.append(escapeText(given));
+            n.append(";;;");
+            return n;
         }
     return ";;;;";
 }
