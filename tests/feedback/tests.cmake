@@ -1,3 +1,4 @@
 # Tests of src/feedback and the platform pieces it uses (store review, URL opening).
 pellumo_add_test(tst_feedback_rule feedback/FeedbackRuleTest.cpp)
 pellumo_add_test(tst_store_review feedback/StoreReviewTest.cpp)
+pellumo_add_test(tst_contact_list_feedback feedback/ContactListFeedbackTest.cpp)

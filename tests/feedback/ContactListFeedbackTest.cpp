@@ -1,0 +1,231 @@
+// The feedback rule in the real application window (Main.qml, the sample address book) driven by
+// clicks offscreen: a share sheet closing or the second counted launch brings the feedback form, and
+// each answer leads on; after a positive answer the contact list coming back into view (from the
+// settings screen) asks for a store review. Store reviews and opened URLs are recorded.
+#include "FakeHaptics.h"
+#include "RecordingStoreReview.h"
+#include "RecordingUrlOpener.h"
+
+#include "app/AppQmlTypes.h"
+#include "app/PellumoApp.h"
+#include "app/UserSettings.h"
+#include "contacts/MenuViewModel.h"
+#include "feedback/LaunchActionCounter.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/Device.h"
+#include "platform/Presenter.h"
+#include "platform/ShareSheet.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(PellumoPlugin)
+
+using namespace pellumo;
+
+namespace {
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shownOnScreen(QQuickItem *item)
+{
+    for (QQuickItem *it = item; it; it = it->parentItem()) {
+        if (!it->isVisible() || it->opacity() < 1.0)
+            return false;
+    }
+    return item != nullptr;
+}
+
+} // namespace
+
+class ContactListFeedbackTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void feedbackFromTheContactList_data();
+    void feedbackFromTheContactList();
+    void afterAPositiveAnswerTheListAsksForReviews();
+
+private:
+    void start(Device::Idiom idiom);
+    QQuickItem *item(const QString &name) const { return findNamed(m_window->contentItem(), name); }
+    MenuViewModel *model() const
+    {
+        QQuickItem *menu = item(QStringLiteral("menuView"));
+        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
+    }
+    void click(const QString &name);
+
+    test::FakeHaptics m_haptics;
+    std::unique_ptr<PellumoApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void ContactListFeedbackTest::initTestCase()
+{
+    ImpactFeedbackGenerator::setHaptics(&m_haptics);
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+void ContactListFeedbackTest::init()
+{
+    for (const QString &key : {UserSettings::achievedSuccessKey, UserSettings::didRequestKey,
+                               UserSettings::relevantActionCountKey})
+        UserDefaults::standard().removeObjectForKey(key);
+    resetLaunchActionFlagsForTesting();
+}
+
+void ContactListFeedbackTest::cleanup()
+{
+    if (Presenter::shared().isPresenting()) {
+        bool gone = false;
+        Presenter::shared().dismiss([&gone] { gone = true; });
+        QTRY_VERIFY(gone);
+    }
+    m_engine.reset();
+    m_app.reset();
+    PellumoAppForeign::s_instance = nullptr;
+    m_window = nullptr;
+    ContactStore::setAddressBookUri({});
+    Device::setIdiomOverride(std::nullopt);
+}
+
+void ContactListFeedbackTest::start(Device::Idiom idiom)
+{
+    Device::setIdiomOverride(idiom);
+    ContactStore::setAddressBookUri(QStringLiteral("sample"));
+    ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
+    UserSettings::shared().setDidShowIntro(true);
+    m_app = std::make_unique<PellumoApp>();
+    PellumoAppForeign::s_instance = m_app.get();
+    m_app->delegate().didFinishLaunching();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    prepareQmlEngine(*m_engine);
+    m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(model());
+    QTRY_VERIFY_WITH_TIMEOUT(model()->processedContacts(), 30000);
+}
+
+void ContactListFeedbackTest::click(const QString &name)
+{
+    QTRY_VERIFY2(shownOnScreen(item(name)), qPrintable(name));
+    // The navigation stack takes no input while it moves.
+    QObject *stack = item(QStringLiteral("contactListBranch"));
+    QTRY_VERIFY(stack && !stack->property("busy").toBool());
+    QQuickItem *target = item(name);
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+}
+
+void ContactListFeedbackTest::feedbackFromTheContactList_data()
+{
+    QTest::addColumn<QString>("trigger"); // "share sheet" (closed with Cancel) or "second launch"
+    QTest::addColumn<int>("idiom");
+    QTest::addColumn<QString>("answer"); // "positiveAnswer", "negativeAnswer" or "" (no form)
+    QTest::addColumn<int>("reviews");
+    QTest::addColumn<int>("mails");
+    QTest::addColumn<bool>("achieved");
+
+    const int phone = int(Device::Idiom::Phone);
+    QTest::newRow("share sheet cancelled, liked") << "share sheet" << phone << "positiveAnswer" << 1 << 0 << true;
+    QTest::newRow("share sheet cancelled, not liked") << "share sheet" << phone << "negativeAnswer" << 0 << 1 << false;
+    QTest::newRow("second launch, liked") << "second launch" << phone << "positiveAnswer" << 1 << 0 << true;
+    QTest::newRow("tablet: a review instead of the form")
+        << "share sheet" << int(Device::Idiom::Pad) << "" << 1 << 0 << false;
+}
+
+void ContactListFeedbackTest::feedbackFromTheContactList()
+{
+    QFETCH(QString, trigger);
+    QFETCH(int, idiom);
+    QFETCH(QString, answer);
+    QFETCH(int, reviews);
+    QFETCH(int, mails);
+    QFETCH(bool, achieved);
+
+    RecordingStoreReview storeReview;
+    RecordingUrlOpener opener;
+    opener.openableSchemes = {QStringLiteral("mailto")};
+
+    if (trigger == QLatin1String("second launch"))
+        UserDefaults::standard().setInteger(1, UserSettings::relevantActionCountKey);
+    start(Device::Idiom(idiom));
+
+    if (trigger == QLatin1String("share sheet")) {
+        // The finished load counted the first launch and asked nothing.
+        QCOMPARE(UserDefaults::standard().integerForKey(UserSettings::relevantActionCountKey), 1);
+        QVERIFY(!UserSettings::shared().didRequest());
+        click(QStringLiteral("contactRow"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        if (idiom == int(Device::Idiom::Pad)) {
+            // A popover closes with a tap beside it.
+            QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(10, m_window->height() - 10));
+        } else {
+            click(QStringLiteral("shareCancelButton"));
+        }
+        QTRY_VERIFY(!ShareSheet::current());
+    }
+    QTRY_VERIFY(UserSettings::shared().didRequest());
+    if (!answer.isEmpty()) {
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("feedbackCard"))));
+        QCOMPARE(item(QStringLiteral("feedbackTitle"))->property("text").toString(), QStringLiteral("Enjoying Pellumo?"));
+        QVERIFY(storeReview.requests.isEmpty());
+        click(answer);
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+    } else {
+        QTRY_COMPARE(storeReview.requests.size(), 1);
+        QVERIFY(!item(QStringLiteral("feedbackCard")));
+    }
+    QTRY_COMPARE(storeReview.requests.size(), reviews);
+    QCOMPARE(opener.opened.size(), mails);
+    if (mails)
+        QCOMPARE(opener.opened.first().scheme(), QStringLiteral("mailto"));
+    QCOMPARE(UserSettings::shared().achievedSuccess(), achieved);
+}
+
+void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews()
+{
+    RecordingStoreReview storeReview;
+    UserSettings::shared().setDidRequest(true);
+    UserSettings::shared().setAchievedSuccess(true);
+    start(Device::Idiom::Phone);
+    QTRY_COMPARE(storeReview.requests.size(), 1); // the finished load
+
+    click(QStringLiteral("settingsLink"));
+    QTRY_VERIFY(shownOnScreen(item(QStringLiteral("privacyCell"))));
+    QCOMPARE(storeReview.requests.size(), 1);
+    click(QStringLiteral("navigationBackButton"));
+    QTRY_COMPARE(storeReview.requests.size(), 2); // the list came back into view
+    // The counter is no longer touched.
+    QCOMPARE(UserDefaults::standard().integerForKey(UserSettings::relevantActionCountKey), 0);
+}
+
+QTEST_MAIN(ContactListFeedbackTest)
+#include "ContactListFeedbackTest.moc"
