@@ -40,9 +40,15 @@ bool UrlOpener::canOpen(const QUrl &url)
 
 void UrlOpener::open(const QUrl &url)
 {
-    if (!url.isValid())
+    if (!url.isValid() || !isValidScheme(url.scheme()))
         return;
-    QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return;
+    // Platform plugins without URL services (offscreen, eglfs) leave it to xdg-open. The URL starts
+    // with its scheme, so it cannot be taken for an option.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        QProcess::startDetached(xdgOpen, {QString::fromUtf8(url.toEncoded())});
 }
 
 QString UrlOpener::registeredHandler(const QString &scheme)

@@ -25,6 +25,7 @@ public:
     // True only when a handler is registered for the URL's scheme.
     [[nodiscard]] virtual bool canOpen(const QUrl &url);
     // Hands the URL to the desktop (xdg-open or the OpenURI portal) without waiting for the result.
+    // Nothing happens for an invalid URL or one without a scheme.
     virtual void open(const QUrl &url);
 
     // The desktop-file id of the handler registered for `scheme` ("firefox-esr.desktop"), empty when

@@ -73,6 +73,7 @@ private slots:
 
     void canOpen_data();
     void canOpen();
+    void openHandsTheUrlToTheDesktop();
 
 private:
     void dismissAll();
@@ -249,6 +250,25 @@ void StoreReviewTest::canOpen()
     QVERIFY(UrlOpener::registeredHandler(QStringLiteral("../x-pellumo-test")).isEmpty());
     QCOMPARE(UrlOpener::registeredHandler(QStringLiteral("x-pellumo-test")),
              QStringLiteral("pellumo-test-handler.desktop"));
+}
+
+void StoreReviewTest::openHandsTheUrlToTheDesktop()
+{
+    // xdg-open hands web addresses to $BROWSER: a script that notes what it was given.
+    const QString dir = qEnvironmentVariable("HOME");
+    const QString script = dir + QStringLiteral("/browser.sh");
+    const QString note = dir + QStringLiteral("/browser-called-with");
+    writeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/browser-called-with\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("BROWSER", script.toLocal8Bit());
+
+    UrlOpener opener;
+    opener.open(QUrl(QStringLiteral("https://pellumo.org/privacy?x=1&y=a%20b")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
+    QFile called(note);
+    QVERIFY(called.open(QIODevice::ReadOnly));
+    QCOMPARE(called.readAll(), QByteArray("https://pellumo.org/privacy?x=1&y=a%20b"));
+    qunsetenv("BROWSER");
 }
 
 QTEST_MAIN(StoreReviewTest)
