@@ -29,18 +29,22 @@ NavigationPage {
     }
     trailingBarItem: Component {
         AbstractButton {
+            id: selectAllButton
             objectName: "selectAllButton"
             implicitWidth: 44
             implicitHeight: 44
             Accessible.name: qsTr("Select all")
-            contentItem: Image {
-                source: "checkmark.circle.svg"
-                sourceSize: Qt.size(40, 40)
-                width: 20
-                height: 20
-                fillMode: Image.PreserveAspectFit
-                horizontalAlignment: Image.AlignRight
-                opacity: parent.pressed ? 0.3 : 1
+            // The symbol at the size of a 16-point bold glyph.
+            contentItem: Item {
+                Image {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "checkmark.circle.svg"
+                    sourceSize: Qt.size(40, 40)
+                    width: 20
+                    height: 20
+                    opacity: selectAllButton.pressed ? 0.3 : 1
+                }
             }
             onClicked: menu.selectAll()
         }

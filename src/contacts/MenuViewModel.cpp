@@ -6,8 +6,8 @@
 #include "platform/ContactStore.h"
 #include "platform/ContactsAccess.h"
 #include "platform/Dispatch.h"
-#include "platform/FileSystem.h"
 #include "platform/DisplayName.h"
+#include "platform/FileSystem.h"
 #include "platform/ImpactFeedbackGenerator.h"
 
 #include <QCoreApplication>
@@ -355,11 +355,7 @@ void MenuViewModel::exportContacts()
 
 void MenuViewModel::shareSheetClosed()
 {
-    // The feedback request comes with the feedback rule; until the model has it, nothing follows.
-    [](auto *model) {
-        if constexpr (requires { model->requestAppFeedbackIfNeeded(); })
-            model->requestAppFeedbackIfNeeded();
-    }(this);
+    requestAppFeedbackIfNeeded();
 }
 
 void MenuViewModel::openAppSettings()

@@ -93,6 +93,19 @@ bool ShareSheet::present(const QList<QUrl> &items, Completion completion)
         return false;
     }
     s_current = sheet;
+    // Closed from outside (the window went away, another part dismissed it): that is a cancel.
+    if (QQuickItem *content = Presenter::shared().presentedItem()) {
+        QObject::connect(content, &QObject::destroyed, sheet, [sheet] {
+            if (sheet->m_finishing)
+                return;
+            sheet->m_finishing = true;
+            Completion completion = std::move(sheet->m_completion);
+            emit sheet->finished(sheet->m_failedActivity, false, {}, sheet->m_errorText);
+            sheet->deleteLater();
+            if (completion)
+                completion(sheet->m_failedActivity, false, {}, sheet->m_errorText);
+        });
+    }
     return true;
 }
 

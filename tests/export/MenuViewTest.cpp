@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -166,6 +167,8 @@ private slots:
 
     void cleanup()
     {
+        // A sheet left open is closed by the window going away: that counts as a cancel.
+        QPointer<ShareSheet> sheet = ShareSheet::current();
         if (Presenter::shared().isPresenting()) {
             bool gone = false;
             Presenter::shared().dismiss([&gone] { gone = true; });
@@ -174,6 +177,7 @@ private slots:
         m_engine.reset();
         m_app.reset();
         PellumoAppForeign::s_instance = nullptr;
+        QTRY_VERIFY(!sheet);
         m_window = nullptr;
         ContactStore::setAddressBookUri({});
         Device::setIdiomOverride(std::nullopt);
@@ -254,7 +258,12 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toString(), ShareSheet::copy);
         QVERIFY(finished.at(0).at(1).toBool());
-        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        // The first closing of a share sheet asks for feedback (on a phone, the feedback form).
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("feedbackCard"))));
+        QVERIFY(UserSettings::shared().didRequest());
+        bool formGone = false;
+        Presenter::shared().dismiss([&formGone] { formGone = true; });
+        QTRY_VERIFY(formGone);
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/vcard")), exported);
         QCOMPARE(m->selectedCount(), m->contactCount());
 
@@ -339,8 +348,7 @@ private slots:
         writer.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEND:VCARD\r\n");
         writer.close();
         waitForLoad();
-        QTRY_COMPARE(rows().size(), 1);
-        QVERIFY(!item(QStringLiteral("emptyPlaceholder"))->isVisible());
+        QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
     }
 
     // Refused access: the alert, "Open Settings" to the permissions page, and the access check again

@@ -58,6 +58,7 @@ class ShareSheetTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QByteArray m_path;
+    std::shared_ptr<int> m_alive;
 
     QQuickItem *item(const QString &name) const { return findNamed(m_window->contentItem(), name); }
 
@@ -74,15 +75,20 @@ class ShareSheetTest : public QObject
     // Presents a sheet for the test file; the outcome is recorded in `outcome`.
     bool present(Outcome &outcome)
     {
-        const bool shown = ShareSheet::present(
-            {QUrl::fromLocalFile(m_file)},
-            [&outcome](const QString &type, bool completed, const QVariantList &items, const QString &error) {
-                ++outcome.calls;
-                outcome.activityType = type;
-                outcome.completed = completed;
-                outcome.returnedItems = items;
-                outcome.error = error;
-            });
+        // The outcome lives in the test function; a sheet still open when it ends reports to no one.
+        const std::weak_ptr<int> alive = m_alive;
+        const bool shown =
+            ShareSheet::present({QUrl::fromLocalFile(m_file)},
+                                [&outcome, alive](const QString &type, bool completed,
+                                                  const QVariantList &items, const QString &error) {
+                                    if (alive.expired())
+                                        return;
+                                    ++outcome.calls;
+                                    outcome.activityType = type;
+                                    outcome.completed = completed;
+                                    outcome.returnedItems = items;
+                                    outcome.error = error;
+                                });
         return shown && QTest::qWaitFor([this] { return item(QStringLiteral("shareSheet")) != nullptr; });
     }
 
@@ -129,6 +135,7 @@ private slots:
 
     void init()
     {
+        m_alive = std::make_shared<int>(0);
         qputenv("PATH", m_path);
         QFile::remove(m_dir.filePath(QStringLiteral("bin/bluetooth-sendto")));
         QFile::remove(m_dir.filePath(QStringLiteral("bin/kdeconnect-cli")));
@@ -143,6 +150,7 @@ private slots:
 
     void cleanup()
     {
+        m_alive.reset();
         if (Presenter::shared().isPresenting()) {
             bool gone = false;
             Presenter::shared().dismiss([&gone] { gone = true; });
@@ -341,6 +349,13 @@ private slots:
             QCOMPARE(inWindow.bottom(), m_window->height() - 8.0);
             QVERIFY(item(QStringLiteral("shareCancelButton"))->isVisible());
         }
+        // Closed from outside (here: by the presenter), the sheet reports a cancel.
+        bool gone = false;
+        Presenter::shared().dismiss([&gone] { gone = true; });
+        QTRY_VERIFY(gone);
+        QTRY_COMPARE(outcome.calls, 1);
+        QVERIFY(!outcome.completed);
+        QVERIFY(!ShareSheet::current());
     }
 };
 
