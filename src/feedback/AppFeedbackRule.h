@@ -13,8 +13,7 @@ namespace pellumo {
 // lead once in the application's lifetime to the feedback request: at the first share-sheet close or in
 // the second launch that has a relevant action. After a positive answer ("ACHIEVED_SUCCESS") every
 // relevant action asks for a store review instead.
-template <class Self>
-class AppFeedbackRule : public CanAskAppFeedback<Self>
+template <class Self> class AppFeedbackRule : public CanAskAppFeedback<Self>
 {
 public:
     // A finished first load or the contact list coming into view.

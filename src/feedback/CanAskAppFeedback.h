@@ -21,8 +21,7 @@ namespace pellumo {
 //   PopupCoordinator *popupCoordinator() const  (the coordinator the form is shown through), and
 //   void openSupportMail()                       (what a negative answer leads to).
 // The form's answer handlers hold the adopter through weak references and never keep it alive.
-template <class Self>
-class CanAskAppFeedback : public CanAskStoreFeedback
+template <class Self> class CanAskAppFeedback : public CanAskStoreFeedback
 {
 public:
     static inline const QString appName = QStringLiteral("Pellumo");
@@ -43,15 +42,16 @@ public:
             [weakModel] { answer(weakModel, &CanAskAppFeedback::positiveOutcome); },
             [weakModel] { answer(weakModel, &CanAskAppFeedback::negativeOutcome); },
         };
-        coordinator->show(Popup::feedbackForm(std::move(dependencies)), PopupCoordinator::StatusBarStyle::LightContent,
-                          {});
+        coordinator->show(Popup::feedbackForm(std::move(dependencies)),
+                          PopupCoordinator::StatusBarStyle::LightContent, {});
     }
 
 private:
     Self *self()
     {
         static_assert(std::is_base_of_v<QObject, Self>, "the adopter must be a QObject");
-        static_assert(std::is_base_of_v<CanAskAppFeedback, Self>, "the adopter must derive from CanAskAppFeedback");
+        static_assert(std::is_base_of_v<CanAskAppFeedback, Self>,
+                      "the adopter must derive from CanAskAppFeedback");
         return static_cast<Self *>(this);
     }
 

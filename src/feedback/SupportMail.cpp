@@ -13,7 +13,8 @@ QString supportEmailAddress()
 
 std::optional<QUrl> supportMailUrl(const QString &address)
 {
-    const QString text = QStringLiteral("mailto:") + address + QStringLiteral("?subject=Support Request for Pellumo");
+    const QString text =
+        QStringLiteral("mailto:") + address + QStringLiteral("?subject=Support Request for Pellumo");
     // The characters a URL query may hold unencoded: the unreserved ones (never encoded by
     // toPercentEncoding), the sub-delimiters and ":@/?".
     const QByteArray encoded = QUrl::toPercentEncoding(text, QByteArrayLiteral("!$&'()*+,;=:@/?"));

@@ -152,8 +152,10 @@ void ContactListFeedbackTest::feedbackFromTheContactList_data()
     QTest::addColumn<bool>("achieved");
 
     const int phone = int(Device::Idiom::Phone);
-    QTest::newRow("share sheet cancelled, liked") << "share sheet" << phone << "positiveAnswer" << 1 << 0 << true;
-    QTest::newRow("share sheet cancelled, not liked") << "share sheet" << phone << "negativeAnswer" << 0 << 1 << false;
+    QTest::newRow("share sheet cancelled, liked")
+        << "share sheet" << phone << "positiveAnswer" << 1 << 0 << true;
+    QTest::newRow("share sheet cancelled, not liked")
+        << "share sheet" << phone << "negativeAnswer" << 0 << 1 << false;
     QTest::newRow("second launch, liked") << "second launch" << phone << "positiveAnswer" << 1 << 0 << true;
     QTest::newRow("tablet: a review instead of the form")
         << "share sheet" << int(Device::Idiom::Pad) << "" << 1 << 0 << false;
@@ -195,7 +197,8 @@ void ContactListFeedbackTest::feedbackFromTheContactList()
     QTRY_VERIFY(UserSettings::shared().didRequest());
     if (!answer.isEmpty()) {
         QTRY_VERIFY(shownOnScreen(item(QStringLiteral("feedbackCard"))));
-        QCOMPARE(item(QStringLiteral("feedbackTitle"))->property("text").toString(), QStringLiteral("Enjoying Pellumo?"));
+        QCOMPARE(item(QStringLiteral("feedbackTitle"))->property("text").toString(),
+                 QStringLiteral("Enjoying Pellumo?"));
         QVERIFY(storeReview.requests.isEmpty());
         click(answer);
         QTRY_VERIFY(!Presenter::shared().isPresenting());

@@ -2,9 +2,9 @@
 // order: the real popup coordinator and presenter over a real window, the real feedback form clicked
 // offscreen, the real usage-data client sending to an HTTP server on 127.0.0.1. Store reviews and
 // opened URLs are recorded instead of reaching the platform.
+#include "LocalHttpServer.h"
 #include "RecordingStoreReview.h"
 #include "RecordingUrlOpener.h"
-#include "LocalHttpServer.h"
 #include "StdoutCapture.h"
 
 #include "app/PopupCoordinator.h"
@@ -160,7 +160,8 @@ void FeedbackRuleTest::launchCounter_data()
     QTest::addColumn<QStringList>("answersPerLaunch"); // one letter per call: T true, F false
     QTest::addColumn<int>("finalCount");
 
-    QTest::newRow("fresh, one call a launch") << -1 << QList<int>{1, 1, 1, 1} << QStringList{"F", "T", "F", "F"} << 4;
+    QTest::newRow("fresh, one call a launch")
+        << -1 << QList<int>{1, 1, 1, 1} << QStringList{"F", "T", "F", "F"} << 4;
     QTest::newRow("fresh, several calls a launch")
         << -1 << QList<int>{3, 3, 2} << QStringList{"FFF", "TFF", "FF"} << 3;
     QTest::newRow("one launch counted before") << 1 << QList<int>{2, 1} << QStringList{"TF", "F"} << 3;
@@ -202,7 +203,7 @@ void FeedbackRuleTest::launchFlagsAreSharedByEveryKey()
     store().setInteger(1, first);
     store().setInteger(1, second);
 
-    QVERIFY(countLaunchAction(store(), first)); // counts this launch and reaches 2
+    QVERIFY(countLaunchAction(store(), first));   // counts this launch and reaches 2
     QVERIFY(!countLaunchAction(store(), second)); // the launch was counted, the threshold answered
     QCOMPARE(store().integerForKey(first), 2);
     QCOMPARE(store().integerForKey(second), 1);
@@ -212,11 +213,11 @@ void FeedbackRuleTest::launchFlagsAreSharedByEveryKey()
 
 void FeedbackRuleTest::relevantActions_data()
 {
-    QTest::addColumn<QString>("launches");   // '|' between launches; R relevant action, S share sheet closed
-    QTest::addColumn<QString>("expected");   // per action: f form shown, r store review, - nothing
-    QTest::addColumn<int>("idiom");          // Device::Idiom
+    QTest::addColumn<QString>("launches"); // '|' between launches; R relevant action, S share sheet closed
+    QTest::addColumn<QString>("expected"); // per action: f form shown, r store review, - nothing
+    QTest::addColumn<int>("idiom");        // Device::Idiom
     QTest::addColumn<bool>("withCoordinator");
-    QTest::addColumn<int>("storedCount");    // -1: absent
+    QTest::addColumn<int>("storedCount"); // -1: absent
     QTest::addColumn<bool>("storedDidRequest");
     QTest::addColumn<bool>("storedAchieved");
     QTest::addColumn<int>("finalCount");
@@ -226,29 +227,44 @@ void FeedbackRuleTest::relevantActions_data()
     const int pad = int(Device::Idiom::Pad);
     const int desktop = int(Device::Idiom::Desktop);
 
-    QTest::newRow("first launch counts, no request") << "R" << "-" << phone << true << -1 << false << false << 1 << false;
-    QTest::newRow("one launch counts once") << "RRR" << "---" << phone << true << -1 << false << false << 1 << false;
+    QTest::newRow("first launch counts, no request")
+        << "R"
+        << "-" << phone << true << -1 << false << false << 1 << false;
+    QTest::newRow("one launch counts once") << "RRR"
+                                            << "---" << phone << true << -1 << false << false << 1 << false;
     QTest::newRow("second launch asks at its first action")
-        << "R|RRR" << "-|f--" << phone << true << -1 << false << false << 2 << true;
+        << "R|RRR"
+        << "-|f--" << phone << true << -1 << false << false << 2 << true;
     QTest::newRow("later launches never ask again")
-        << "R|R|R|RR" << "-|f|-|--" << phone << true << -1 << false << false << 4 << true;
+        << "R|R|R|RR"
+        << "-|f|-|--" << phone << true << -1 << false << false << 4 << true;
     QTest::newRow("share sheet closed first asks at once")
-        << "S" << "f" << phone << true << -1 << false << false << 0 << true;
+        << "S"
+        << "f" << phone << true << -1 << false << false << 0 << true;
     QTest::newRow("share sheet closes again: asked only once")
-        << "SS|R|R" << "f-|-|-" << phone << true << -1 << false << false << 2 << true;
+        << "SS|R|R"
+        << "f-|-|-" << phone << true << -1 << false << false << 2 << true;
     QTest::newRow("share sheet after the counter asked")
-        << "R|RS" << "-|f-" << phone << true << -1 << false << false << 2 << true;
+        << "R|RS"
+        << "-|f-" << phone << true << -1 << false << false << 2 << true;
     QTest::newRow("asked in an earlier version: counter leads to nothing")
-        << "R|R|S" << "-|-|-" << phone << true << -1 << true << false << 2 << true;
-    QTest::newRow("count from an earlier launch") << "R" << "f" << phone << true << 1 << false << false << 2 << true;
+        << "R|R|S"
+        << "-|-|-" << phone << true << -1 << true << false << 2 << true;
+    QTest::newRow("count from an earlier launch") << "R"
+                                                  << "f" << phone << true << 1 << false << false << 2 << true;
     QTest::newRow("positive answer earlier: every action asks for a review")
-        << "R|RR|S" << "r|rr|-" << phone << true << 1 << true << true << 1 << true;
+        << "R|RR|S"
+        << "r|rr|-" << phone << true << 1 << true << true << 1 << true;
     QTest::newRow("tablet asks the store instead of showing the form")
-        << "R|R|S" << "-|r|-" << pad << true << -1 << false << false << 2 << true;
-    QTest::newRow("tablet, share sheet closed") << "S" << "r" << pad << true << -1 << false << false << 0 << true;
-    QTest::newRow("desktop shows the form") << "R|R" << "-|f" << desktop << true << -1 << false << false << 2 << true;
+        << "R|R|S"
+        << "-|r|-" << pad << true << -1 << false << false << 2 << true;
+    QTest::newRow("tablet, share sheet closed") << "S"
+                                                << "r" << pad << true << -1 << false << false << 0 << true;
+    QTest::newRow("desktop shows the form") << "R|R"
+                                            << "-|f" << desktop << true << -1 << false << false << 2 << true;
     QTest::newRow("no coordinator: nothing shown, not asked again")
-        << "R|R|S" << "-|-|-" << phone << false << -1 << false << false << 2 << true;
+        << "R|R|S"
+        << "-|-|-" << phone << false << -1 << false << false << 2 << true;
 }
 
 void FeedbackRuleTest::relevantActions()
@@ -321,13 +337,16 @@ void FeedbackRuleTest::answers_data()
         << true << false << "never" << QStringList{"dismissed", "review", "flag:true"} << true;
     QTest::newRow("negative, consent off")
         << false << false << "never" << QStringList{"dismissed", "flag:false", "mail"} << false;
-    QTest::newRow("positive, model gone before the answer") << true << true << "before answer" << QStringList{} << false;
-    QTest::newRow("negative, model gone before the answer") << false << true << "before answer" << QStringList{} << true;
+    QTest::newRow("positive, model gone before the answer")
+        << true << true << "before answer" << QStringList{} << false;
+    QTest::newRow("negative, model gone before the answer")
+        << false << true << "before answer" << QStringList{} << true;
     QTest::newRow("positive, model gone during the dismissal")
-        << true << true << "during dismissal" << QStringList{"dismissed", "event:positive_review", "flag:true"} << true;
+        << true << true << "during dismissal"
+        << QStringList{"dismissed", "event:positive_review", "flag:true"} << true;
     QTest::newRow("negative, model gone during the dismissal")
-        << false << true << "during dismissal" << QStringList{"dismissed", "event:negative_review", "flag:false"}
-        << false;
+        << false << true << "during dismissal"
+        << QStringList{"dismissed", "event:negative_review", "flag:false"} << false;
 }
 
 void FeedbackRuleTest::answers()
@@ -353,10 +372,12 @@ void FeedbackRuleTest::answers()
     // logged before the step is waited for; one logged after it cannot arrive in time.
     QStringList recorded;
     qsizetype eventsTaken = eventsBefore;
-    const QString expectedEvent = positive ? QStringLiteral("positive_review") : QStringLiteral("negative_review");
+    const QString expectedEvent =
+        positive ? QStringLiteral("positive_review") : QStringLiteral("negative_review");
     auto takeEvents = [&] {
         if (consent && !recorded.contains(QStringLiteral("event:") + expectedEvent))
-            (void)QTest::qWaitFor([&] { return m_server.eventNames().mid(eventsBefore).contains(expectedEvent); }, 5000);
+            (void)QTest::qWaitFor(
+                [&] { return m_server.eventNames().mid(eventsBefore).contains(expectedEvent); }, 5000);
         const QList<QJsonObject> events = m_server.events();
         for (; eventsTaken < events.size(); ++eventsTaken) {
             const QString name = events.at(eventsTaken).value(QLatin1String("name")).toString();
@@ -368,13 +389,17 @@ void FeedbackRuleTest::answers()
         takeEvents();
         recorded.append(step);
     };
-    QMetaObject::Connection dismissed =
-        connect(&Presenter::shared(), &Presenter::dismissalFinished, this, [&] { recorded.append(QStringLiteral("dismissed")); });
-    QMetaObject::Connection flag = connect(&UserSettings::shared(), &UserSettings::achievedSuccessChanged, this, [&] {
-        record(UserSettings::shared().achievedSuccess() ? QStringLiteral("flag:true") : QStringLiteral("flag:false"));
-    });
+    QMetaObject::Connection dismissed = connect(&Presenter::shared(), &Presenter::dismissalFinished, this,
+                                                [&] { recorded.append(QStringLiteral("dismissed")); });
+    QMetaObject::Connection flag =
+        connect(&UserSettings::shared(), &UserSettings::achievedSuccessChanged, this, [&] {
+            record(UserSettings::shared().achievedSuccess() ? QStringLiteral("flag:true")
+                                                            : QStringLiteral("flag:false"));
+        });
     reviews.onRequest = [&] { record(QStringLiteral("review")); };
-    opener.onOpen = [&](const QUrl &url) { record(url.scheme() == QLatin1String("mailto") ? QStringLiteral("mail") : url.toString()); };
+    opener.onOpen = [&](const QUrl &url) {
+        record(url.scheme() == QLatin1String("mailto") ? QStringLiteral("mail") : url.toString());
+    };
 
     auto *model = new FeedbackModel;
     model->setPopupCoordinator(&m_coordinator);
@@ -384,7 +409,8 @@ void FeedbackRuleTest::answers()
     QQuickItem *form = presentedForm();
     QVERIFY(form);
     QCOMPARE(Presenter::shared().host()->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
-    QCOMPARE(form->property("actions").value<QObject *>()->property("appName").toString(), QStringLiteral("Pellumo"));
+    QCOMPARE(form->property("actions").value<QObject *>()->property("appName").toString(),
+             QStringLiteral("Pellumo"));
 
     if (release == QLatin1String("before answer"))
         delete model;
@@ -427,13 +453,16 @@ void FeedbackRuleTest::supportMailUrl_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("encoded");
 
-    QTest::newRow("plain")
-        << "support@pellumo.org" << "mailto:support@pellumo.org?subject=Support%20Request%20for%20Pellumo";
+    QTest::newRow("plain") << "support@pellumo.org"
+                           << "mailto:support@pellumo.org?subject=Support%20Request%20for%20Pellumo";
     QTest::newRow("plus and dots stay")
-        << "help+app@mail.pellumo.org" << "mailto:help+app@mail.pellumo.org?subject=Support%20Request%20for%20Pellumo";
+        << "help+app@mail.pellumo.org"
+        << "mailto:help+app@mail.pellumo.org?subject=Support%20Request%20for%20Pellumo";
     QTest::newRow("space, hash and percent are encoded")
-        << "a b#c%d@x.org" << "mailto:a%20b%23c%25d@x.org?subject=Support%20Request%20for%20Pellumo";
-    QTest::newRow("non-ASCII as UTF-8") << "zoë@x.org" << "mailto:zo%C3%AB@x.org?subject=Support%20Request%20for%20Pellumo";
+        << "a b#c%d@x.org"
+        << "mailto:a%20b%23c%25d@x.org?subject=Support%20Request%20for%20Pellumo";
+    QTest::newRow("non-ASCII as UTF-8") << "zoë@x.org"
+                                        << "mailto:zo%C3%AB@x.org?subject=Support%20Request%20for%20Pellumo";
 }
 
 void FeedbackRuleTest::supportMailUrl()

@@ -42,7 +42,9 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 
 QStringList storedPrompts()
 {
-    return QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("StoreReview/prompts").toStringList();
+    return QSettings(StoreReview::stateFilePath(), QSettings::IniFormat)
+        .value("StoreReview/prompts")
+        .toStringList();
 }
 
 void writeFile(const QString &path, const QByteArray &data)
@@ -138,8 +140,9 @@ void StoreReviewTest::promptLimit()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QStringList entries;
     for (const QString &entry : earlier)
-        entries.append(entry.startsWith(QLatin1String("x:")) ? entry.mid(2)
-                                                             : now.addDays(-entry.toInt()).toString(Qt::ISODate));
+        entries.append(entry.startsWith(QLatin1String("x:"))
+                           ? entry.mid(2)
+                           : now.addDays(-entry.toInt()).toString(Qt::ISODate));
     {
         QSettings state(StoreReview::stateFilePath(), QSettings::IniFormat);
         state.setValue(QStringLiteral("StoreReview/prompts"), entries);
@@ -157,8 +160,9 @@ void StoreReviewTest::promptLimit()
     } else {
         QCOMPARE(after, entries);
     }
-    QCOMPARE(QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("Contacts/decision").toString(),
-             QStringLiteral("granted"));
+    QCOMPARE(
+        QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("Contacts/decision").toString(),
+        QStringLiteral("granted"));
 }
 
 void StoreReviewTest::threePromptsThenNone()

@@ -155,7 +155,8 @@ void SettingsTest::switchChangeIsStored()
     model.setUsageDataEnabled(false);
     QCOMPARE(UserSettings::shared().sendUsageData(), false);
     // A second store on the same file: the value is on disk at once.
-    QCOMPARE(UserDefaults(UserDefaults::standard().fileName()).boolForKey(UserSettings::sendUsageDataKey), false);
+    QCOMPARE(UserDefaults(UserDefaults::standard().fileName()).boolForKey(UserSettings::sendUsageDataKey),
+             false);
     model.setUsageDataEnabled(true);
     model.setUsageDataEnabled(true); // writing the stored value again is harmless
     QCOMPARE(UserSettings::shared().sendUsageData(), true);
@@ -204,11 +205,13 @@ void SettingsTest::links()
         model.openPrivacyPolicy();
     flushEvents();
     QCOMPARE(recorded, steps);
-    QCOMPARE(appEvents().mid(eventsBefore), recorded.filter(QStringLiteral("event:")).replaceInStrings("event:", ""));
+    QCOMPARE(appEvents().mid(eventsBefore),
+             recorded.filter(QStringLiteral("event:")).replaceInStrings("event:", ""));
     QVERIFY(opener.asked.isEmpty()); // opened without asking whether it can be
     const QList<QJsonObject> events = m_server.events();
     for (const QJsonObject &event : events)
-        QVERIFY(event.contains(QLatin1String("parameters")) && event.value(QLatin1String("parameters")).isNull());
+        QVERIFY(event.contains(QLatin1String("parameters")) &&
+                event.value(QLatin1String("parameters")).isNull());
     UserSettings::shared().setSendUsageData(true);
 }
 
@@ -245,7 +248,9 @@ QQuickItem *SettingsTest::openSettings()
     QObject *stack = m_window->property("stack").value<QObject *>();
     const int depth = stack->property("depth").toInt();
     click(findItem(m_window, QStringLiteral("settingsLink")));
-    if (!QTest::qWaitFor([&] { return stack->property("depth").toInt() == depth + 1 && !stack->property("busy").toBool(); }))
+    if (!QTest::qWaitFor([&] {
+            return stack->property("depth").toInt() == depth + 1 && !stack->property("busy").toBool();
+        }))
         return nullptr;
     return findItem(m_window, QStringLiteral("settingsPage"));
 }
@@ -288,7 +293,8 @@ void SettingsTest::screen()
     QQuickItem *toggle = findItem(page, QStringLiteral("usageDataSwitch"));
     QVERIFY(toggle);
     QCOMPARE(toggle->property("checked").toBool(), true); // fresh install
-    QCOMPARE(findItem(m_window, QStringLiteral("navigationTitle"))->property("text").toString(), QStringLiteral("Settings"));
+    QCOMPARE(findItem(m_window, QStringLiteral("navigationTitle"))->property("text").toString(),
+             QStringLiteral("Settings"));
     QVERIFY(!inFile(UserSettings::sendUsageDataKey)); // showing the screen writes nothing
     QVERIFY(out.lines().isEmpty());
     saveScreenshot(QStringLiteral("settings-on"));
@@ -320,12 +326,13 @@ void SettingsTest::screen()
     QCOMPARE(opener.opened, QList<QUrl>{privacyUrl});
     QQuickItem *moreApps = findItem(page, QStringLiteral("moreAppsCell"));
     click(moreApps, QPointF(30, moreApps->height() / 2));                    // the title
-    click(findItem(moreApps, QStringLiteral("chevron")));                   // the chevron
+    click(findItem(moreApps, QStringLiteral("chevron")));                    // the chevron
     click(moreApps, QPointF(moreApps->width() / 2, moreApps->height() / 2)); // the space between
     QCOMPARE(opener.opened, (QList<QUrl>{privacyUrl, developerUrl, developerUrl, developerUrl}));
 
     // Leave and come back: a new screen and model show the stored value (off).
-    QObject *firstModel = page->property("content").value<QQuickItem *>()->property("viewModel").value<QObject *>();
+    QObject *firstModel =
+        page->property("content").value<QQuickItem *>()->property("viewModel").value<QObject *>();
     QVERIFY(firstModel);
     QPointer<QObject> firstModelGuard(firstModel);
     goBack();
