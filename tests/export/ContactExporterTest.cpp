@@ -11,6 +11,8 @@
 #include "platform/VdirContactStore.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +272,7 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("card removed from the address book") << QStringLiteral("card gone");
         QTest::newRow("directory cannot be written") << QStringLiteral("read-only directory");
+        QTest::newRow("disk full") << QStringLiteral("disk full");
         QTest::newRow("outputs directory is a file") << QStringLiteral("not a directory");
     }
     void failedExportKeepsPreviousFile()
@@ -280,21 +283,45 @@ private slots:
         QVERIFY(test::buildVdirFromSharedVCards(folder) > 0);
         auto model = loadedModel(folder);
         QVERIFY(model);
-        model->toggleSelectAll();
-        model->exportContacts();
         const QString path = outputPath();
         const QString outputs = QFileInfo(path).path();
+
+        // Root ignores permission bits and every disk has room: a small file system of our own
+        // stands for a full or read-only disk.
+        const bool root = ::geteuid() == 0;
+        bool mounted = false;
+        auto run = [](const QStringList &arguments) {
+            return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+        };
+        if (failure == QLatin1String("disk full") ||
+            (failure == QLatin1String("read-only directory") && root)) {
+            if (!root)
+                QSKIP("needs root to mount a small file system");
+            QVERIFY(run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=24k,mode=0700"), QStringLiteral("tmpfs"), outputs}));
+            mounted = true;
+        }
+        auto unmount = qScopeGuard([&] {
+            if (mounted)
+                QProcess::execute(QStringLiteral("umount"), {outputs});
+        });
+
+        // First a small export that fits, then every contact.
+        model->toggleSelection(model->contacts().constLast());
+        model->exportContacts();
         const QByteArray previous = readAll(path);
         QVERIFY(!previous.isEmpty());
+        model->toggleSelectAll();
         const QSet<QString> selected = model->selectedIDs();
 
         if (failure == QLatin1String("card gone")) {
             QVERIFY(QFile::remove(model->contacts().constFirst().handle.location));
         } else if (failure == QLatin1String("read-only directory")) {
-            if (::geteuid() == 0)
-                QSKIP("permission bits do not stop root");
-            QVERIFY(QFile::setPermissions(outputs, QFile::ReadOwner | QFile::ExeOwner));
-        } else {
+            if (root)
+                QVERIFY(run({QStringLiteral("-o"), QStringLiteral("remount,ro"), outputs}));
+            else
+                QVERIFY(QFile::setPermissions(outputs, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (failure == QLatin1String("not a directory")) {
             // Without the directory the file cannot be written either; the previous file is gone
             // with it, so here the point is that the export reports the failure.
             QVERIFY(QDir(outputs).removeRecursively());
