@@ -90,11 +90,13 @@ void StoreReview::requestReview(QQuickWindow *window)
     if (promptsWithinPeriod(now).size() >= maxPromptsPerPeriod)
         return;
 
-    m_answered = false;
     const QVariantMap properties{{QStringLiteral("review"), QVariant::fromValue<QObject *>(this)},
                                  {QStringLiteral("appName"), displayName()}};
-    if (Presenter::shared().present(promptUrl, properties, nullptr))
-        recordPrompt(now);
+    if (!Presenter::shared().present(promptUrl, properties, nullptr))
+        return;
+    // A new prompt takes one answer.
+    m_answered = false;
+    recordPrompt(now);
 }
 
 void StoreReview::rate(int stars)
