@@ -2,6 +2,9 @@
 
 #include "contacts/MenuViewModel.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace pellumo {
 
 ContactListModel::ContactListModel(MenuViewModel *viewModel, QObject *parent)
@@ -11,9 +14,13 @@ ContactListModel::ContactListModel(MenuViewModel *viewModel, QObject *parent)
     connect(viewModel, &MenuViewModel::contactsAboutToBeSorted, this, &ContactListModel::onAboutToBeSorted);
     connect(viewModel, &MenuViewModel::contactsSorted, this, &ContactListModel::onSorted);
     connect(viewModel, &MenuViewModel::searchTextChanged, this, &ContactListModel::rebuild);
+    // Only rows that a view has asked about can show a selection mark; rows asked about later get
+    // the new value then. Announcing the change for every row instead costs a QML list view time
+    // in proportion to the whole list (about 11 ms per 10,000 rows), too slow for select-all.
     connect(viewModel, &MenuViewModel::selectedIDsChanged, this, [this] {
-        if (!m_rows.empty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+        const int last = std::min(m_askedLast, int(m_rows.size()) - 1);
+        if (m_askedFirst <= last)
+            emit dataChanged(index(m_askedFirst), index(last), {SelectedRole});
     });
     rebuild();
 }
@@ -32,6 +39,8 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    m_askedFirst = std::min(m_askedFirst, index.row());
+    m_askedLast = std::max(m_askedLast, index.row());
     const int contactIndex = m_rows[std::size_t(index.row())];
     const Contact &contact = m_viewModel->contacts()[contactIndex];
     switch (role) {
@@ -66,6 +75,12 @@ void ContactListModel::toggleSelection(int row)
     m_viewModel->toggleSelection(contactAt(row));
 }
 
+void ContactListModel::forgetAskedRows()
+{
+    m_askedFirst = std::numeric_limits<int>::max();
+    m_askedLast = -1;
+}
+
 bool ContactListModel::passes(int contactIndex) const
 {
     const QString &text = m_viewModel->searchText();
@@ -77,6 +92,7 @@ void ContactListModel::rebuild()
     const int count = m_viewModel->contactCount();
     const int before = int(m_rows.size());
     beginResetModel();
+    forgetAskedRows();
     m_rows.clear();
     m_rows.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -107,11 +123,10 @@ void ContactListModel::onAppended(int first, int count)
 
 void ContactListModel::onAboutToBeSorted()
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_persistentBeforeSort = persistentIndexList();
-    m_persistentContactsBeforeSort.clear();
-    for (const QModelIndex &index : std::as_const(m_persistentBeforeSort))
-        m_persistentContactsBeforeSort.push_back(m_rows[std::size_t(index.row())]);
+    // Every row may move: a reset, which a list view handles at the cost of the rows it shows
+    // (a layout change costs a QML list view time in proportion to the whole list).
+    beginResetModel();
+    forgetAskedRows();
 }
 
 void ContactListModel::onSorted(const QList<int> &newPosition)
@@ -120,21 +135,7 @@ void ContactListModel::onSorted(const QList<int> &newPosition)
     for (int &contactIndex : m_rows)
         contactIndex = newPosition[contactIndex];
     std::sort(m_rows.begin(), m_rows.end());
-    if (!m_persistentBeforeSort.isEmpty()) {
-        std::vector<int> rowOfContact(std::size_t(m_viewModel->contactCount()), -1);
-        for (std::size_t row = 0; row < m_rows.size(); ++row)
-            rowOfContact[std::size_t(m_rows[row])] = int(row);
-        QModelIndexList moved;
-        moved.reserve(m_persistentBeforeSort.size());
-        for (std::size_t i = 0; i < m_persistentContactsBeforeSort.size(); ++i) {
-            const int row = rowOfContact[std::size_t(newPosition[m_persistentContactsBeforeSort[i]])];
-            moved.append(index(row, m_persistentBeforeSort[qsizetype(i)].column()));
-        }
-        changePersistentIndexList(m_persistentBeforeSort, moved);
-    }
-    m_persistentBeforeSort.clear();
-    m_persistentContactsBeforeSort.clear();
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    endResetModel();
 }
 
 } // namespace pellumo

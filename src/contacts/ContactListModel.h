@@ -1,10 +1,11 @@
 // The contacts that the list shows (MenuViewModel's filteredContacts) as a list model. It follows the
-// view model: rows are inserted as contacts arrive, moved (a layout change) when the load is sorted,
-// and rebuilt when the search text changes.
+// view model: rows are inserted as contacts arrive, and the rows are reset when the finished load is
+// sorted and when the search text changes.
 #pragma once
 
 #include <QAbstractListModel>
 
+#include <limits>
 #include <vector>
 
 namespace pellumo {
@@ -48,8 +49,10 @@ private:
 
     MenuViewModel *m_viewModel;
     std::vector<int> m_rows; // row -> index in MenuViewModel::contacts()
-    QModelIndexList m_persistentBeforeSort;
-    std::vector<int> m_persistentContactsBeforeSort;
+    void forgetAskedRows();
+    // The rows views have asked data() about since the rows last moved.
+    mutable int m_askedFirst = std::numeric_limits<int>::max();
+    mutable int m_askedLast = -1;
 };
 
 } // namespace pellumo

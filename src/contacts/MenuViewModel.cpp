@@ -28,6 +28,22 @@ namespace {
 
 const QString noName = QStringLiteral("No name");
 
+// The display-name order as a permutation: positions in delivery order, stably sorted by the same
+// test as displayNameOrder, on keys made once per contact instead of per comparison.
+std::vector<int> sortedOrder(const std::vector<QByteArray> &keys, const std::vector<char> &nameless)
+{
+    std::vector<int> order(keys.size(), 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (nameless[std::size_t(a)])
+            return false;
+        if (nameless[std::size_t(b)])
+            return true;
+        return keys[std::size_t(a)] < keys[std::size_t(b)];
+    });
+    return order;
+}
+
 } // namespace
 
 struct MenuViewModel::Batch
@@ -200,10 +216,16 @@ void MenuViewModel::fetchContacts()
         if (model.isNull())
             return;
         auto handover = std::make_shared<Handover>();
+        // The order is worked out here too, so that the finishing step on the main thread only
+        // has to apply it.
+        std::vector<QByteArray> keys;
+        std::vector<char> nameless;
         auto deliver = [&](Contact &&contact) {
             // The names never change: derive what the list needs here, off the main thread.
             QString name = displayName(contact);
             QByteArray key = sortKey(name);
+            keys.push_back(key);
+            nameless.push_back(name == noName);
             if (handover->put(std::move(contact), std::move(name), std::move(key)))
                 dispatchMain(model, [handover](MenuViewModel *m) { m->append(handover->take()); });
         };
@@ -216,8 +238,9 @@ void MenuViewModel::fetchContacts()
         }
         if (!ok)
             qCWarning(lcContacts).noquote() << "Reading the address book stopped:" << error;
-        if (!model.isNull())
-            finishFetching(model);
+        if (model.isNull())
+            return;
+        finishFetching(model, std::make_shared<const std::vector<int>>(sortedOrder(keys, nameless)));
     });
 }
 
@@ -241,10 +264,11 @@ void MenuViewModel::finishFetching()
     finishFetching(QPointer<MenuViewModel>(this));
 }
 
-void MenuViewModel::finishFetching(const QPointer<MenuViewModel> &model)
+void MenuViewModel::finishFetching(const QPointer<MenuViewModel> &model,
+                                   std::shared_ptr<const std::vector<int>> order)
 {
-    dispatchMain(model, [](MenuViewModel *m) {
-        m->sortContacts();
+    dispatchMain(model, [order](MenuViewModel *m) {
+        m->sortContacts(order.get());
         if (!m->m_processedContacts)
             m->registerRelevantAction();
         m->setState(State::ShowingContacts);
@@ -256,22 +280,19 @@ void MenuViewModel::finishFetching(const QPointer<MenuViewModel> &model)
     });
 }
 
-void MenuViewModel::sortContacts()
+void MenuViewModel::sortContacts(const std::vector<int> *precomputed)
 {
     const qsizetype count = m_contacts.size();
-    std::vector<int> order(std::size_t(count), 0);
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<char> nameless(std::size_t(count), 0);
-    for (qsizetype i = 0; i < count; ++i)
-        nameless[std::size_t(i)] = m_displayNames[i] == noName;
-    // The same test as displayNameOrder, on keys made once per contact instead of per comparison.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (nameless[std::size_t(a)])
-            return false;
-        if (nameless[std::size_t(b)])
-            return true;
-        return m_sortKeys[std::size_t(a)] < m_sortKeys[std::size_t(b)];
-    });
+    std::vector<int> order;
+    if (precomputed && qsizetype(precomputed->size()) == count) {
+        // Worked out by the load over exactly these contacts, in this order.
+        order = *precomputed;
+    } else {
+        std::vector<char> nameless(std::size_t(count), 0);
+        for (qsizetype i = 0; i < count; ++i)
+            nameless[std::size_t(i)] = m_displayNames[i] == noName;
+        order = sortedOrder(m_sortKeys, nameless);
+    }
     bool unchanged = true;
     for (qsizetype i = 0; i < count && unchanged; ++i)
         unchanged = order[std::size_t(i)] == i;

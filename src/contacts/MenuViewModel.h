@@ -26,12 +26,13 @@ class PopupCoordinator;
 class MenuViewModel : public QObject, public CanShareFiles, public AppFeedbackRule<MenuViewModel>
 {
     Q_OBJECT
-    Q_PROPERTY(pellumo::PopupCoordinator *popupCoordinator READ popupCoordinator WRITE setPopupCoordinator NOTIFY
-                   popupCoordinatorChanged)
+    Q_PROPERTY(pellumo::PopupCoordinator *popupCoordinator READ popupCoordinator WRITE setPopupCoordinator
+                   NOTIFY popupCoordinatorChanged)
     Q_PROPERTY(bool processedContacts READ processedContacts NOTIFY processedContactsChanged)
     Q_PROPERTY(pellumo::ImpactFeedbackGenerator *feedbackGenerator READ feedbackGenerator CONSTANT)
     Q_PROPERTY(State state READ state WRITE setState NOTIFY stateChanged)
-    Q_PROPERTY(bool shouldShowAlert READ shouldShowAlert WRITE setShouldShowAlert NOTIFY shouldShowAlertChanged)
+    Q_PROPERTY(
+        bool shouldShowAlert READ shouldShowAlert WRITE setShouldShowAlert NOTIFY shouldShowAlertChanged)
     Q_PROPERTY(int contactCount READ contactCount NOTIFY contactsChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedIDsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -113,9 +114,10 @@ signals:
 private:
     struct Batch;
     struct Handover;
-    static void finishFetching(const QPointer<MenuViewModel> &model);
+    static void finishFetching(const QPointer<MenuViewModel> &model,
+                               std::shared_ptr<const std::vector<int>> order = {});
     void append(Batch &&batch);
-    void sortContacts();
+    void sortContacts(const std::vector<int> *precomputed = nullptr);
     void shareSheetClosed();
 
     PopupCoordinator *m_popupCoordinator = nullptr;

@@ -6,7 +6,8 @@
 
 namespace pellumo {
 
-bool ContactCardReader::read(std::string_view bytes, const QString &fileName, std::size_t firstLine, Names *names)
+bool ContactCardReader::read(std::string_view bytes, const QString &fileName, std::size_t firstLine,
+                             Names *names)
 {
     const QByteArray file = fileName.toUtf8();
     vcard::ParseResult result =

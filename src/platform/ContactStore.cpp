@@ -61,10 +61,11 @@ std::shared_ptr<ContactStore> ContactStore::open(const QString &uri, QString *er
             return std::make_shared<VcfFileContactStore>(path);
     }
     if (error) {
-        *error = QCoreApplication::translate(
-                     "ContactStore", "Unknown address book \"%1\": use eds:, eds:<source uid>, vdir:<folder>, "
-                                     "file:<path> or sample")
-                     .arg(uri);
+        *error =
+            QCoreApplication::translate(
+                "ContactStore", "Unknown address book \"%1\": use eds:, eds:<source uid>, vdir:<folder>, "
+                                "file:<path> or sample")
+                .arg(uri);
     }
     return nullptr;
 }

@@ -42,7 +42,7 @@ public:
     // The cards of many contacts, in the order given; std::nullopt with *error set when any cannot
     // be read. Backends override it where one request for many is cheaper.
     [[nodiscard]] virtual std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
-                                                                     QString *error) const;
+                                                                    QString *error) const;
 
     // Opens the store that `uri` names. Nothing is read yet; a store that turns out unreadable
     // fails its enumeration. Returns nullptr with *error set for a URI that names no store.

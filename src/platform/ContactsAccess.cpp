@@ -128,8 +128,8 @@ void ContactsAccess::requestAccess(Completion completion)
         // 1 allowed, 0 refused, -1 closed without an answer (nothing is stored then).
         auto settle = [store, answerOffMain](int choice) {
             if (choice < 0) {
-                answerOffMain(false, QCoreApplication::translate("ContactsAccess",
-                                                                 "The question was closed without an answer"));
+                answerOffMain(false, QCoreApplication::translate(
+                                         "ContactsAccess", "The question was closed without an answer"));
                 return;
             }
             store(choice == 1);

@@ -15,7 +15,13 @@ class ContactsAccess : public QObject
 {
     Q_OBJECT
 public:
-    enum class AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
+    enum class AuthorizationStatus {
+        NotDetermined = 0,
+        Restricted = 1,
+        Denied = 2,
+        Authorized = 3,
+        Limited = 4
+    };
     Q_ENUM(AuthorizationStatus)
 
     // Answers (granted, error); error is empty unless the question could not be asked.

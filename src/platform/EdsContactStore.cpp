@@ -117,8 +117,6 @@ Contact toContact(EContact *card)
     return contact;
 }
 
-constexpr int batchSize = 500;
-
 } // namespace
 
 EdsContactStore::EdsContactStore(QString sourceUid) : m_sourceUid(std::move(sourceUid)) {}
@@ -135,50 +133,27 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     if (!client)
         return false;
 
-    // A cursor hands the contacts over a few hundred at a time, so that only one batch of full
-    // cards (with their photos) is in memory at once.
-    const EContactField sortFields[] = {E_CONTACT_UID};
-    const EBookCursorSortType sortTypes[] = {E_BOOK_CURSOR_SORT_ASCENDING};
-    EBookClientCursor *rawCursor = nullptr;
+    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
+    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
+    // of a second.) The cards are dropped as soon as their names are taken.
     ErrorPtr failure;
-    if (e_book_client_get_cursor_sync(client, nullptr, sortFields, sortTypes, 1, &rawCursor, nullptr,
-                                      &failure.error)) {
-        GObjectPtr<EBookClientCursor> cursor(rawCursor);
-        for (;;) {
-            GSList *contacts = nullptr;
-            const gint stepped = e_book_client_cursor_step_sync(
-                cursor.get(), EBookCursorStepFlags(E_BOOK_CURSOR_STEP_MOVE | E_BOOK_CURSOR_STEP_FETCH),
-                E_BOOK_CURSOR_ORIGIN_CURRENT, batchSize, &contacts, nullptr, &failure.error);
-            if (stepped < 0) {
-                freeContacts(contacts);
-                if (error)
-                    *error = tr("Reading the address book failed: %1").arg(failure.message());
-                return false;
-            }
-            for (GSList *item = contacts; item; item = item->next)
-                deliver(toContact(E_CONTACT(item->data)));
-            freeContacts(contacts);
-            if (stepped < batchSize)
-                return true;
-        }
-    }
-    if (!g_error_matches(failure.error, E_CLIENT_ERROR, E_CLIENT_ERROR_NOT_SUPPORTED)) {
-        if (error)
-            *error = tr("Reading the address book failed: %1").arg(failure.message());
-        return false;
-    }
-
-    // Books without cursors (some remote ones): one query for all.
-    g_clear_error(&failure.error);
     GSList *contacts = nullptr;
-    if (!e_book_client_get_contacts_sync(client, "#t", &contacts, nullptr, &failure.error)) {
+    EBookQuery *everyone = e_book_query_any_field_contains("");
+    gchar *expression = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    const gboolean ok = e_book_client_get_contacts_sync(client, expression, &contacts, nullptr, &failure.error);
+    g_free(expression);
+    if (!ok) {
         if (error)
             *error = tr("Reading the address book failed: %1").arg(failure.message());
         return false;
     }
-    for (GSList *item = contacts; item; item = item->next)
+    for (GSList *item = contacts; item; item = item->next) {
         deliver(toContact(E_CONTACT(item->data)));
-    freeContacts(contacts);
+        g_object_unref(item->data);
+        item->data = nullptr;
+    }
+    g_slist_free(contacts);
     return true;
 }
 
@@ -188,7 +163,8 @@ QByteArray EdsContactStore::cardData(const Contact &contact, QString *error) con
     return cards ? cards->constFirst() : QByteArray();
 }
 
-std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> &contacts, QString *error) const
+std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> &contacts,
+                                                           QString *error) const
 {
     Session session;
     EBookClient *client = session.connect(m_sourceUid, error);
@@ -211,7 +187,8 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         e_book_query_unref(query);
         GSList *found = nullptr;
         ErrorPtr failure;
-        const gboolean ok = e_book_client_get_contacts_sync(client, expression, &found, nullptr, &failure.error);
+        const gboolean ok =
+            e_book_client_get_contacts_sync(client, expression, &found, nullptr, &failure.error);
         g_free(expression);
         if (!ok) {
             if (error)
@@ -235,9 +212,9 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         if (it == byUid.constEnd()) {
             if (error) {
                 *error = tr("The contact %1 is no longer in the address book")
-                             .arg(contact.givenName.isEmpty() ? contact.identifier
-                                                              : contact.givenName + QLatin1Char(' ') +
-                                                                    contact.familyName);
+                             .arg(contact.givenName.isEmpty()
+                                      ? contact.identifier
+                                      : contact.givenName + QLatin1Char(' ') + contact.familyName);
             }
             return std::nullopt;
         }

@@ -18,11 +18,12 @@ struct Script
 const QList<Script> &scripts()
 {
     static const QList<Script> all = {
-        {{"Anna", "Ben", "Chloé", "David", "Émile", "Fatima", "Grace", "Hugo", "Ingrid", "Jonas", "Karin", "Lukas",
-          "María", "Noah", "Olivia", "Paweł", "Quentin", "Rosa", "Søren", "Tomás", "Ulla", "Vera", "William", "Zoë"},
-         {"Andersen", "Bauer", "Castillo", "Dubois", "Eriksson", "Fischer", "García", "Hoffmann", "Ivanović",
-          "Jansen", "Kowalski", "Lefèvre", "Müller", "Nowak", "O'Brien", "Petit", "Rossi", "Schröder", "Taylor",
-          "van der Berg", "Weiß", "Yılmaz"}},
+        {{"Anna",    "Ben",   "Chloé", "David", "Émile", "Fatima", "Grace",   "Hugo",
+          "Ingrid",  "Jonas", "Karin", "Lukas", "María", "Noah",   "Olivia",  "Paweł",
+          "Quentin", "Rosa",  "Søren", "Tomás", "Ulla",  "Vera",   "William", "Zoë"},
+         {"Andersen", "Bauer",    "Castillo", "Dubois",       "Eriksson", "Fischer", "García",  "Hoffmann",
+          "Ivanović", "Jansen",   "Kowalski", "Lefèvre",      "Müller",   "Nowak",   "O'Brien", "Petit",
+          "Rossi",    "Schröder", "Taylor",   "van der Berg", "Weiß",     "Yılmaz"}},
         {{"Αλέξανδρος", "Ελένη", "Γιώργος", "Μαρία", "Νίκος", "Σοφία"},
          {"Παπαδόπουλος", "Γεωργίου", "Οικονόμου", "Καραγιάννη"}},
         {{"Алексей", "Ольга", "Дмитрий", "Наталья", "Сергей", "Юлия"},
@@ -125,10 +126,12 @@ QByteArray SampleContactStore::cardAt(int index)
         formatted = organisation;
     QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     card += folded("UID:" + contact.identifier.toUtf8());
-    card += folded("N:" + escaped(contact.familyName).toUtf8() + ';' + escaped(contact.givenName).toUtf8() + ";;;");
+    card += folded("N:" + escaped(contact.familyName).toUtf8() + ';' + escaped(contact.givenName).toUtf8() +
+                   ";;;");
     card += folded("FN:" + escaped(formatted).toUtf8());
     card += folded("ORG:" + organisation.toUtf8());
-    card += folded(QStringLiteral("TEL;TYPE=CELL:+1 555 %1").arg(1000 + index, 4, 10, QLatin1Char('0')).toUtf8());
+    card +=
+        folded(QStringLiteral("TEL;TYPE=CELL:+1 555 %1").arg(1000 + index, 4, 10, QLatin1Char('0')).toUtf8());
     card += folded(QStringLiteral("EMAIL;TYPE=INTERNET:person%1@example.org").arg(index + 1).toUtf8());
     if (index % 5 == 2)
         card += folded("PHOTO;ENCODING=b;TYPE=PNG:" + photoAt(index).toBase64());

@@ -97,6 +97,7 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     std::size_t pieceLine = 1;
     int depth = 0;
     int ordinal = 0;
+    constexpr std::size_t pieceSize = 256 * 1024;
     auto readPiece = [&](std::size_t end) {
         const std::string_view piece = all.substr(pieceStart, end - pieceStart);
         vcard::ParseResult result = vcard::VCardSerialization::parse(piece, name);
@@ -132,7 +133,9 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         if (lineIs(content, "BEGIN:VCARD")) {
             ++depth;
         } else if (depth > 0 && lineIs(content, "END:VCARD")) {
-            if (--depth == 0) {
+            // Pieces of a few hundred kilobytes: one reader call per card would cost more than
+            // the reading.
+            if (--depth == 0 && lineEnd - pieceStart >= pieceSize) {
                 position = lineEnd;
                 readPiece(lineEnd);
                 continue;
@@ -152,7 +155,7 @@ QByteArray VcfFileContactStore::cardData(const Contact &contact, QString *error)
 }
 
 std::optional<QList<QByteArray>> VcfFileContactStore::cardData(const QList<Contact> &contacts,
-                                                                QString *error) const
+                                                               QString *error) const
 {
     // One open file for all cards instead of one per card.
     QList<QByteArray> cards;

@@ -15,7 +15,7 @@ public:
     bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override;
     [[nodiscard]] QByteArray cardData(const Contact &contact, QString *error) const override;
     [[nodiscard]] std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
-                                                             QString *error) const override;
+                                                            QString *error) const override;
 
 private:
     QString m_path;

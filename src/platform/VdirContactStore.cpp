@@ -102,7 +102,8 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
         int errorNumber = 0;
         if (!readFile(path, buffer, &errorNumber)) {
             if (error)
-                *error = tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
+                *error =
+                    tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
             return false;
         }
         ContactCardReader::Names cardNames;

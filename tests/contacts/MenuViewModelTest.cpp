@@ -1,9 +1,9 @@
 // The contact list's model: access paths, the background load, order, filter, selection, captions,
 // and the list model the screen shows.
+#include "contacts/MenuViewModel.h"
 #include "FakeContactStore.h"
 #include "FakeHaptics.h"
 #include "contacts/ContactListModel.h"
-#include "contacts/MenuViewModel.h"
 #include "platform/ContactsAccess.h"
 #include "platform/ImpactFeedbackGenerator.h"
 
@@ -153,13 +153,27 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("both") << "Ann" << "Lee" << "Ann Lee";
-        QTest::newRow("given only, trailing space") << "Ann" << "" << "Ann ";
-        QTest::newRow("family only") << "" << "Lee" << "No name";
-        QTest::newRow("neither") << "" << "" << "No name";
-        QTest::newRow("named No name") << "No" << "name" << "No name";
-        QTest::newRow("blank given is not empty") << " " << "Lee" << "  Lee";
-        QTest::newRow("other scripts") << "さくら" << "佐藤" << "さくら 佐藤";
+        QTest::newRow("both") << "Ann"
+                              << "Lee"
+                              << "Ann Lee";
+        QTest::newRow("given only, trailing space") << "Ann"
+                                                    << ""
+                                                    << "Ann ";
+        QTest::newRow("family only") << ""
+                                     << "Lee"
+                                     << "No name";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "No name";
+        QTest::newRow("named No name") << "No"
+                                       << "name"
+                                       << "No name";
+        QTest::newRow("blank given is not empty") << " "
+                                                  << "Lee"
+                                                  << "  Lee";
+        QTest::newRow("other scripts") << "さくら"
+                                       << "佐藤"
+                                       << "さくら 佐藤";
     }
 
     void displayName()
@@ -180,9 +194,11 @@ private slots:
             << QStringList{"|Zed", "Bob|", "|Adam", "Al|X", "|"} << QList<int>{3, 1, 0, 2, 4};
         QTest::newRow("No name by name is nameless") << QStringList{"No|name", "Zed|"} << QList<int>{1, 0};
         QTest::newRow("Nob sorts as a name") << QStringList{"Zed|", "Nob|name"} << QList<int>{1, 0};
-        QTest::newRow("scalar values, not collation") << QStringList{"Émile|", "Zoe|", "adam|"} << QList<int>{2, 1, 0};
+        QTest::newRow("scalar values, not collation")
+            << QStringList{"Émile|", "Zoe|", "adam|"} << QList<int>{2, 1, 0};
         QTest::newRow("canonically equivalent spellings")
-            << QStringList{QStringLiteral("E\u0301mile|B"), QStringLiteral("\u00C9mile|A")} << QList<int>{1, 0};
+            << QStringList{QStringLiteral("E\u0301mile|B"), QStringLiteral("\u00C9mile|A")}
+            << QList<int>{1, 0};
         QTest::newRow("astral scalars after the BMP")
             << QStringList{QStringLiteral("\U0001F600|"), QStringLiteral("\uFF21|")} << QList<int>{1, 0};
         QTest::newRow("lower-casing other scripts")
@@ -229,8 +245,8 @@ private slots:
     {
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
-        auto model = loaded(
-            std::make_shared<FakeContactStore>(people({"Bob|Annan", "|Grey", "Ann|Lee", "anna|Smith", "Ann|"})));
+        auto model = loaded(std::make_shared<FakeContactStore>(
+            people({"Bob|Annan", "|Grey", "Ann|Lee", "anna|Smith", "Ann|"})));
         QAbstractItemModelTester tester(model->filteredContactsModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         model->setSearchText(search);
@@ -248,24 +264,26 @@ private slots:
         QTest::addColumn<QString>("title");
         const QStringList everyone{"Ann ", "Ann Lee", "anna Smith", "Bob Annan", "No name"};
         QTest::newRow("nothing") << QStringList{} << QStringList{} << "Export selected";
-        QTest::newRow("one tap") << QStringList{"tap:Ann Lee"} << QStringList{"Ann Lee"} << "Export 1 selected";
-        QTest::newRow("second tap clears") << QStringList{"tap:Ann Lee", "tap:Ann Lee"} << QStringList{}
-                                           << "Export selected";
-        QTest::newRow("two taps") << QStringList{"tap:Ann Lee", "tap:No name"} << QStringList{"Ann Lee", "No name"}
-                                  << "Export 2 selected";
+        QTest::newRow("one tap") << QStringList{"tap:Ann Lee"} << QStringList{"Ann Lee"}
+                                 << "Export 1 selected";
+        QTest::newRow("second tap clears")
+            << QStringList{"tap:Ann Lee", "tap:Ann Lee"} << QStringList{} << "Export selected";
+        QTest::newRow("two taps") << QStringList{"tap:Ann Lee", "tap:No name"}
+                                  << QStringList{"Ann Lee", "No name"} << "Export 2 selected";
         QTest::newRow("all while filtered selects hidden ones")
             << QStringList{"search:Bob", "all"} << everyone << "Export 5 selected";
-        QTest::newRow("all again clears") << QStringList{"search:Bob", "all", "all"} << QStringList{}
-                                          << "Export selected";
-        QTest::newRow("all adds the rest") << QStringList{"tap:Bob Annan", "all"} << everyone << "Export 5 selected";
+        QTest::newRow("all again clears")
+            << QStringList{"search:Bob", "all", "all"} << QStringList{} << "Export selected";
+        QTest::newRow("all adds the rest")
+            << QStringList{"tap:Bob Annan", "all"} << everyone << "Export 5 selected";
         QTest::newRow("then clears") << QStringList{"tap:Bob Annan", "all", "all"} << QStringList{}
                                      << "Export selected";
         QTest::newRow("searching keeps hidden selections")
             << QStringList{"search:Ann", "tap:Ann Lee", "search:zzz", "search:"} << QStringList{"Ann Lee"}
             << "Export 1 selected";
-        QTest::newRow("untap after all") << QStringList{"all", "tap:anna Smith"}
-                                         << QStringList{"Ann ", "Ann Lee", "Bob Annan", "No name"}
-                                         << "Export 4 selected";
+        QTest::newRow("untap after all")
+            << QStringList{"all", "tap:anna Smith"} << QStringList{"Ann ", "Ann Lee", "Bob Annan", "No name"}
+            << "Export 4 selected";
     }
 
     void selection()
@@ -273,8 +291,8 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, selected);
         QFETCH(QString, title);
-        auto model = loaded(
-            std::make_shared<FakeContactStore>(people({"Bob|Annan", "|Grey", "Ann|Lee", "anna|Smith", "Ann|"})));
+        auto model = loaded(std::make_shared<FakeContactStore>(
+            people({"Bob|Annan", "|Grey", "Ann|Lee", "anna|Smith", "Ann|"})));
         ContactListModel *list = model->filteredContactsModel();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy titles(model.get(), &MenuViewModel::selectedIDsChanged);
@@ -299,6 +317,34 @@ private slots:
         QCOMPARE(names, selected);
         QCOMPARE(model->exportButtonTitle(), title);
         QCOMPARE(model->selectedCount(), selected.size());
+    }
+
+    // A selection change reaches every row a view has shown, also after the rows moved.
+    void selectionChangeReachesShownRows()
+    {
+        QStringList names;
+        for (int i = 0; i < 50; ++i)
+            names.append(QStringLiteral("P|%1").arg(50 - i, 2, 10, QLatin1Char('0')));
+        auto model = loaded(std::make_shared<FakeContactStore>(people(names)));
+        ContactListModel *list = model->filteredContactsModel();
+        for (int row = 10; row < 15; ++row)
+            QVERIFY(!list->index(row).data(ContactListModel::SelectedRole).toBool());
+        QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+        model->toggleSelectAll();
+        QCOMPARE(changed.count(), 1);
+        const QModelIndex first = changed[0][0].value<QModelIndex>();
+        const QModelIndex last = changed[0][1].value<QModelIndex>();
+        QVERIFY(first.row() <= 10 && last.row() >= 14);
+        QVERIFY(list->index(12).data(ContactListModel::SelectedRole).toBool());
+        // Rows re-ordered by a search: the view asks again, and the range follows.
+        model->setSearchText(QStringLiteral("P 4"));
+        QCOMPARE(list->rowCount(), 10);
+        QVERIFY(list->index(9).data(ContactListModel::SelectedRole).toBool());
+        changed.clear();
+        model->toggleSelectAll();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0][1].value<QModelIndex>().row(), 9);
+        QVERIFY(!list->index(9).data(ContactListModel::SelectedRole).toBool());
     }
 
     void selectAllWithNothingLoaded()
@@ -391,8 +437,7 @@ private slots:
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
         QSignalSpy resets(list, &QAbstractItemModel::modelReset);
-        QSignalSpy layouts(list, &QAbstractItemModel::layoutChanged);
-        QPersistentModelIndex watched;
+        QSignalSpy states(&model, &MenuViewModel::stateChanged);
         StdoutCapture output;
 
         model.checkPermission();
@@ -400,18 +445,16 @@ private slots:
         QTRY_COMPARE(list->rowCount(), 3);
         QCOMPARE(shownNames(list), (QStringList{"Person 05000", "Person 04999", "Person 04998"}));
         QCOMPARE(model.state(), State::FetchingContacts);
-        watched = list->index(0); // "Person 05000" ends up last
         openGate.dismiss();
         store->gate.release();
-        QTRY_COMPARE(model.state(), State::ShowingContacts);
-
+        // Rows keep arriving as inserts; the list is reset once, by the sort in the finishing step.
+        QVERIFY(QTest::qWaitFor([&] { return !resets.isEmpty(); }, 10000));
         QCOMPARE(list->rowCount(), 5000);
-        QCOMPARE(resets.count(), 0);
+        QCOMPARE(resets.count(), 1);
         QVERIFY(inserted.count() >= 2);
-        QCOMPARE(layouts.count(), 1);
+        QCOMPARE(model.state(), State::ShowingContacts);
         QCOMPARE(list->index(0).data().toString(), QStringLiteral("Person 00001"));
-        QCOMPARE(watched.row(), 4999);
-        QCOMPARE(watched.data().toString(), QStringLiteral("Person 05000"));
+        QCOMPARE(list->index(4999).data().toString(), QStringLiteral("Person 05000"));
         QCOMPARE(model.relevantActions, 1);
         QVERIFY(model.processedContacts());
         QCOMPARE(output.text(), QStringLiteral("Found 5000 contacts\n"));
@@ -419,7 +462,8 @@ private slots:
 
     void loadWithSearchActive()
     {
-        auto store = std::make_shared<FakeContactStore>(people({"Zed|Lee", "Bob|", "Al|Lee", "|Lee", "Cy|Leed"}));
+        auto store =
+            std::make_shared<FakeContactStore>(people({"Zed|Lee", "Bob|", "Al|Lee", "|Lee", "Cy|Leed"}));
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
         MenuViewModel model(store);
         QAbstractItemModelTester tester(model.filteredContactsModel(),

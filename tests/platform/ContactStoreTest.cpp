@@ -35,8 +35,8 @@ Enumeration enumerate(const QString &uri)
         result.error = openError;
         return result;
     }
-    result.ok = store->enumerateContacts([&](Contact &&c) { result.contacts.append(std::move(c)); },
-                                         &result.error);
+    result.ok =
+        store->enumerateContacts([&](Contact &&c) { result.contacts.append(std::move(c)); }, &result.error);
     return result;
 }
 
@@ -58,9 +58,17 @@ struct Person
 };
 
 const QList<Person> people = {
-    {"Ann", "Lee"},           {"Zoë", "Ünal"},       {"さくら", "佐藤", true}, {"Алексей", ""},
-    {"", "Grey"},             {"Mary Ann", "O'Neil"}, {"Jean", "Picard;Jr"},   {"محمد", "الحسن", true},
-    {"No", "name"},           {"", ""},               {"Back\\slash", "Comma, Co"},
+    {"Ann", "Lee"},
+    {"Zoë", "Ünal"},
+    {"さくら", "佐藤", true},
+    {"Алексей", ""},
+    {"", "Grey"},
+    {"Mary Ann", "O'Neil"},
+    {"Jean", "Picard;Jr"},
+    {"محمد", "الحسن", true},
+    {"No", "name"},
+    {"", ""},
+    {"Back\\slash", "Comma, Co"},
 };
 
 QByteArray escaped(const QString &text)
@@ -136,7 +144,8 @@ private slots:
         for (int i = 0; i < people.size(); ++i) {
             cards.append(cardFor(i));
             all += cards.last();
-            QVERIFY(writeFile(QStringLiteral("%1/%2.vcf").arg(m_vdir).arg(i, 3, 10, QLatin1Char('0')), cards.last()));
+            QVERIFY(writeFile(QStringLiteral("%1/%2.vcf").arg(m_vdir).arg(i, 3, 10, QLatin1Char('0')),
+                              cards.last()));
         }
         QVERIFY(writeFile(m_file, all));
         QString error;
@@ -226,7 +235,8 @@ private slots:
         QStringList expected;
         QStringList files;
         for (const QString &name : QDir(folder).entryList({"*.vcf"}, QDir::Files, QDir::Name)) {
-            const vcard::ParseResult parsed = vcard::VCardSerialization::parseFile((folder + '/' + name).toStdString());
+            const vcard::ParseResult parsed =
+                vcard::VCardSerialization::parseFile((folder + '/' + name).toStdString());
             if (parsed.cards.empty())
                 continue;
             files.append(name);
@@ -248,8 +258,9 @@ private slots:
         QVERIFY(writeFile(vdir + "/garbage.vcf", "hello\r\nEND:VCARD\r\n"));
         QVERIFY(writeFile(vdir + "/z.vcf", cardFor(1)));
         const QString file = m_dir.filePath("broken.vcf");
-        QVERIFY(writeFile(file, cardFor(0) + "junk between cards\r\n" + cardFor(1) +
-                                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al;;;\r\nno colon here\r\nEND:VCARD\r\n"));
+        QVERIFY(writeFile(file,
+                          cardFor(0) + "junk between cards\r\n" + cardFor(1) +
+                              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al;;;\r\nno colon here\r\nEND:VCARD\r\n"));
 
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
@@ -259,7 +270,8 @@ private slots:
 
         QVERIFY(fromVdir.ok);
         QCOMPARE(names(fromVdir.contacts), (QStringList{"Ann|Lee", "Zoë|Ünal"}));
-        QVERIFY2(!warnings.filter(QRegularExpression("garbage\\.vcf:[12]: ")).isEmpty(), qPrintable(warnings.join('\n')));
+        QVERIFY2(!warnings.filter(QRegularExpression("garbage\\.vcf:[12]: ")).isEmpty(),
+                 qPrintable(warnings.join('\n')));
         QVERIFY(fromFile.ok);
         QCOMPARE(names(fromFile.contacts, false), (QStringList{"Ann|Lee", "Zoë|Ünal", "Al|Lee"}));
         // Line numbers count from the top of the file, not of the piece read.
@@ -279,9 +291,12 @@ private slots:
         QTest::newRow("missing file") << "file:" + m_dir.filePath("nowhere.vcf") << "Cannot read";
         QTest::newRow("file as vdir") << "vdir:" + m_file << "is not a folder";
         QTest::newRow("folder as file") << "file:" + m_vdir << "is a folder";
-        QTest::newRow("unknown eds book") << "eds:no-such-book" << "no address book";
-        QTest::newRow("unknown kind") << "ldap://example.org" << "Unknown address book";
-        QTest::newRow("empty vdir path") << "vdir:" << "Unknown address book";
+        QTest::newRow("unknown eds book") << "eds:no-such-book"
+                                          << "no address book";
+        QTest::newRow("unknown kind") << "ldap://example.org"
+                                      << "Unknown address book";
+        QTest::newRow("empty vdir path") << "vdir:"
+                                         << "Unknown address book";
     }
 
     void unreadableStores()

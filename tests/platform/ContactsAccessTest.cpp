@@ -92,17 +92,15 @@ class ContactsAccessTest : public QObject
     void openWindow()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->loadData("import QtQuick\nimport QtQuick.Window\n"
-                           "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'\n"
-                           "  Text { anchors.centerIn: parent; text: 'The contact list'; font.pixelSize: 20 } }");
+        m_engine->loadData(
+            "import QtQuick\nimport QtQuick.Window\n"
+            "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'\n"
+            "  Text { anchors.centerIn: parent; text: 'The contact list'; font.pixelSize: 20 } }");
         QVERIFY(Presenter::window());
         QVERIFY(QTest::qWaitForWindowExposed(Presenter::window()));
     }
 
-    void waitUntilSettled()
-    {
-        QTest::qWait(Presenter::kTransitionMs + 100);
-    }
+    void waitUntilSettled() { QTest::qWait(Presenter::kTransitionMs + 100); }
 
 private slots:
     void init() { ContactsAccess::setAuthorizationStatus(Status::NotDetermined); }
@@ -128,14 +126,16 @@ private slots:
         QFETCH(int, status);
         ContactsAccess::setAuthorizationStatus(Status(status));
         QCOMPARE(int(ContactsAccess::authorizationStatus()), status);
-        QCOMPARE(ContactsAccess::stateFilePath(), qEnvironmentVariable("XDG_STATE_HOME") + "/pellumo/platform.ini");
+        QCOMPARE(ContactsAccess::stateFilePath(),
+                 qEnvironmentVariable("XDG_STATE_HOME") + "/pellumo/platform.ini");
         const QSettings file(ContactsAccess::stateFilePath(), QSettings::IniFormat);
         QCOMPARE(file.value("Contacts/authorization").toInt(), status);
     }
 
     void unreadableStatusIsNotDetermined()
     {
-        QSettings(ContactsAccess::stateFilePath(), QSettings::IniFormat).setValue("Contacts/authorization", "yes");
+        QSettings(ContactsAccess::stateFilePath(), QSettings::IniFormat)
+            .setValue("Contacts/authorization", "yes");
         QCOMPARE(ContactsAccess::authorizationStatus(), Status::NotDetermined);
     }
 
@@ -168,7 +168,8 @@ private slots:
     void noWindowToAskIn()
     {
         Answer answer;
-        QTest::ignoreMessage(QtWarningMsg, "Cannot ask for access to the contacts: no window, or something else is shown");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Cannot ask for access to the contacts: no window, or something else is shown");
         request(answer);
         QVERIFY(waitFor(answer));
         QVERIFY(!answer.granted);

@@ -36,8 +36,8 @@ inline bool addToSystemBook(const QList<QByteArray> &cards, QString *error)
         for (qsizetype i = first; i < std::min(cards.size(), first + batch); ++i)
             contacts = g_slist_prepend(contacts, e_contact_new_from_vcard(cards[i].constData()));
         contacts = g_slist_reverse(contacts);
-        ok = e_book_client_add_contacts_sync(E_BOOK_CLIENT(client), contacts, E_BOOK_OPERATION_FLAG_NONE, nullptr,
-                                             nullptr, &failure);
+        ok = e_book_client_add_contacts_sync(E_BOOK_CLIENT(client), contacts, E_BOOK_OPERATION_FLAG_NONE,
+                                             nullptr, nullptr, &failure);
         g_slist_free_full(contacts, g_object_unref);
     }
     g_object_unref(client);
