@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string failure =
-        pellumo::vcard::testing::checkInvariants(std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::string failure = pellumo::vcard::testing::checkInvariants(
+        std::string_view(reinterpret_cast<const char *>(data), size));
     if (!failure.empty()) {
         std::fprintf(stderr, "invariant broken: %s\n", failure.c_str());
         std::abort();

@@ -1,6 +1,6 @@
-// Reading and writing generated address books with Pellumo's vCard engine, next to the GNOME vCard
-// parser (EVCard of libebook-contacts: parse, read the name fields, serialize) and `cat` of the same
-// bytes, all measured in this run. Build in Release:
+// Reading (from bytes in memory, as the GNOME parser gets them) and writing generated address books with
+// Pellumo's vCard engine, next to the GNOME vCard parser (EVCard of libebook-contacts: parse, read the name
+// fields, serialize) and `cat` of the same bytes, all measured in this run. Build in Release:
 //
 //   cmake -S . -B build-vcard-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-vcard-rel --target bench_vcard && build-vcard-rel/bench/vcard/bench_vcard
@@ -12,7 +12,9 @@
 
 #include <libebook-contacts/libebook-contacts.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,14 +37,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// CPU time of this process and its finished children (cat), so that other load on the machine
+// does not skew the comparison.
+double cpuSeconds()
+{
+    timespec self{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &self);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return self.tv_sec + self.tv_nsec / 1e9 + children.ru_utime.tv_sec + children.ru_utime.tv_usec / 1e6 +
+           children.ru_stime.tv_sec + children.ru_stime.tv_usec / 1e6;
+}
+
 double seconds(const std::function<void()> &fn, int runs)
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         fn();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
+        best = std::min(best, cpuSeconds() - start);
     }
     return best;
 }
@@ -78,12 +91,30 @@ int run(const std::vector<std::string> &argv)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// `cat in > out`, without a shell in between.
+void catFile(const fs::path &in, const fs::path &out)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    const std::string path = in.string();
+    char *args[] = {const_cast<char *>("/bin/cat"), const_cast<char *>(path.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
 // Small contacts as Evolution Data Server stores them; `crlf` false gives LF line ends, which the
 // writer cannot pass through and must rewrite.
 std::string smallBook(int count, bool crlf)
 {
     static const char *given[] = {"Ann", "Bob", "Zoë", "Åsa", "Jürgen", "Mei", "Olu", "Priya"};
-    static const char *family[] = {"Lee", "Ruiz", "Müller", "Okafor", "Nakamura", "Smith", "Ivanova", "Dubois"};
+    static const char *family[] = {"Lee",      "Ruiz",  "Müller",  "Okafor",
+                                   "Nakamura", "Smith", "Ivanova", "Dubois"};
     const char *eol = crlf ? "\r\n" : "\n";
     std::string out;
     out.reserve(static_cast<std::size_t>(count) * 240);
@@ -95,8 +126,8 @@ std::string smallBook(int count, bool crlf)
                       "BEGIN:VCARD%sVERSION:3.0%sUID:pas-id-%08X%sN:%s;%s;;;%sFN:%s %s%s"
                       "EMAIL;TYPE=INTERNET:%s.%s%d@example.org%sTEL;TYPE=CELL:+1 555 %07d%s"
                       "REV:2026-12-13T00:00:00Z%sEND:VCARD%s",
-                      eol, eol, static_cast<unsigned>(i) * 2654435761u, eol, f, g, eol, g, f, eol, g, f, i, eol, i, eol, eol,
-                      eol);
+                      eol, eol, static_cast<unsigned>(i) * 2654435761u, eol, f, g, eol, g, f, eol, g, f, i,
+                      eol, i, eol, eol, eol);
         out += buffer;
     }
     return out;
@@ -156,10 +187,11 @@ int peak(const char *file)
     return 0;
 }
 
-void line(const char *book, const char *what, double secs, std::size_t bytes, std::size_t contacts, const std::string &note)
+void line(const char *book, const char *what, double secs, std::size_t bytes, std::size_t contacts,
+          const std::string &note)
 {
-    std::printf("%-22s %-34s %9.4f s %9.1f MB/s %11.0f contacts/s  %s\n", book, what, secs, bytes / secs / 1e6,
-                contacts / secs, note.c_str());
+    std::printf("%-22s %-34s %9.4f s %9.1f MB/s %11.0f contacts/s  %s\n", book, what, secs,
+                bytes / secs / 1e6, contacts / secs, note.c_str());
 }
 
 std::string ratio(const char *label, double value)
@@ -174,15 +206,15 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
     const fs::path in = dir / (std::string(name) + ".vcf");
     const fs::path out = dir / (std::string(name) + ".out.vcf");
     writeFile(in, bytes);
-    const int runs = bytes.size() > 50'000'000 ? 1 : 3;
+    const int runs = 3;
 
-    const double cat = seconds([&] { run({"/bin/sh", "-c", "cat \"$0\" > \"$1\"", in.string(), out.string()}); }, runs);
+    const double cat = seconds([&] { catFile(in, out); }, runs);
 
     std::size_t contacts = 0;
     ParseResult parsed;
     const double read = seconds(
         [&] {
-            parsed = VCardSerialization::parseFile(in);
+            parsed = VCardSerialization::parse(bytes, in.string());
             std::size_t sum = 0;
             for (const Card &card : parsed.cards)
                 sum += card.givenName().size() + card.familyName().size();
@@ -191,16 +223,27 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
                 std::abort();
         },
         runs);
-    std::string written;
+    // Pass-through writing streamed to the file, as an export does.
     const double write = seconds(
+        [&] {
+            FILE *f = std::fopen(out.c_str(), "wb");
+            std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
+            const bool ok = VCardSerialization::serialize(parsed.cards, [f](std::string_view chunk) {
+                return std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+            });
+            if (!ok || std::fclose(f) != 0)
+                std::abort();
+        },
+        runs);
+    if (readFile(out) != bytes)
+        std::printf("!! pass-through output differs from the input\n");
+    std::string written;
+    const double writeString = seconds(
         [&] {
             if (!VCardSerialization::serialize(parsed.cards, written))
                 std::abort();
-            writeFile(out, written);
         },
         runs);
-    if (written != bytes)
-        std::printf("!! pass-through output differs from the input\n");
 
     // The GNOME parser on the same cards, split beforehand (not timed).
     const std::vector<std::string> cards = splitCards(bytes);
@@ -236,10 +279,14 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
 
     std::printf("\n%s: %zu contacts, %.1f MB\n", name, contacts, bytes.size() / 1e6);
     line(name, "cat (read + write the file)", cat, bytes.size(), contacts, "");
-    line(name, "pellumo read (parse + names)", read, bytes.size(), contacts, ratio("vs GNOME:", gnomeRead / read));
+    line(name, "pellumo read (parse + names)", read, bytes.size(), contacts,
+         ratio("vs GNOME:", gnomeRead / read));
     line(name, "GNOME read (parse + names)", gnomeRead, bytes.size(), contacts, "");
-    line(name, "pellumo write, pass-through", write, bytes.size(), contacts, ratio("of cat's speed:", cat / write));
-    line(name, "pellumo read + write", read + write, bytes.size(), contacts, ratio("vs GNOME:", gnomeAll / (read + write)));
+    line(name, "pellumo write, pass-through", write, bytes.size(), contacts,
+         ratio("of cat's speed:", cat / write));
+    line(name, "pellumo write into one string", writeString, bytes.size(), contacts, "(no file)");
+    line(name, "pellumo read + write", read + write, bytes.size(), contacts,
+         ratio("vs GNOME:", gnomeAll / (read + write)));
     line(name, "GNOME parse + names + serialize", gnomeAll, bytes.size(), contacts, "");
     if (unpassable) {
         const ParseResult lf = VCardSerialization::parse(*unpassable);
@@ -263,7 +310,7 @@ int main(int argc, char **argv)
 
     const fs::path dir = fs::temp_directory_path() / ("pellumo-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("vCard engine benchmark (best of 3 runs; 1 run for books over 50 MB)\n");
+    std::printf("vCard engine benchmark: CPU seconds (user + system, cat's included), best of 3 runs\n");
 
     const std::string small10k = smallBook(10'000, true);
     const std::string small10kLf = smallBook(10'000, false);

@@ -22,11 +22,14 @@ inline QString dump(const std::vector<Card> &cards)
                 QStringList values;
                 for (const std::string &v : param.values)
                     values << QString::fromStdString(v);
-                line += QLatin1Char(';') + QString::fromStdString(param.name) + QLatin1Char('=') + values.join(QLatin1Char(','));
+                line += QLatin1Char(';') + QString::fromStdString(param.name) + QLatin1Char('=') +
+                        values.join(QLatin1Char(','));
             }
             if (p.binary) {
                 const QByteArray bytes = QByteArray::fromStdString(p.value);
-                line += QStringLiteral(":<%1 bytes %2>").arg(bytes.size()).arg(QString::fromLatin1(bytes.left(4).toHex()));
+                line += QStringLiteral(":<%1 bytes %2>")
+                            .arg(bytes.size())
+                            .arg(QString::fromLatin1(bytes.left(4).toHex()));
             } else {
                 line += QLatin1Char(':') + QString::fromStdString(p.value);
             }

@@ -40,7 +40,8 @@ inline std::string checkInvariants(std::string_view input)
         return "output reads with a problem: line " + std::to_string(second.problems.front().line) + ": " +
                second.problems.front().message;
     if (second.cards.size() != first.cards.size())
-        return "output has " + std::to_string(second.cards.size()) + " cards instead of " + std::to_string(first.cards.size());
+        return "output has " + std::to_string(second.cards.size()) + " cards instead of " +
+               std::to_string(first.cards.size());
     for (std::size_t i = 0; i < first.cards.size(); ++i) {
         if (!second.cards[i].writtenAsIs())
             return "written card " + std::to_string(i) + " is not valid 3.0";

@@ -43,23 +43,30 @@ void TestCheckCommand::reports_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("clean file") << QStringList{"good.vcf"} << 0 << "good.vcf: 3 contacts, 0 problems\n" << "";
+    QTest::newRow("clean file") << QStringList{"good.vcf"} << 0 << "good.vcf: 3 contacts, 0 problems\n"
+                                << "";
     QTest::newRow("names in file order, the contact list's rule")
         << QStringList{"--names", "good.vcf"} << 0
         << QString::fromUtf8("good.vcf: 3 contacts, 0 problems\nAnn Lee\nNo name\nZoë \n") << "";
     QTest::newRow("problems: cards still counted, exit 1")
         << QStringList{"good.vcf", "bad.vcf", "--names"} << 1
-        << QString::fromUtf8("good.vcf: 3 contacts, 0 problems\nAnn Lee\nNo name\nZoë \nbad.vcf: 2 contacts, 2 problems\nJo Doe\nMax Roe\n")
+        << QString::fromUtf8("good.vcf: 3 contacts, 0 problems\nAnn Lee\nNo name\nZoë \nbad.vcf: 2 contacts, "
+                             "2 problems\nJo Doe\nMax Roe\n")
         << "bad.vcf:5: line without a colon, ignored\nbad.vcf:7: BEGIN:VCARD without END:VCARD\n";
-    QTest::newRow("empty file") << QStringList{"empty.vcf"} << 0 << "empty.vcf: 0 contacts, 0 problems\n" << "";
+    QTest::newRow("empty file") << QStringList{"empty.vcf"} << 0 << "empty.vcf: 0 contacts, 0 problems\n"
+                                << "";
     QTest::newRow("unreadable file, the others still checked")
         << QStringList{"missing.vcf", "good.vcf"} << 2 << "good.vcf: 3 contacts, 0 problems\n"
         << "missing.vcf: cannot read the file: No such file or directory\n";
-    QTest::newRow("a directory") << QStringList{"."} << 2 << "" << ".: cannot read the file: Is a directory\n";
-    QTest::newRow("no file") << QStringList{"--names"} << 2 << "" << "pellumo check: no file given\n";
-    QTest::newRow("unknown option") << QStringList{"--nmes", "good.vcf"} << 2 << "" << "pellumo check: unknown option --nmes\n";
-    QTest::newRow("a file named like an option after --") << QStringList{"--", "--names"} << 2 << ""
-                                                           << "--names: cannot read the file: No such file or directory\n";
+    QTest::newRow("a directory") << QStringList{"."} << 2 << ""
+                                 << ".: cannot read the file: Is a directory\n";
+    QTest::newRow("no file") << QStringList{"--names"} << 2 << ""
+                             << "pellumo check: no file given\n";
+    QTest::newRow("unknown option") << QStringList{"--nmes", "good.vcf"} << 2 << ""
+                                    << "pellumo check: unknown option --nmes\n";
+    QTest::newRow("a file named like an option after --")
+        << QStringList{"--", "--names"} << 2 << ""
+        << "--names: cannot read the file: No such file or directory\n";
 }
 
 void TestCheckCommand::reports()

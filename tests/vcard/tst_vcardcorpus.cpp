@@ -79,14 +79,16 @@ void TestVCardCorpus::readsEveryFile_data()
     // The faults of the corpus, each checked by hand against its file.
     const QHash<QString, QStringList> faults = {
         // "Hermann v. Brevern\" then two lines without a colon: an address broken over lines.
-        {"android-suite/v21_adr_multiple_line.vcf", {"7: line without a colon, ignored", "8: line without a colon, ignored"}},
+        {"android-suite/v21_adr_multiple_line.vcf",
+         {"7: line without a colon, ignored", "8: line without a colon, ignored"}},
         // No VERSION line at all.
         {"android-suite/v21_android_custom_prop.vcf", {"1: card without VERSION"}},
         {"android-suite/v21_simple_1.vcf", {"1: card without VERSION"}},
         {"android-suite/v21_simple_2.vcf", {"1: card without VERSION"}},
         {"android-suite/v21_simple_3.vcf", {"1: card without VERSION"}},
         // "# ..." comment lines, which vCard does not have.
-        {"android-suite/v21_invalid_comment_line.vcf", {"6: line without a colon, ignored", "9: line without a colon, ignored"}},
+        {"android-suite/v21_invalid_comment_line.vcf",
+         {"6: line without a colon, ignored", "9: line without a colon, ignored"}},
         // "qgEP...AAAG:ASDF==": a colon inside the base64.
         {"android-suite/v21_malformed_photo.vcf", {"5: bad base64 in PHOTO, property dropped"}},
         // A photo cut short (1169 base64 characters), and an ORG whose quoted-printable ends in a
@@ -95,8 +97,10 @@ void TestVCardCorpus::readsEveryFile_data()
          {"52: bad base64 in PHOTO, property dropped", "82: ORG is not valid UTF-8, read as Windows-1252"}},
     };
     const QHash<QString, int> counts = {
-        {"android-suite/v21_multiple_entry.vcf", 3}, {"android-suite/v21_nest.vcf", 3},
-        {"producers/gmail-list.vcf", 3},             {"producers/rfc2426-example.vcf", 2},
+        {"android-suite/v21_multiple_entry.vcf", 3},
+        {"android-suite/v21_nest.vcf", 3},
+        {"producers/gmail-list.vcf", 3},
+        {"producers/rfc2426-example.vcf", 2},
         {"producers/John_Doe_ANDROID.vcf", 6},
     };
     for (const QString &path : corpusFiles()) {
@@ -132,20 +136,25 @@ void TestVCardCorpus::namesOfKnownFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("Shift_JIS") << "android-suite/v21_japanese_2.vcf" << QStringList{QString::fromUtf8("ロイド1 安藤")};
+    QTest::newRow("Shift_JIS") << "android-suite/v21_japanese_2.vcf"
+                               << QStringList{QString::fromUtf8("ロイド1 安藤")};
     QTest::newRow("iOS CR CR LF") << "android-suite/v30_ios_613_multiline.vcf" << QStringList{"Bob Smith"};
-    QTest::newRow("nested 2.1 cards") << "android-suite/v21_nest.vcf" << QStringList{"No name", "No name", "No name"};
+    QTest::newRow("nested 2.1 cards")
+        << "android-suite/v21_nest.vcf" << QStringList{"No name", "No name", "No name"};
     QTest::newRow("2.1 backslashes") << "android-suite/v21_backslash.vcf" << QStringList{"A;B\\ "};
     QTest::newRow("Evolution") << "producers/John_Doe_EVOLUTION.vcf" << QStringList{"John Doe"};
-    QTest::newRow("4.0 with SORT-AS") << "android-suite/v40_sort_as.vcf" << QStringList{QString::fromUtf8("ロイド 安藤")};
-    QTest::newRow("Gmail list") << "producers/gmail-list.vcf" << QStringList{"Arnold Smith", "Chris Beatle", "Doug White"};
+    QTest::newRow("4.0 with SORT-AS")
+        << "android-suite/v40_sort_as.vcf" << QStringList{QString::fromUtf8("ロイド 安藤")};
+    QTest::newRow("Gmail list") << "producers/gmail-list.vcf"
+                                << QStringList{"Arnold Smith", "Chris Beatle", "Doug White"};
 }
 
 void TestVCardCorpus::namesOfKnownFiles()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, names);
-    const ParseResult result = VCardSerialization::parseFile((corpus() + QLatin1Char('/') + file).toStdString());
+    const ParseResult result =
+        VCardSerialization::parseFile((corpus() + QLatin1Char('/') + file).toStdString());
     QStringList got;
     for (const Card &card : result.cards)
         got << QString::fromStdString(pellumo::displayName(card.givenName(), card.familyName()));
@@ -185,14 +194,16 @@ void TestVCardCorpus::roundTrip()
             QCOMPARE(b.source, a.source.back() == '\n' ? a.source : a.source + "\r\n");
         std::vector<Property> before = comparable(a.properties(), true);
         std::vector<Property> after = comparable(b.properties(), true);
-        std::erase_if(after, [&](const Property &p) { return (p.name == "N" && !hadN) || (p.name == "FN" && !hadFN); });
+        std::erase_if(
+            after, [&](const Property &p) { return (p.name == "N" && !hadN) || (p.name == "FN" && !hadFN); });
         QCOMPARE(after.size(), before.size());
         for (std::size_t k = 0; k < before.size(); ++k)
-            QVERIFY2(after[k] == before[k], qPrintable(QStringLiteral("card %1, %2: %3 became %4")
-                                                            .arg(i)
-                                                            .arg(QString::fromStdString(before[k].name))
-                                                            .arg(QString::fromStdString(before[k].value.substr(0, 60)))
-                                                            .arg(QString::fromStdString(after[k].value.substr(0, 60)))));
+            QVERIFY2(after[k] == before[k],
+                     qPrintable(QStringLiteral("card %1, %2: %3 became %4")
+                                    .arg(i)
+                                    .arg(QString::fromStdString(before[k].name))
+                                    .arg(QString::fromStdString(before[k].value.substr(0, 60)))
+                                    .arg(QString::fromStdString(after[k].value.substr(0, 60)))));
     }
 }
 

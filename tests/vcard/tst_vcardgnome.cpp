@@ -60,8 +60,9 @@ QStringList gnome(const std::string &source)
             continue;
         QString value;
         GList *encoding = e_vcard_attribute_get_param(attr, "ENCODING");
-        const bool binary = encoding && (g_ascii_strcasecmp(static_cast<const char *>(encoding->data), "b") == 0 ||
-                                         g_ascii_strcasecmp(static_cast<const char *>(encoding->data), "BASE64") == 0);
+        const bool binary =
+            encoding && (g_ascii_strcasecmp(static_cast<const char *>(encoding->data), "b") == 0 ||
+                         g_ascii_strcasecmp(static_cast<const char *>(encoding->data), "BASE64") == 0);
         if (binary) {
             GList *decoded = e_vcard_attribute_get_values_decoded(attr);
             if (decoded) {
@@ -106,20 +107,27 @@ struct Known
     const char *reason;
 };
 const Known kKnown[] = {
-    {"android-suite/v21_adr_multiple_line.vcf", "a backslash right before the line end: GNOME takes the CR into the value"},
+    {"android-suite/v21_adr_multiple_line.vcf",
+     "a backslash right before the line end: GNOME takes the CR into the value"},
     {"android-suite/v21_backslash.vcf", "2.1 \\: GNOME keeps the backslash, 2.1 writers mean a plain colon"},
-    {"android-suite/v21_complicated.vcf", "quoted-printable soft break: GNOME cuts the value at the '=' and adds garbage"},
+    {"android-suite/v21_complicated.vcf",
+     "quoted-printable soft break: GNOME cuts the value at the '=' and adds garbage"},
     {"android-suite/v21_invalid_comment_line.vcf", "same quoted-printable soft-break fault"},
-    {"android-suite/v21_japanese_1.vcf", "GNOME ignores CHARSET=SHIFT_JIS and yields the raw bytes as invalid UTF-8"},
+    {"android-suite/v21_japanese_1.vcf",
+     "GNOME ignores CHARSET=SHIFT_JIS and yields the raw bytes as invalid UTF-8"},
     {"android-suite/v21_japanese_2.vcf", "same: CHARSET=SHIFT_JIS not applied"},
     {"android-suite/v21_japanese_3.vcf", "same: CHARSET=SHIFT_JIS not applied"},
     {"android-suite/v21_multiple_entry.vcf", "same: CHARSET=SHIFT_JIS not applied"},
     {"android-suite/v30_japanese.vcf", "same: CHARSET=SHIFT_JIS not applied"},
-    {"android-suite/v21_malformed_photo.vcf", "base64 with a ':' inside: GNOME decodes it to garbage bytes without a word"},
-    {"android-suite/v30_ios_613_multiline.vcf", "CR CR LF line ends of iOS: GNOME ends the photo at its first fold"},
+    {"android-suite/v21_malformed_photo.vcf",
+     "base64 with a ':' inside: GNOME decodes it to garbage bytes without a word"},
+    {"android-suite/v30_ios_613_multiline.vcf",
+     "CR CR LF line ends of iOS: GNOME ends the photo at its first fold"},
     {"producers/John_Doe_IPHONE.vcf", "same CR CR LF fault: the photo is cut short"},
-    {"producers/John_Doe_ANDROID.vcf", "quoted-printable soft breaks, and a broken base64 photo that GNOME decodes anyway"},
-    {"producers/outlook-2003.vcf", "quoted-printable =0D=0A: GNOME keeps the CR in the text (3.0 text has \\n only)"},
+    {"producers/John_Doe_ANDROID.vcf",
+     "quoted-printable soft breaks, and a broken base64 photo that GNOME decodes anyway"},
+    {"producers/outlook-2003.vcf",
+     "quoted-printable =0D=0A: GNOME keeps the CR in the text (3.0 text has \\n only)"},
     {"producers/outlook-2007.vcf", "same: CR kept from =0D=0A"},
     {"generated/qp-soft-break", "quoted-printable soft breaks: GNOME loses the characters after the break"},
     {"generated/4.0-data-uri", "GNOME keeps data: URIs as text instead of the image"},
@@ -134,7 +142,8 @@ QString corpus()
 QList<QPair<QString, std::string>> generated()
 {
     QRandomGenerator rng(20261213);
-    const QStringList pieces = {"Ann", "Lee", "Zoë", "Åsa", "安藤", "Øre", "O'Neil", "Ruiz", "😀", "Ñandú", "x"};
+    const QStringList pieces = {"Ann",    "Lee",  "Zoë", "Åsa",   "安藤", "Øre",
+                                "O'Neil", "Ruiz", "😀",   "Ñandú", "x"};
     auto word = [&] { return pieces.at(int(rng.bounded(pieces.size()))); };
     QList<QPair<QString, std::string>> rows;
     std::string v30, qp, esc21, data40, photo30;
@@ -142,16 +151,18 @@ QList<QPair<QString, std::string>> generated()
         const QString given = word() + word();
         const QString family = word();
         const std::string g = given.toStdString(), f = family.toStdString();
-        const std::string note = (word() + QStringLiteral(", ") + word() + QStringLiteral("; ") + word()).toStdString();
+        const std::string note =
+            (word() + QStringLiteral(", ") + word() + QStringLiteral("; ") + word()).toStdString();
         std::string noteEscaped;
         for (char c : note) {
             if (c == ',' || c == ';' || c == '\\')
                 noteEscaped.push_back('\\');
             noteEscaped.push_back(c);
         }
-        v30 += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + f + ";" + g + ";;;\r\nFN:" + g + " " + f + "\r\nEMAIL;TYPE=INTERNET:" +
-               std::to_string(i) + "@example.org\r\nTEL;TYPE=CELL:+1 555 " + std::to_string(1000 + i) + "\r\nADR;TYPE=HOME:;;" +
-               std::to_string(i) + " Main St\\, Apt 2;Town;;" + std::to_string(10000 + i) + ";\r\nNOTE:" + noteEscaped +
+        v30 += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + f + ";" + g + ";;;\r\nFN:" + g + " " + f +
+               "\r\nEMAIL;TYPE=INTERNET:" + std::to_string(i) + "@example.org\r\nTEL;TYPE=CELL:+1 555 " +
+               std::to_string(1000 + i) + "\r\nADR;TYPE=HOME:;;" + std::to_string(i) +
+               " Main St\\, Apt 2;Town;;" + std::to_string(10000 + i) + ";\r\nNOTE:" + noteEscaped +
                "\\nsecond line\r\nEND:VCARD\r\n";
         // Quoted-printable with soft breaks both after an encoded octet and after a plain character.
         std::string encoded;
@@ -167,16 +178,22 @@ QList<QPair<QString, std::string>> generated()
         std::string broken;
         for (std::size_t k = 0; k < encoded.size(); ++k) {
             broken.push_back(encoded[k]);
-            if (k % 17 == 16 && encoded[k] != '=' && (k < 1 || encoded[k - 1] != '=') && k + 1 < encoded.size())
+            if (k % 17 == 16 && encoded[k] != '=' && (k < 1 || encoded[k - 1] != '=') &&
+                k + 1 < encoded.size())
                 broken += "=\r\n";
         }
-        qp += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:" + f + ";" + g + "\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" +
-              broken + "\r\nEND:VCARD\r\n";
-        esc21 += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + f + ";" + g + "\r\nNOTE:C:\\temp\\" + std::to_string(i) + ", done\r\nEND:VCARD\r\n";
-        data40 += "BEGIN:VCARD\r\nVERSION:4.0\r\nN:" + f + ";" + g + ";;;\r\nFN:x\r\nPHOTO:data:image/png;base64,iVBORw0KGgo=\r\nEND:VCARD\r\n";
-        photo30 += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + f + ";" + g + ";;;\r\nFN:x\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgAB\r\n AQEASABIAAD/\r\nEND:VCARD\r\n";
+        qp += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:" + f + ";" + g +
+              "\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + broken + "\r\nEND:VCARD\r\n";
+        esc21 += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + f + ";" + g + "\r\nNOTE:C:\\temp\\" +
+                 std::to_string(i) + ", done\r\nEND:VCARD\r\n";
+        data40 += "BEGIN:VCARD\r\nVERSION:4.0\r\nN:" + f + ";" + g +
+                  ";;;\r\nFN:x\r\nPHOTO:data:image/png;base64,iVBORw0KGgo=\r\nEND:VCARD\r\n";
+        photo30 +=
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + f + ";" + g +
+            ";;;\r\nFN:x\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgAB\r\n AQEASABIAAD/\r\nEND:VCARD\r\n";
     }
-    rows << QPair<QString, std::string>{"generated/3.0", v30} << QPair<QString, std::string>{"generated/qp-soft-break", qp}
+    rows << QPair<QString, std::string>{"generated/3.0", v30}
+         << QPair<QString, std::string>{"generated/qp-soft-break", qp}
          << QPair<QString, std::string>{"generated/2.1-escapes", esc21}
          << QPair<QString, std::string>{"generated/4.0-data-uri", data40}
          << QPair<QString, std::string>{"generated/3.0-photo", photo30};
@@ -234,7 +251,8 @@ void TestVCardGnome::agrees()
         diffs << differences(ours(card), gnome(card.source));
     }
     if (knownToDiffer) {
-        QVERIFY2(!diffs.isEmpty(), "listed as a known disagreement, but the parsers agree: drop it from the list");
+        QVERIFY2(!diffs.isEmpty(),
+                 "listed as a known disagreement, but the parsers agree: drop it from the list");
         qInfo().noquote() << "known disagreement:" << diffs.mid(0, 4).join(QStringLiteral("\n    "));
     } else {
         QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));

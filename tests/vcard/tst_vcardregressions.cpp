@@ -17,12 +17,15 @@ private slots:
 void TestVCardRegressions::holdsInvariants_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QString &root : {QStringLiteral(PELLUMO_SOURCE_DIR "/tests/vcard/regressions"), QStringLiteral(PELLUMO_SHARED_VCARDS)}) {
+    for (const QString &root : {QStringLiteral(PELLUMO_SOURCE_DIR "/tests/vcard/regressions"),
+                                QStringLiteral(PELLUMO_SHARED_VCARDS)}) {
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!path.endsWith(QLatin1String(".md")) && !path.endsWith(QLatin1String("LICENSE")))
-                QTest::newRow(qPrintable(QDir(root).dirName() + QLatin1Char('/') + QDir(root).relativeFilePath(path))) << path;
+                QTest::newRow(
+                    qPrintable(QDir(root).dirName() + QLatin1Char('/') + QDir(root).relativeFilePath(path)))
+                    << path;
         }
     }
 }
@@ -33,7 +36,8 @@ void TestVCardRegressions::holdsInvariants()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const std::string failure = pellumo::vcard::testing::checkInvariants(std::string_view(bytes.constData(), bytes.size()));
+    const std::string failure =
+        pellumo::vcard::testing::checkInvariants(std::string_view(bytes.constData(), bytes.size()));
     QVERIFY2(failure.empty(), failure.c_str());
 }
 

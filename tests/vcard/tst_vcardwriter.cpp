@@ -66,6 +66,7 @@ private slots:
     void rewritesCardsThatAreNotValid30();
     void failsWithReason();
     void makesCardsFromProperties();
+    void streamsCardByCard();
 };
 
 void TestVCardWriter::convertsToVersion3_data()
@@ -74,26 +75,37 @@ void TestVCardWriter::convertsToVersion3_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("2.1 with quoted-printable, charset, bare types and a photo")
-        << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\n"
-                      "FN:J\xc3\xbcrgen M\xc3\xbcller\nTEL;WORK;VOICE:+49 1\n"
-                      "NOTE;ENCODING=QUOTED-PRINTABLE:a,b;c=0D=0Anext\nPHOTO;ENCODING=BASE64:/9j/AAEC\n\nEND:VCARD\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\xbcller;J\xc3\xbcrgen\r\nFN:J\xc3\xbcrgen M\xc3\xbcller\r\n"
-                      "TEL;TYPE=WORK,VOICE:+49 1\r\nNOTE:a\\,b\\;c\\nnext\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/AAEC\r\nEND:VCARD\r\n");
+        << QByteArray(
+               "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\n"
+               "FN:J\xc3\xbcrgen M\xc3\xbcller\nTEL;WORK;VOICE:+49 1\n"
+               "NOTE;ENCODING=QUOTED-PRINTABLE:a,b;c=0D=0Anext\nPHOTO;ENCODING=BASE64:/9j/"
+               "AAEC\n\nEND:VCARD\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\xbcller;J\xc3\xbcrgen\r\nFN:J\xc3\xbcrgen "
+                      "M\xc3\xbcller\r\n"
+                      "TEL;TYPE=WORK,VOICE:+49 "
+                      "1\r\nNOTE:a\\,b\\;c\\nnext\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/AAEC\r\nEND:VCARD\r\n");
     QTest::newRow("4.0 data: URI and one VERSION")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A B\r\nN:B;A;;;\r\nPHOTO:data:image/png;base64,iVBORw==\r\nEND:VCARD\r\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nN:B;A;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:iVBORw==\r\nEND:VCARD\r\n");
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A "
+                      "B\r\nN:B;A;;;\r\nPHOTO:data:image/png;base64,iVBORw==\r\nEND:VCARD\r\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A "
+                      "B\r\nN:B;A;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:iVBORw==\r\nEND:VCARD\r\n");
     QTest::newRow("N derived from FN")
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Anna Maria Lee\nEND:VCARD\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Anna Maria;;;\r\nFN:Anna Maria Lee\r\nEND:VCARD\r\n");
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Anna Maria;;;\r\nFN:Anna Maria Lee\r\nEND:VCARD\r\n");
     QTest::newRow("FN derived from N, with prefix and suffix")
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;Dr.;Jr.\nEND:VCARD\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dr. Ann Lee Jr.\r\nN:Lee;Ann;;Dr.;Jr.\r\nEND:VCARD\r\n");
+        << QByteArray(
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dr. Ann Lee Jr.\r\nN:Lee;Ann;;Dr.;Jr.\r\nEND:VCARD\r\n");
     QTest::newRow("neither N nor FN: FN from ORG, an empty N")
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nORG:Acme\\, Inc.;Sales\nEND:VCARD\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Acme\\, Inc.\r\nORG:Acme\\, Inc.;Sales\r\nEND:VCARD\r\n");
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Acme\\, Inc.\r\nORG:Acme\\, "
+                      "Inc.;Sales\r\nEND:VCARD\r\n");
     QTest::newRow("groups, unknown parameters and X- properties survive; parameter values quoted when needed")
-        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:A;B\nFN:B A\nitem1.X-ABLabel;X-A=\"a:b\",c:_$!<Other>!$_\nEND:VCARD\n")
-        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B A\r\nitem1.X-ABLABEL;X-A=\"a:b\",c:_$!<Other>!$_\r\nEND:VCARD\r\n");
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:A;B\nFN:B "
+                      "A\nitem1.X-ABLabel;X-A=\"a:b\",c:_$!<Other>!$_\nEND:VCARD\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B "
+                      "A\r\nitem1.X-ABLABEL;X-A=\"a:b\",c:_$!<Other>!$_\r\nEND:VCARD\r\n");
 }
 
 void TestVCardWriter::convertsToVersion3()
@@ -118,8 +130,10 @@ void TestVCardWriter::foldsAt75Octets()
     QFETCH(QString, unit);
     // Every offset of the characters against the fold positions, by growing a prefix.
     for (int prefix = 0; prefix < 4; ++prefix) {
-        const std::string value = std::string(static_cast<std::size_t>(prefix), 'x') + unit.repeated(90).toStdString();
-        const std::string input = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nNOTE:" + value + "\r\nEND:VCARD\r\n";
+        const std::string value =
+            std::string(static_cast<std::size_t>(prefix), 'x') + unit.repeated(90).toStdString();
+        const std::string input =
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nNOTE:" + value + "\r\nEND:VCARD\r\n";
         const std::string out = write(input);
         QVERIFY(out.rfind("BEGIN:VCARD\r\n", 0) == 0); // no byte order mark
         QString why;
@@ -136,9 +150,11 @@ void TestVCardWriter::copiesValidCardsByteForByte()
     // As Evolution Data Server writes them: long unfolded lines, unusual parameters, odd order.
     const std::string a = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pas-id-1\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\n"
                           "TEL;X-EVOLUTION-E164=5551234,\"+1\";TYPE=CELL:555-1234\r\n"
-                          "NOTE:a very long note that goes well past the seventy-five octets of a folded line without a fold\r\n"
+                          "NOTE:a very long note that goes well past the seventy-five octets of a folded "
+                          "line without a fold\r\n"
                           "X-EVOLUTION-FILE-AS:Doe\\, Jane\r\nEND:VCARD\r\n";
-    const std::string b = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;;;;\r\nFN:B\r\nEND:VCARD"; // no line end at the end of the file
+    const std::string b =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;;;;\r\nFN:B\r\nEND:VCARD"; // no line end at the end of the file
     const ParseResult parsed = VCardSerialization::parse(a + b);
     QCOMPARE(parsed.cards.size(), std::size_t(2));
     QVERIFY(parsed.cards[0].writtenAsIs());
@@ -156,11 +172,16 @@ void TestVCardWriter::rewritesCardsThatAreNotValid30_data()
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("LF line ends") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:A;;;;\nFN:A\nEND:VCARD\n");
     QTest::newRow("no FN") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nEND:VCARD\r\n");
-    QTest::newRow("quoted-printable") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n");
-    QTest::newRow("Latin-1 bytes") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:\xe9\r\nEND:VCARD\r\n");
-    QTest::newRow("fold inside a character") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:\xc3\r\n \xa9\r\nEND:VCARD\r\n");
-    QTest::newRow("blank line inside") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\n\r\nFN:A\r\nEND:VCARD\r\n");
-    QTest::newRow("bare 2.1 type") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nTEL;CELL:1\r\nEND:VCARD\r\n");
+    QTest::newRow("quoted-printable") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n");
+    QTest::newRow("Latin-1 bytes") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:\xe9\r\nEND:VCARD\r\n");
+    QTest::newRow("fold inside a character")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:\xc3\r\n \xa9\r\nEND:VCARD\r\n");
+    QTest::newRow("blank line inside")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\n\r\nFN:A\r\nEND:VCARD\r\n");
+    QTest::newRow("bare 2.1 type") << QByteArray(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nTEL;CELL:1\r\nEND:VCARD\r\n");
     QTest::newRow("4.0") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:A;;;;\r\nFN:A\r\nEND:VCARD\r\n");
 }
 
@@ -177,7 +198,8 @@ void TestVCardWriter::rewritesCardsThatAreNotValid30()
     const ParseResult back = VCardSerialization::parse(out);
     QVERIFY(back.problems.empty());
     QVERIFY(back.cards[0].writtenAsIs()); // what we write is valid 3.0
-    QCOMPARE(std::count(out.begin(), out.end(), '\n'), std::ptrdiff_t(std::count(out.begin(), out.end(), '\r')));
+    QCOMPARE(std::count(out.begin(), out.end(), '\n'),
+             std::ptrdiff_t(std::count(out.begin(), out.end(), '\r')));
     QVERIFY(out.find("VERSION:3.0\r\n") != std::string::npos);
 }
 
@@ -212,6 +234,33 @@ void TestVCardWriter::makesCardsFromProperties()
                         "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\n"
                         "NOTE;X-LANG=\"en;gb\":two\\nlines\\; with\\, marks\\\\\r\nEND:VCARD\r\n"));
     QCOMPARE(card.find("NOTE")->text(), std::string("two\nlines; with, marks\\"));
+}
+
+void TestVCardWriter::streamsCardByCard()
+{
+    const ParseResult parsed =
+        VCardSerialization::parse(std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nEND:VCARD\r\n"
+                                              "BEGIN:VCARD\nVERSION:2.1\nN:B\nEND:VCARD\n"
+                                              "BEGIN:VCARD\r\nVERSION:3.0\r\nN:C;;;;\r\nFN:C\r\nEND:VCARD"));
+    std::string whole;
+    QVERIFY(VCardSerialization::serialize(parsed.cards, whole));
+    std::string streamed;
+    int chunks = 0;
+    QVERIFY(VCardSerialization::serialize(parsed.cards, [&](std::string_view chunk) {
+        streamed += chunk;
+        ++chunks;
+        return true;
+    }));
+    QCOMPARE(streamed, whole);
+    QCOMPARE(chunks, 3);
+
+    // A writer that fails stops the export with a reason.
+    std::string error;
+    int calls = 0;
+    QVERIFY(!VCardSerialization::serialize(
+        parsed.cards, [&](std::string_view) { return ++calls < 2; }, &error));
+    QCOMPARE(calls, 2);
+    QCOMPARE(error, std::string("contact 2: could not be written out"));
 }
 
 QTEST_GUILESS_MAIN(TestVCardWriter)

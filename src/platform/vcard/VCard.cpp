@@ -69,7 +69,8 @@ std::vector<std::string> Property::components() const
             continue;
         }
         if (i == value.size() || value[i] == ';') {
-            parts.push_back(unescapeText(std::string_view(value).substr(start, std::min(i, value.size()) - start)));
+            parts.push_back(
+                unescapeText(std::string_view(value).substr(start, std::min(i, value.size()) - start)));
             start = i + 1;
         }
     }
@@ -108,11 +109,8 @@ std::string nameComponent(const Card &card, std::uint32_t at, std::size_t index)
 {
     if (at == 0xffffffffu)
         return {};
-    const std::optional<Property> n = Reader::propertyAt(card, at);
-    if (!n)
-        return {};
-    std::vector<std::string> parts = n->components();
-    return index < parts.size() ? std::move(parts[index]) : std::string();
+    std::optional<std::string> part = Reader::componentAt(card, at, index);
+    return part ? std::move(*part) : std::string();
 }
 
 } // namespace
@@ -131,6 +129,7 @@ std::string Card::uid() const
 {
     if (uidAt_ == kNone)
         return {};
+    // The whole value: a UID has no components, so a ';' in it is part of it.
     const std::optional<Property> p = Reader::propertyAt(*this, uidAt_);
     return p ? p->text() : std::string();
 }

@@ -92,7 +92,7 @@ struct Problem
 };
 
 // Escaping helpers of vCard 3.0 text values.
-[[nodiscard]] std::string escapeText(std::string_view text);  // \ , ; newline escaped
+[[nodiscard]] std::string escapeText(std::string_view text);   // \ , ; newline escaped
 [[nodiscard]] std::string unescapeText(std::string_view text); // the reverse; unknown escapes kept
 
 } // namespace pellumo::vcard

@@ -4,6 +4,7 @@
 #include "platform/vcard/VCardWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pellumo::vcard {
 
@@ -27,8 +28,8 @@ bool isBase64Line(std::string_view s)
     if (s.empty())
         return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-               c == '=';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/' || c == '=';
     });
 }
 
@@ -50,11 +51,11 @@ bool isEncodingToken(std::string_view s)
 // One unfolded ("logical") line of the file.
 struct LogicalLine
 {
-    std::string_view text; // valid until the next call of Scanner::next
-    std::size_t offset = 0; // of its first octet
-    std::size_t end = 0;    // just after the line end of its last physical line
-    std::size_t line = 0;   // 1-based number of its first physical line
-    bool crlf = true;       // every line end in it is CRLF (or the end of the file)
+    std::string_view text;     // valid until the next call of Scanner::next
+    std::size_t offset = 0;    // of its first octet
+    std::size_t end = 0;       // just after the line end of its last physical line
+    std::size_t line = 0;      // 1-based number of its first physical line
+    bool crlf = true;          // every line end in it is CRLF (or the end of the file)
     bool softBreakCut = false; // a quoted-printable soft break ran into BEGIN/END:VCARD
 };
 
@@ -95,7 +96,8 @@ public:
             const Physical q = physical(pos_);
             const std::string_view nextText = bytes_.substr(pos_, q.contentEnd - pos_);
             if (!current.empty() && current.back() == '=' && encodingIs(1)) {
-                if (startsWithIgnoringCase(nextText, "END:VCARD") || startsWithIgnoringCase(nextText, "BEGIN:VCARD")) {
+                if (startsWithIgnoringCase(nextText, "END:VCARD") ||
+                    startsWithIgnoringCase(nextText, "BEGIN:VCARD")) {
                     out.softBreakCut = true;
                     break;
                 }
@@ -176,23 +178,31 @@ private:
         return encoding;
     }
 
-    Physical physical(std::size_t at) const
+    Physical physical(std::size_t at)
     {
+        if (at == peekAt_)
+            return peek_; // each line is looked at once ahead and once when taken
         const char *data = bytes_.data();
         const std::size_t n = bytes_.size();
-        std::size_t i = at;
-        while (i < n && data[i] != '\n' && data[i] != '\r')
-            ++i;
-        if (i == n)
-            return {n, n, true};
-        if (data[i] == '\n')
-            return {i, i + 1, false};
-        std::size_t j = i;
-        while (j < n && data[j] == '\r')
-            ++j;
-        if (j < n && data[j] == '\n')
-            return {i, j + 1, j == i + 1};
-        return {i, i + 1, false}; // a lone CR
+        const void *lf = std::memchr(data + at, '\n', n - at);
+        const std::size_t nl = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - data) : n;
+        const void *cr = std::memchr(data + at, '\r', nl - at);
+        Physical p;
+        if (!cr) {
+            p = nl == n ? Physical{n, n, true} : Physical{nl, nl + 1, false};
+        } else {
+            const std::size_t i = static_cast<std::size_t>(static_cast<const char *>(cr) - data);
+            std::size_t j = i;
+            while (j < n && data[j] == '\r')
+                ++j;
+            if (j < n && data[j] == '\n')
+                p = {i, j + 1, j == i + 1};
+            else
+                p = {i, i + 1, false}; // a lone CR
+        }
+        peekAt_ = at;
+        peek_ = p;
+        return p;
     }
 
     void advance(const Physical &p)
@@ -205,6 +215,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t lineNo_;
     std::string scratch_;
+    std::size_t peekAt_ = std::string_view::npos;
+    Physical peek_{};
 };
 
 // A logical line split into its parts, before any decoding.
@@ -255,14 +267,13 @@ Shape split(std::string_view line, Parsed &out)
     return Shape::Ok;
 }
 
-
 // Single-text properties, where a vCard 2.1 ';' is a plain character. In every other property it
 // separates components (N, ADR, ORG, the X-IRMC-N reading of SOUND, X- properties ...).
 bool isSingleText(std::string_view name)
 {
-    static constexpr std::string_view kNames[] = {"FN",  "NOTE",   "TITLE",  "ROLE",        "LABEL", "EMAIL", "URL",
-                                                  "TEL", "UID",    "MAILER", "SORT-STRING", "CLASS", "NICKNAME",
-                                                  "BDAY", "REV",   "PRODID", "TZ",          "KEY",   "CATEGORIES"};
+    static constexpr std::string_view kNames[] = {
+        "FN",          "NOTE",  "TITLE",    "ROLE", "LABEL", "EMAIL",  "URL", "TEL", "UID",       "MAILER",
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -362,9 +373,9 @@ struct RawLine
     std::size_t length = 0;
     std::size_t arenaAt = std::string::npos;
     std::size_t line = 0;
-    bool plain = false;     // nothing to decode that could fail: no encoding, charset or data: URI
+    bool plain = false; // nothing to decode that could fail: no encoding, charset or data: URI
     bool hasNested = false;
-    std::string nested;     // for an AGENT holding a 2.1 nested card: that card as escaped 3.0 text
+    std::string nested; // for an AGENT holding a 2.1 nested card: that card as escaped 3.0 text
 };
 
 struct OpenCard
@@ -375,10 +386,10 @@ struct OpenCard
     std::string arena;
     std::string version;
     int versions = 0;
-    bool clean = true;     // no blank line, no nesting, only CRLF line ends
-    bool problem = false;  // a problem was reported inside it
-    int agentOf = -1;      // index of the AGENT line of the parent that this card belongs to
-    bool strict = true;    // every plain line is valid 3.0 (no bare 2.1 parameters)
+    bool clean = true;    // no blank line, no nesting, only CRLF line ends
+    bool problem = false; // a problem was reported inside it
+    int agentOf = -1;     // index of the AGENT line of the parent that this card belongs to
+    bool strict = true;   // every plain line is valid 3.0 (no bare 2.1 parameters)
     bool hasN = false;
     bool hasFN = false;
     std::size_t nAt = std::string::npos;
@@ -396,8 +407,8 @@ public:
     // was left of it where the card stood, so that it nests exactly as it did in the file.
     Run(std::string_view bytes, std::string_view file, std::size_t firstLine, std::vector<Problem> *problems,
         bool wantProperties, std::size_t maxDepth = kMaxDepth)
-        : bytes_(bytes), file_(file), firstLine_(firstLine), problems_(problems), wantProperties_(wantProperties),
-          maxDepth_(maxDepth)
+        : bytes_(bytes), file_(file), firstLine_(firstLine), problems_(problems),
+          wantProperties_(wantProperties), maxDepth_(maxDepth)
     {
     }
 
@@ -416,9 +427,11 @@ public:
                 continue;
             }
             const Shape shape = split(l.text, parsed);
-            const bool isBegin = shape == Shape::Ok && parsed.group.empty() && equalsIgnoringCase(parsed.name, "BEGIN") &&
+            const bool isBegin = shape == Shape::Ok && parsed.group.empty() &&
+                                 equalsIgnoringCase(parsed.name, "BEGIN") &&
                                  equalsIgnoringCase(trim(parsed.value), "VCARD");
-            const bool isEnd = shape == Shape::Ok && parsed.group.empty() && equalsIgnoringCase(parsed.name, "END") &&
+            const bool isEnd = shape == Shape::Ok && parsed.group.empty() &&
+                               equalsIgnoringCase(parsed.name, "END") &&
                                equalsIgnoringCase(trim(parsed.value), "VCARD");
             if (stack_.empty()) {
                 if (isBegin) {
@@ -449,8 +462,9 @@ public:
                     open(l);
                     continue;
                 }
-                if (!top.lines.empty() && !top.lines.back().hasNested && isEmptyAgent(textOf(top, top.lines.back())) &&
-                    top.version != "3.0" && top.version != "4.0") {
+                if (!top.lines.empty() && !top.lines.back().hasNested &&
+                    isEmptyAgent(textOf(top, top.lines.back())) && top.version != "3.0" &&
+                    top.version != "4.0") {
                     const int agent = static_cast<int>(top.lines.size()) - 1;
                     top.clean = false;
                     open(l);
@@ -489,7 +503,8 @@ public:
                 }
                 continue;
             }
-            if (parsed.group.empty() && (equalsIgnoringCase(parsed.name, "BEGIN") || equalsIgnoringCase(parsed.name, "END"))) {
+            if (parsed.group.empty() &&
+                (equalsIgnoringCase(parsed.name, "BEGIN") || equalsIgnoringCase(parsed.name, "END"))) {
                 report(l.line, "unexpected " + std::string(l.text.substr(0, 40)) + ", ignored");
                 top.problem = true;
                 continue;
@@ -522,8 +537,8 @@ public:
     }
 
     // Decodes one raw line with the card's rules. False when the property is dropped.
-    bool decode(std::string_view line, std::size_t lineNo, const std::string *nested, Rules rules, bool v40, Property &p,
-                bool &strict30, bool &problem)
+    bool decode(std::string_view line, std::size_t lineNo, const std::string *nested, Rules rules, bool v40,
+                Property &p, bool &strict30, bool &problem)
     {
         Parsed parsed;
         if (split(line, parsed) != Shape::Ok)
@@ -580,6 +595,19 @@ public:
         lastWasBare_ = false;
         if (!charset.empty() && !equalsIgnoringCase(charset, "UTF-8"))
             strict30 = false;
+        for (Parameter &param : p.parameters)
+            for (std::string &v : param.values)
+                if (!text::isValidUtf8(v)) {
+                    std::string converted;
+                    if (charset.empty() || !text::toUtf8(v, charset, converted)) {
+                        report(lineNo,
+                               "invalid UTF-8 in a parameter of " + p.name + ", read as Windows-1252");
+                        problem = true;
+                        converted.clear();
+                        text::windows1252ToUtf8(v, converted);
+                    }
+                    v = std::move(converted);
+                }
 
         std::string bytes;
         bool quotedPrintable = false;
@@ -590,7 +618,8 @@ public:
         } else if (encoding == "B" || encoding == "BASE64") {
             if (encoding != "B")
                 strict30 = false;
-            if (!text::base64Decode(parsed.value, p.value)) {
+            if (!(decodeBinary_ ? text::base64Decode(parsed.value, p.value)
+                                : text::base64Valid(parsed.value))) {
                 report(lineNo, "bad base64 in " + p.name + ", property dropped");
                 problem = true;
                 return false;
@@ -647,18 +676,6 @@ public:
             problem = true;
             text::windows1252ToUtf8(source, utf8);
         }
-        for (Parameter &param : p.parameters)
-            for (std::string &v : param.values)
-                if (!text::isValidUtf8(v)) {
-                    std::string converted;
-                    if (charset.empty() || !text::toUtf8(v, charset, converted)) {
-                        report(lineNo, "invalid UTF-8 in a parameter of " + p.name + ", read as Windows-1252");
-                        problem = true;
-                        converted.clear();
-                        text::windows1252ToUtf8(v, converted);
-                    }
-                    v = std::move(converted);
-                }
         if (rules == Rules::V21)
             p.value = from21(utf8, !isSingleText(p.name), p.name == "CATEGORIES" || p.name == "NICKNAME");
         else if (quotedPrintable || utf8.find_first_of("\r\n") != std::string::npos)
@@ -677,12 +694,14 @@ public:
             report(card.line, "card without VERSION");
             card.problem = true;
         }
-        const Rules rules = card.version == "2.1" || card.version == "2.0" || card.version.empty() ? Rules::V21 : Rules::V30;
+        const Rules rules =
+            card.version == "2.1" || card.version == "2.0" || card.version.empty() ? Rules::V21 : Rules::V30;
         const bool v40 = card.version == "4.0";
         bool strict30 = card.clean && card.strict && card.version == "3.0" && card.versions == 1;
         const std::string_view bytes = bytes_.substr(card.begin, end - card.begin);
         const bool nested = card.agentOf >= 0 && !stack_.empty();
         const bool wantProperties = wantProperties_ || nested;
+        decodeBinary_ = wantProperties; // else checking the base64 is enough
         // Plain lines of a card whose bytes are valid UTF-8 cannot fail to decode: when only the
         // problems are wanted, they need no decoding at all.
         const bool utf8 = wantProperties || text::isValidUtf8(bytes);
@@ -694,8 +713,8 @@ public:
             if (!wantProperties && utf8 && raw.plain)
                 continue;
             bool problem = false;
-            const bool kept = decode(textOf(card, raw), raw.line, raw.hasNested ? &raw.nested : nullptr, rules, v40, p,
-                                     strict30, problem);
+            const bool kept = decode(textOf(card, raw), raw.line, raw.hasNested ? &raw.nested : nullptr,
+                                     rules, v40, p, strict30, problem);
             card.problem = card.problem || problem;
             if (kept && wantProperties)
                 props.push_back(std::move(p));
@@ -734,7 +753,8 @@ public:
         result.line = card.line;
         result.depth_ = static_cast<std::uint8_t>(stack_.size() + 1);
         result.source.assign(bytes);
-        result.asIs_ = strict30 && !card.problem && card.hasN && card.hasFN && (wantProperties ? text::isValidUtf8(bytes) : utf8);
+        result.asIs_ = strict30 && !card.problem && card.hasN && card.hasFN &&
+                       (wantProperties ? text::isValidUtf8(bytes) : utf8);
         recycle(card);
         (*sink_)(std::move(result), std::move(props));
     }
@@ -742,8 +762,9 @@ public:
 private:
     std::string_view textOf(const OpenCard &card, const RawLine &raw) const
     {
-        return raw.arenaAt == std::string::npos ? bytes_.substr(raw.offset, raw.length)
-                                                : std::string_view(card.arena).substr(raw.arenaAt, raw.length);
+        return raw.arenaAt == std::string::npos
+                   ? bytes_.substr(raw.offset, raw.length)
+                   : std::string_view(card.arena).substr(raw.arenaAt, raw.length);
     }
 
     // True when decoding the line cannot report a problem beyond invalid UTF-8 (no encoding, no
@@ -760,8 +781,8 @@ private:
                 continue;
             }
             const std::string_view name = trim(param.substr(0, eq));
-            if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar) || equalsIgnoringCase(name, "ENCODING") ||
-                equalsIgnoringCase(name, "CHARSET"))
+            if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar) ||
+                equalsIgnoringCase(name, "ENCODING") || equalsIgnoringCase(name, "CHARSET"))
                 plain = false;
         }
         if (startsWithIgnoringCase(trim(parsed.value), "data:"))
@@ -781,7 +802,8 @@ private:
     static bool isEmptyAgent(std::string_view line)
     {
         Parsed parsed;
-        return split(line, parsed) == Shape::Ok && equalsIgnoringCase(parsed.name, "AGENT") && trim(parsed.value).empty();
+        return split(line, parsed) == Shape::Ok && equalsIgnoringCase(parsed.name, "AGENT") &&
+               trim(parsed.value).empty();
     }
 
     static void splitValues(std::string_view raw, bool v40, std::vector<std::string> &out)
@@ -829,12 +851,14 @@ private:
     const std::function<void(Card &&, std::vector<Property> &&)> *sink_ = nullptr;
     bool lastWasBare_ = false;
     bool wantProperties_;
+    bool decodeBinary_ = true;
     std::size_t maxDepth_;
     std::vector<RawLine> spareLines_;
     std::string spareArena_;
 };
 
-std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems)
+std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file,
+                                  std::vector<Problem> *problems)
 {
     // A UTF-8 byte order mark is not part of the first card.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -842,7 +866,8 @@ std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file,
     std::vector<Card> cards;
     // Room for every card up front: growing the vector would briefly need twice its memory.
     std::size_t estimate = 0;
-    for (std::size_t at = bytes.find("BEGIN:"); at != std::string_view::npos; at = bytes.find("BEGIN:", at + 6))
+    for (std::size_t at = bytes.find("BEGIN:"); at != std::string_view::npos;
+         at = bytes.find("BEGIN:", at + 6))
         ++estimate;
     cards.reserve(estimate);
     bool nested = false;
@@ -856,7 +881,8 @@ std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file,
     Run run(bytes, file, 1, problems, false);
     run.read(sink);
     if (nested)
-        std::stable_sort(cards.begin(), cards.end(), [](const Card &a, const Card &b) { return a.line < b.line; });
+        std::stable_sort(cards.begin(), cards.end(),
+                         [](const Card &a, const Card &b) { return a.line < b.line; });
     if (problems)
         std::stable_sort(problems->begin(), problems->end(),
                          [](const Problem &a, const Problem &b) { return a.line < b.line; });
@@ -868,7 +894,8 @@ std::vector<Property> Reader::properties(const Card &card)
     std::vector<Property> result;
     std::size_t first = 0;
     bool found = false;
-    std::function<void(Card &&, std::vector<Property> &&)> sink = [&](Card &&c, std::vector<Property> &&props) {
+    std::function<void(Card &&, std::vector<Property> &&)> sink = [&](Card &&c,
+                                                                      std::vector<Property> &&props) {
         // Cards nested without AGENT come out before their parent; the card itself starts the source.
         if (!found && c.line == first) {
             result = std::move(props);
@@ -880,6 +907,42 @@ std::vector<Property> Reader::properties(const Card &card)
     Run run(card.source, {}, first, nullptr, true, Run::kMaxDepth - (depth - 1));
     run.read(sink);
     return result;
+}
+
+std::optional<std::string> Reader::componentAt(const Card &card, std::uint32_t offset, std::size_t index)
+{
+    if (offset >= card.source.size())
+        return std::nullopt;
+    // The common case, a 3.0 or 4.0 line without parameters or anything to decode, is read in place.
+    const bool v21 = card.version == "2.1" || card.version == "2.0" || card.version.empty();
+    if (!v21) {
+        Scanner scanner(std::string_view(card.source).substr(offset), card.line);
+        LogicalLine l;
+        Parsed parsed;
+        if (scanner.next(l) && split(l.text, parsed) == Shape::Ok && parsed.params.empty() &&
+            text::isValidUtf8(parsed.value) && !startsWithIgnoringCase(parsed.value, "data:")) {
+            const std::string_view value = parsed.value;
+            std::size_t start = 0, part = 0;
+            for (std::size_t i = 0; i <= value.size(); ++i) {
+                if (i < value.size() && value[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (i >= value.size() || value[i] == ';') {
+                    if (part == index)
+                        return unescapeText(value.substr(start, std::min(i, value.size()) - start));
+                    ++part;
+                    start = i + 1;
+                }
+            }
+            return std::string();
+        }
+    }
+    std::optional<Property> p = propertyAt(card, offset);
+    if (!p)
+        return std::nullopt;
+    std::vector<std::string> parts = p->components();
+    return index < parts.size() ? std::move(parts[index]) : std::string();
 }
 
 std::optional<Property> Reader::propertyAt(const Card &card, std::uint32_t offset)
@@ -894,7 +957,8 @@ std::optional<Property> Reader::propertyAt(const Card &card, std::uint32_t offse
     Property p;
     bool strict = true, problem = false;
     const bool v21 = card.version == "2.1" || card.version == "2.0" || card.version.empty();
-    if (!run.decode(l.text, l.line, nullptr, v21 ? Rules::V21 : Rules::V30, card.version == "4.0", p, strict, problem))
+    if (!run.decode(l.text, l.line, nullptr, v21 ? Rules::V21 : Rules::V30, card.version == "4.0", p, strict,
+                    problem))
         return std::nullopt;
     return p;
 }

@@ -47,7 +47,8 @@ ParseResult VCardSerialization::parseFile(const std::filesystem::path &path, boo
             error = std::strerror(errno);
         } else {
             std::error_code ec;
-            const auto size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+            const auto size =
+                std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
             if (!ec && size > 0)
                 bytes.reserve(static_cast<std::size_t>(size));
             char buffer[65536];
@@ -84,6 +85,34 @@ bool VCardSerialization::serialize(const std::vector<Card> &cards, std::string &
         }
     }
     out = std::move(result);
+    return true;
+}
+
+bool VCardSerialization::serialize(const std::vector<Card> &cards,
+                                   const std::function<bool(std::string_view)> &write, std::string *error)
+{
+    std::string buffer;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const Card &card = cards[i];
+        bool written;
+        if (card.writtenAsIs() && !card.source.empty() && card.source.back() == '\n') {
+            written = write(card.source);
+        } else {
+            buffer.clear();
+            std::string reason;
+            if (!Writer::write(card, buffer, &reason)) {
+                if (error)
+                    *error = "contact " + std::to_string(i + 1) + ": " + reason;
+                return false;
+            }
+            written = write(buffer);
+        }
+        if (!written) {
+            if (error)
+                *error = "contact " + std::to_string(i + 1) + ": could not be written out";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/vcard/VCard.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,15 @@ public:
 
     // Writes the cards, in order, as one vCard 3.0 file (UTF-8, CRLF, folded at 75 octets).
     // Returns false and sets *error when a card cannot be written.
-    [[nodiscard]] static bool serialize(const std::vector<Card> &cards, std::string &out, std::string *error = nullptr);
+    [[nodiscard]] static bool serialize(const std::vector<Card> &cards, std::string &out,
+                                        std::string *error = nullptr);
+    // The same, handed to `write` card by card (a card written as it came is passed without a
+    // copy), for writing a large file without holding it in memory. Stops and returns false when
+    // a card cannot be written or `write` returns false; what was written before stays written, so
+    // write to a temporary file and keep it only on success.
+    [[nodiscard]] static bool serialize(const std::vector<Card> &cards,
+                                        const std::function<bool(std::string_view)> &write,
+                                        std::string *error = nullptr);
 };
 
 } // namespace pellumo::vcard

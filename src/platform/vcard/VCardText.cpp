@@ -138,8 +138,28 @@ std::size_t utf8Prefix(std::string_view bytes, std::size_t limit)
     return i;
 }
 
+bool base64Valid(std::string_view in)
+{
+    // The same acceptance as base64Decode, without producing the bytes.
+    int bits = 0;
+    bool padding = false;
+    for (char c : in) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        if (kBase64[static_cast<unsigned char>(c)] < 0 || padding)
+            return false;
+        bits = (bits + 6) % 8;
+    }
+    return bits < 6;
+}
+
 bool base64Decode(std::string_view in, std::string &out)
 {
+    out.reserve(out.size() + in.size() / 4 * 3 + 3);
     std::uint32_t buffer = 0;
     int bits = 0;
     bool padding = false;

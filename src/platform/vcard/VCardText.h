@@ -17,6 +17,8 @@ namespace pellumo::vcard::text {
 // Appends the decoded bytes to `out`. Whitespace is skipped. Returns false on a character outside
 // the base64 alphabet or a misplaced '='; `out` then holds what was decoded before it.
 [[nodiscard]] bool base64Decode(std::string_view in, std::string &out);
+// Whether base64Decode would accept `in`.
+[[nodiscard]] bool base64Valid(std::string_view in);
 void base64Encode(std::string_view in, std::string &out);
 
 // Quoted-printable: "=XX" becomes the octet, soft breaks must already be gone. An '=' that starts

@@ -13,7 +13,8 @@ constexpr std::size_t kLineLimit = 75;
 bool isValidName(std::string_view name)
 {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
 }
 
@@ -75,7 +76,8 @@ bool appendProperty(const Property &p, std::string &line, std::string *error)
 {
     if (!isValidName(p.name) || (!p.group.empty() && !isValidName(p.group))) {
         if (error)
-            *error = "property name \"" + (p.group.empty() ? p.name : p.group + "." + p.name) + "\" is not valid";
+            *error =
+                "property name \"" + (p.group.empty() ? p.name : p.group + "." + p.name) + "\" is not valid";
         return false;
     }
     line.clear();
@@ -93,7 +95,8 @@ bool appendProperty(const Property &p, std::string &line, std::string *error)
                 *error = "parameter name \"" + param.name + "\" of " + p.name + " is not valid";
             return false;
         }
-        if (p.binary && (text::equalsIgnoringCase(param.name, "VALUE") || text::equalsIgnoringCase(param.name, "ENCODING")))
+        if (p.binary && (text::equalsIgnoringCase(param.name, "VALUE") ||
+                         text::equalsIgnoringCase(param.name, "ENCODING")))
             continue;
         if (text::equalsIgnoringCase(param.name, "TYPE"))
             hasType = true;
@@ -196,8 +199,10 @@ void Writer::appendFolded(std::string_view line, std::string &out)
 
 bool Writer::writeProperties(const std::vector<Property> &properties, std::string &out, std::string *error)
 {
-    const bool hasN = std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "N"; });
-    const bool hasFN = std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "FN"; });
+    const bool hasN =
+        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "N"; });
+    const bool hasFN =
+        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "FN"; });
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     if (!hasN)
         appendFolded("N:" + derivedName(properties), card);
