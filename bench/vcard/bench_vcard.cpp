@@ -223,15 +223,27 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
                 std::abort();
         },
         runs);
-    // Pass-through writing streamed to the file, as an export does.
+    // Pass-through writing streamed to the file through a 1 MB buffer, as an export does.
     const double write = seconds(
         [&] {
-            FILE *f = std::fopen(out.c_str(), "wb");
-            std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
-            const bool ok = VCardSerialization::serialize(parsed.cards, [f](std::string_view chunk) {
-                return std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            std::string buffer;
+            buffer.reserve(1 << 20);
+            auto flush = [&] {
+                const bool ok =
+                    ::write(fd, buffer.data(), buffer.size()) == static_cast<ssize_t>(buffer.size());
+                buffer.clear();
+                return ok;
+            };
+            const bool ok = VCardSerialization::serialize(parsed.cards, [&](std::string_view chunk) {
+                if (buffer.size() + chunk.size() > buffer.capacity() && !flush())
+                    return false;
+                if (chunk.size() >= buffer.capacity())
+                    return ::write(fd, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+                buffer += chunk;
+                return true;
             });
-            if (!ok || std::fclose(f) != 0)
+            if (!ok || !flush() || ::close(fd) != 0)
                 std::abort();
         },
         runs);
