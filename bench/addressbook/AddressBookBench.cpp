@@ -316,6 +316,8 @@ int main(int argc, char *argv[])
     // The same without the view, to tell the model's share from the view's.
     model->setSearchText({});
     bench.m_view.rootObject()->setProperty("model", QVariant());
+    if (model->selectedCount() > 0)
+        model->toggleSelectAll(); // all were selected: this clears, so that the rounds below select
     QList<double> modelOnly;
     for (int round = 0; round < 5; ++round) {
         modelOnly.append(bench.stepMs([&] { model->toggleSelectAll(); }));
