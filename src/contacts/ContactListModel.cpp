@@ -54,7 +54,7 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
     case FamilyNameRole:
         return contact.familyName;
     case SelectedRole:
-        return m_viewModel->selectedIDs().contains(contact.identifier);
+        return m_viewModel->isSelected(contact.identifier);
     default:
         return {};
     }

@@ -164,9 +164,10 @@ QList<Contact> MenuViewModel::filteredContacts() const
 
 QString MenuViewModel::exportButtonTitle() const
 {
-    if (m_selectedIDs.isEmpty())
+    const int count = selectedCount();
+    if (count == 0)
         return QStringLiteral("Export selected");
-    return QStringLiteral("Export %1 selected").arg(m_selectedIDs.size());
+    return QStringLiteral("Export %1 selected").arg(count);
 }
 
 void MenuViewModel::checkPermission()
@@ -252,6 +253,12 @@ void MenuViewModel::append(Batch &&batch)
     m_displayNames.append(std::move(batch.displayNames));
     m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
                       std::make_move_iterator(batch.sortKeys.end()));
+    if (!m_markedAreSelected) {
+        // Selected are the contacts loaded at select-all (and those tapped since), not these.
+        for (qsizetype i = first; i < first + count; ++i)
+            m_marked.insert(m_contacts[i].identifier);
+        m_selectedIDsStale = true;
+    }
     emit contactsAppended(int(first), int(count));
     emit contactsChanged();
     // A load after the first one: keep the list in order as it grows.
@@ -321,24 +328,54 @@ void MenuViewModel::sortContacts(const std::vector<int> *precomputed)
     emit contactsChanged();
 }
 
+int MenuViewModel::selectedCount() const
+{
+    return int(m_markedAreSelected ? m_marked.size() : m_contacts.size() - m_marked.size());
+}
+
+bool MenuViewModel::isSelected(const QString &identifier) const
+{
+    return m_marked.contains(identifier) == m_markedAreSelected;
+}
+
+const QSet<QString> &MenuViewModel::selectedIDs() const
+{
+    if (m_markedAreSelected)
+        return m_marked;
+    if (m_selectedIDsStale) {
+        m_selectedIDs.clear();
+        m_selectedIDs.reserve(selectedCount());
+        for (const Contact &contact : m_contacts) {
+            if (!m_marked.contains(contact.identifier))
+                m_selectedIDs.insert(contact.identifier);
+        }
+        m_selectedIDsStale = false;
+    }
+    return m_selectedIDs;
+}
+
 void MenuViewModel::toggleSelection(const Contact &contact)
 {
-    if (!m_selectedIDs.remove(contact.identifier))
-        m_selectedIDs.insert(contact.identifier);
+    if (!m_marked.remove(contact.identifier))
+        m_marked.insert(contact.identifier);
+    m_selectedIDsStale = true;
     emit selectedIDsChanged();
 }
 
 void MenuViewModel::toggleSelectAll()
 {
-    if (m_selectedIDs.size() == m_contacts.size()) {
-        if (m_selectedIDs.isEmpty())
+    if (selectedCount() == m_contacts.size()) {
+        if (m_contacts.isEmpty())
             return;
-        m_selectedIDs.clear();
+        m_marked.clear();
+        m_markedAreSelected = true;
     } else {
-        m_selectedIDs.reserve(m_contacts.size());
-        for (const Contact &contact : std::as_const(m_contacts))
-            m_selectedIDs.insert(contact.identifier);
+        // Every loaded contact: nothing left out.
+        m_marked.clear();
+        m_markedAreSelected = false;
     }
+    m_selectedIDs.clear();
+    m_selectedIDsStale = true;
     emit selectedIDsChanged();
 }
 
@@ -349,7 +386,7 @@ void MenuViewModel::registerRelevantAction()
 
 void MenuViewModel::exportContacts()
 {
-    const QList<Contact> selected = ContactExporter::selectedInOrder(m_contacts, m_selectedIDs);
+    const QList<Contact> selected = ContactExporter::selectedInOrder(m_contacts, selectedIDs());
     const QUrl target = ContactExporter::outputFileURL();
     QString error;
     bool written = false;

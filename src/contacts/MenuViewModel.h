@@ -59,8 +59,11 @@ public:
     void setShouldShowAlert(bool show);
     [[nodiscard]] const QList<Contact> &contacts() const { return m_contacts; }
     [[nodiscard]] int contactCount() const { return int(m_contacts.size()); }
-    [[nodiscard]] const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
-    [[nodiscard]] int selectedCount() const { return int(m_selectedIDs.size()); }
+    // The identifiers of the selected contacts. Built on demand (for the export): the model keeps
+    // the selection in a form in which select-all costs nothing at 100,000 contacts.
+    [[nodiscard]] const QSet<QString> &selectedIDs() const;
+    [[nodiscard]] bool isSelected(const QString &identifier) const;
+    [[nodiscard]] int selectedCount() const;
     [[nodiscard]] const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
 
@@ -127,7 +130,12 @@ private:
     State m_state = State::PermissionPending;
     bool m_shouldShowAlert = false;
     QList<Contact> m_contacts;
-    QSet<QString> m_selectedIDs;
+    // The selection is `m_marked` (m_markedAreSelected) or every loaded contact except `m_marked`
+    // (!m_markedAreSelected). Either way m_marked only holds identifiers of loaded contacts.
+    QSet<QString> m_marked;
+    bool m_markedAreSelected = true;
+    mutable QSet<QString> m_selectedIDs; // selectedIDs(), built when asked for
+    mutable bool m_selectedIDsStale = false;
     QString m_searchText;
 
     // Derived from m_contacts when a contact arrives; the names never change afterwards.

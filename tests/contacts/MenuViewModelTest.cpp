@@ -347,6 +347,39 @@ private slots:
         QVERIFY(!list->index(9).data(ContactListModel::SelectedRole).toBool());
     }
 
+    // Select-all during a load selects the contacts loaded so far, not those that arrive later.
+    void selectAllWhileLoading()
+    {
+        auto store = std::make_shared<FakeContactStore>(people({"Cy|", "Al|", "Bo|", "Di|"}));
+        store->holdAfter = 2;
+        auto openGate = qScopeGuard([&] { store->gate.release(); });
+        ContactsAccess::setAuthorizationStatus(Status::Authorized);
+        MenuViewModel model(store);
+        model.checkPermission();
+        QVERIFY(store->held.tryAcquire(1, 5000));
+        QTRY_COMPARE(model.contactCount(), 2);
+        model.toggleSelectAll();
+        openGate.dismiss();
+        store->gate.release();
+        QTRY_COMPARE(model.state(), State::ShowingContacts);
+        QCOMPARE(model.selectedCount(), 2);
+        QCOMPARE(model.exportButtonTitle(), QStringLiteral("Export 2 selected"));
+        const QSet<QString> expected{store->contacts[0].identifier, store->contacts[1].identifier};
+        QCOMPARE(model.selectedIDs(), expected);
+        QCOMPARE(shownNames(model.filteredContactsModel()), (QStringList{"Al ", "Bo ", "Cy ", "Di "}));
+        QVERIFY(model.filteredContactsModel()->index(2).data(ContactListModel::SelectedRole).toBool());
+        QVERIFY(!model.filteredContactsModel()->index(3).data(ContactListModel::SelectedRole).toBool());
+        // Not all are selected: the next press selects the rest, the one after clears.
+        model.toggleSelectAll();
+        QCOMPARE(model.selectedCount(), 4);
+        model.filteredContactsModel()->toggleSelection(0);
+        QCOMPARE(model.selectedIDs().size(), 3);
+        QVERIFY(!model.selectedIDs().contains(store->contacts[1].identifier));
+        model.toggleSelectAll();
+        model.toggleSelectAll();
+        QVERIFY(model.selectedIDs().isEmpty());
+    }
+
     void selectAllWithNothingLoaded()
     {
         auto model = loaded(std::make_shared<FakeContactStore>());
