@@ -4,8 +4,15 @@
 #include "platform/EdsContactStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace pellumo {
@@ -107,6 +114,56 @@ private:
     GObjectPtr<EBookClient> m_client;
 };
 
+// Folders where the service keeps the photos it was given: the local books under the data
+// directory, the caches of remote books under the cache directory.
+QStringList servicePhotoFolders()
+{
+    QStringList folders;
+    for (auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericCacheLocation}) {
+        const QString folder = QFileInfo(QStandardPaths::writableLocation(location) + QStringLiteral("/evolution"))
+                                   .canonicalFilePath();
+        if (!folder.isEmpty())
+            folders.append(folder + QLatin1Char('/'));
+    }
+    return folders;
+}
+
+// The service stores an inline photo as a file of its own and leaves a file: link in the card.
+// A link means nothing to whoever receives the export, so such photos go back into the card.
+// Links to files anywhere else are left as they are: a card must not pull an arbitrary local
+// file into an export.
+void inlineServicePhotos(EContact *card, const QStringList &folders)
+{
+    for (EContactField which : {E_CONTACT_PHOTO, E_CONTACT_LOGO}) {
+        auto *photo = static_cast<EContactPhoto *>(e_contact_get(card, which));
+        if (!photo)
+            continue;
+        if (photo->type == E_CONTACT_PHOTO_TYPE_URI && photo->data.uri) {
+            const QUrl url(QString::fromUtf8(photo->data.uri));
+            const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
+            const bool own = !path.isEmpty() && std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
+                return path.startsWith(f);
+            });
+            QFile file(path);
+            if (own && file.open(QIODevice::ReadOnly)) {
+                QByteArray bytes = file.readAll();
+                gchar *contentType = g_content_type_guess(nullptr, reinterpret_cast<const guchar *>(bytes.constData()),
+                                                          gsize(bytes.size()), nullptr);
+                gchar *mimeType = g_content_type_get_mime_type(contentType);
+                EContactPhoto inlined{};
+                inlined.type = E_CONTACT_PHOTO_TYPE_INLINED;
+                inlined.data.inlined.mime_type = mimeType;
+                inlined.data.inlined.length = gsize(bytes.size());
+                inlined.data.inlined.data = reinterpret_cast<guchar *>(bytes.data());
+                e_contact_set(card, which, &inlined);
+                g_free(mimeType);
+                g_free(contentType);
+            }
+        }
+        e_contact_photo_free(photo);
+    }
+}
+
 Contact toContact(EContact *card)
 {
     Contact contact;
@@ -171,38 +228,70 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
     if (!client)
         return std::nullopt;
 
+    const QStringList photoFolders = servicePhotoFolders();
     QHash<QString, QByteArray> byUid;
     byUid.reserve(contacts.size());
-    constexpr qsizetype queryBatch = 100;
-    for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
-        const qsizetype count = std::min(queryBatch, contacts.size() - first);
-        // The query is built by libebook, which quotes the UIDs.
-        std::vector<EBookQuery *> tests;
-        for (qsizetype i = first; i < first + count; ++i) {
-            tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
-                                                    contacts[i].handle.location.toUtf8().constData()));
-        }
-        EBookQuery *query = e_book_query_or(gint(tests.size()), tests.data(), TRUE);
-        gchar *expression = e_book_query_to_string(query);
-        e_book_query_unref(query);
-        GSList *found = nullptr;
-        ErrorPtr failure;
-        const gboolean ok =
-            e_book_client_get_contacts_sync(client, expression, &found, nullptr, &failure.error);
-        g_free(expression);
-        if (!ok) {
-            if (error)
-                *error = tr("Reading the address book failed: %1").arg(failure.message());
-            return std::nullopt;
-        }
+    const auto keep = [&](GSList *found) {
         for (GSList *item = found; item; item = item->next) {
             EContact *card = E_CONTACT(item->data);
-            // Untouched, the card is written out as the service stored it.
+            const QString uid = field(card, E_CONTACT_UID);
+            if (byUid.contains(uid))
+                continue;
+            inlineServicePhotos(card, photoFolders);
             gchar *text = e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30);
-            byUid.insert(field(card, E_CONTACT_UID), QByteArray(text));
+            byUid.insert(uid, QByteArray(text));
             g_free(text);
         }
         freeContacts(found);
+    };
+    // Runs the query (and frees it); the cards found go to *found.
+    const auto fetch = [&](EBookQuery *query, GSList **found) {
+        gchar *expression = e_book_query_to_string(query);
+        e_book_query_unref(query);
+        ErrorPtr failure;
+        const gboolean ok = e_book_client_get_contacts_sync(client, expression, found, nullptr, &failure.error);
+        g_free(expression);
+        if (!ok && error)
+            *error = tr("Reading the address book failed: %1").arg(failure.message());
+        return ok;
+    };
+
+    // A few contacts are looked up by UID, a hundred per query; a large selection is read in one
+    // query for the whole book, which the service answers many times faster than the lookups.
+    constexpr qsizetype queryBatch = 100;
+    constexpr qsizetype wholeBookFrom = 1000;
+    if (contacts.size() >= wholeBookFrom) {
+        QSet<QString> wanted;
+        wanted.reserve(contacts.size());
+        for (const Contact &contact : contacts)
+            wanted.insert(contact.handle.location);
+        GSList *found = nullptr;
+        if (!fetch(e_book_query_any_field_contains(""), &found))
+            return std::nullopt;
+        // Drop the cards that are not exported before their photos are read.
+        GSList *selected = nullptr;
+        for (GSList *item = found; item; item = item->next) {
+            if (wanted.contains(field(E_CONTACT(item->data), E_CONTACT_UID)))
+                selected = g_slist_prepend(selected, item->data);
+            else
+                g_object_unref(item->data);
+        }
+        g_slist_free(found);
+        keep(selected);
+    } else {
+        for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
+            const qsizetype count = std::min(queryBatch, contacts.size() - first);
+            // The query is built by libebook, which quotes the UIDs.
+            std::vector<EBookQuery *> tests;
+            for (qsizetype i = first; i < first + count; ++i) {
+                tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
+                                                        contacts[i].handle.location.toUtf8().constData()));
+            }
+            GSList *found = nullptr;
+            if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
+                return std::nullopt;
+            keep(found);
+        }
     }
 
     QList<QByteArray> cards;

@@ -237,10 +237,6 @@ private slots:
         // Photos travel inside the file: a reference to a file on this computer means nothing to
         // whoever receives the export.
         const QByteArray bytes = readAll(outputPath());
-        QEXPECT_FAIL("",
-                     "Evolution Data Server keeps photos as files in its own folder and the EDS store "
-                     "does not put them back into the card yet",
-                     Continue);
         QVERIFY2(!bytes.contains("PHOTO;VALUE=uri:file:"), "a photo was exported as a local file reference");
     }
 
