@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>Das Adressbuch hat nicht alle Karten zurückgegeben</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>Die Karte von „%1“ kann nicht mehr gelesen werden</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Eine Karte konnte nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>ContactStore</name>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
@@ -67,6 +82,33 @@
     <message>
         <source>The question was closed without an answer</source>
         <translation>Die Frage wurde ohne Antwort geschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>EdsContactStore</name>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>Der Adressbuchdienst ist nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>Der Adressbuchdienst hat kein Adressbuch „%1“</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Das Adressbuch kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>Das Adressbuch konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>Der Kontakt %1 ist nicht mehr im Adressbuch</translation>
     </message>
 </context>
 <context>
@@ -254,9 +296,6 @@
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
-</context>
-<context>
-    <name>pellumo</name>
     <message>
         <source>%1 stopped unexpectedly</source>
         <translation>%1 wurde unerwartet beendet</translation>
@@ -281,54 +320,6 @@
         <source>%1 failed: %2</source>
         <translation>%1 fehlgeschlagen: %2</translation>
     </message>
-</context>
-<context>
-    <name>pellumo::ContactExporter</name>
-    <message>
-        <source>The address book did not give back every card</source>
-        <translation>Das Adressbuch hat nicht alle Karten zurückgegeben</translation>
-    </message>
-    <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>Die Karte von „%1“ kann nicht mehr gelesen werden</translation>
-    </message>
-    <message>
-        <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation type="vanished">Das Adressbuch hat mehrere Karten für „%1“ geliefert</translation>
-    </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>Eine Karte konnte nicht geschrieben werden: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::EdsContactStore</name>
-    <message>
-        <source>Reading the address book failed: %1</source>
-        <translation>Das Adressbuch konnte nicht gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>Der Kontakt %1 ist nicht mehr im Adressbuch</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::Session</name>
-    <message>
-        <source>The address book service is not available: %1</source>
-        <translation>Der Adressbuchdienst ist nicht verfügbar: %1</translation>
-    </message>
-    <message>
-        <source>The address book service has no address book &quot;%1&quot;</source>
-        <translation>Der Adressbuchdienst hat kein Adressbuch „%1“</translation>
-    </message>
-    <message>
-        <source>Cannot open the address book: %1</source>
-        <translation>Das Adressbuch kann nicht geöffnet werden: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::ShareSheet</name>
     <message>
         <source>Save to…</source>
         <translation>Speichern unter …</translation>
@@ -379,14 +370,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::T</name>
-    <message>
-        <source>unknown error</source>
-        <translation>unbekannter Fehler</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::VcfFileContactStore</name>
+    <name>VcfFileContactStore</name>
     <message>
         <source>%1 is a folder; use vdir: for a folder of vCards</source>
         <translation>%1 ist ein Ordner; verwende vdir: für einen Ordner mit vCards</translation>
@@ -401,7 +385,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::VdirContactStore</name>
+    <name>VdirContactStore</name>
     <message>
         <source>The address book folder %1 does not exist</source>
         <translation>Der Adressbuchordner %1 existiert nicht</translation>

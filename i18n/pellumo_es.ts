@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>La libreta de direcciones no devolvió todas las tarjetas</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>La tarjeta de «%1» ya no se puede leer</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>No se pudo escribir una tarjeta: %1</translation>
+    </message>
+</context>
+<context>
     <name>ContactStore</name>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
@@ -67,6 +82,33 @@
     <message>
         <source>The question was closed without an answer</source>
         <translation>La pregunta se cerró sin respuesta</translation>
+    </message>
+</context>
+<context>
+    <name>EdsContactStore</name>
+    <message>
+        <source>unknown error</source>
+        <translation>error desconocido</translation>
+    </message>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>El servicio de libreta de direcciones no está disponible: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>El servicio de libreta de direcciones no tiene la libreta «%1»</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>No se puede abrir la libreta de direcciones: %1</translation>
+    </message>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>No se pudo leer la libreta de direcciones: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>El contacto %1 ya no está en la libreta de direcciones</translation>
     </message>
 </context>
 <context>
@@ -254,9 +296,6 @@
         <source>All files (*)</source>
         <translation>Todos los archivos (*)</translation>
     </message>
-</context>
-<context>
-    <name>pellumo</name>
     <message>
         <source>%1 stopped unexpectedly</source>
         <translation>%1 se detuvo de forma inesperada</translation>
@@ -281,54 +320,6 @@
         <source>%1 failed: %2</source>
         <translation>%1 falló: %2</translation>
     </message>
-</context>
-<context>
-    <name>pellumo::ContactExporter</name>
-    <message>
-        <source>The address book did not give back every card</source>
-        <translation>La libreta de direcciones no devolvió todas las tarjetas</translation>
-    </message>
-    <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>La tarjeta de «%1» ya no se puede leer</translation>
-    </message>
-    <message>
-        <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation type="vanished">La libreta de direcciones devolvió varias tarjetas para «%1»</translation>
-    </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>No se pudo escribir una tarjeta: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::EdsContactStore</name>
-    <message>
-        <source>Reading the address book failed: %1</source>
-        <translation>No se pudo leer la libreta de direcciones: %1</translation>
-    </message>
-    <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>El contacto %1 ya no está en la libreta de direcciones</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::Session</name>
-    <message>
-        <source>The address book service is not available: %1</source>
-        <translation>El servicio de libreta de direcciones no está disponible: %1</translation>
-    </message>
-    <message>
-        <source>The address book service has no address book &quot;%1&quot;</source>
-        <translation>El servicio de libreta de direcciones no tiene la libreta «%1»</translation>
-    </message>
-    <message>
-        <source>Cannot open the address book: %1</source>
-        <translation>No se puede abrir la libreta de direcciones: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::ShareSheet</name>
     <message>
         <source>Save to…</source>
         <translation>Guardar en…</translation>
@@ -379,14 +370,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::T</name>
-    <message>
-        <source>unknown error</source>
-        <translation>error desconocido</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::VcfFileContactStore</name>
+    <name>VcfFileContactStore</name>
     <message>
         <source>%1 is a folder; use vdir: for a folder of vCards</source>
         <translation>%1 es una carpeta; usa vdir: para una carpeta de vCards</translation>
@@ -401,7 +385,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::VdirContactStore</name>
+    <name>VdirContactStore</name>
     <message>
         <source>The address book folder %1 does not exist</source>
         <translation>La carpeta de la libreta de direcciones %1 no existe</translation>

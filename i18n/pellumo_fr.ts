@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>Le carnet d’adresses n’a pas rendu toutes les fiches</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>La fiche de « %1 » ne peut plus être lue</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Une fiche n’a pas pu être écrite : %1</translation>
+    </message>
+</context>
+<context>
     <name>ContactStore</name>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
@@ -67,6 +82,33 @@
     <message>
         <source>The question was closed without an answer</source>
         <translation>La question a été fermée sans réponse</translation>
+    </message>
+</context>
+<context>
+    <name>EdsContactStore</name>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>Le service de carnet d’adresses n’est pas disponible : %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>Le service de carnet d’adresses n’a pas de carnet « %1 »</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Impossible d’ouvrir le carnet d’adresses : %1</translation>
+    </message>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>La lecture du carnet d’adresses a échoué : %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>Le contact %1 n’est plus dans le carnet d’adresses</translation>
     </message>
 </context>
 <context>
@@ -254,9 +296,6 @@
         <source>All files (*)</source>
         <translation>Tous les fichiers (*)</translation>
     </message>
-</context>
-<context>
-    <name>pellumo</name>
     <message>
         <source>%1 stopped unexpectedly</source>
         <translation>%1 s’est arrêté de manière inattendue</translation>
@@ -281,54 +320,6 @@
         <source>%1 failed: %2</source>
         <translation>%1 a échoué : %2</translation>
     </message>
-</context>
-<context>
-    <name>pellumo::ContactExporter</name>
-    <message>
-        <source>The address book did not give back every card</source>
-        <translation>Le carnet d’adresses n’a pas rendu toutes les fiches</translation>
-    </message>
-    <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>La fiche de « %1 » ne peut plus être lue</translation>
-    </message>
-    <message>
-        <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation type="vanished">Le carnet d’adresses a donné plusieurs fiches pour « %1 »</translation>
-    </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>Une fiche n’a pas pu être écrite : %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::EdsContactStore</name>
-    <message>
-        <source>Reading the address book failed: %1</source>
-        <translation>La lecture du carnet d’adresses a échoué : %1</translation>
-    </message>
-    <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>Le contact %1 n’est plus dans le carnet d’adresses</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::Session</name>
-    <message>
-        <source>The address book service is not available: %1</source>
-        <translation>Le service de carnet d’adresses n’est pas disponible : %1</translation>
-    </message>
-    <message>
-        <source>The address book service has no address book &quot;%1&quot;</source>
-        <translation>Le service de carnet d’adresses n’a pas de carnet « %1 »</translation>
-    </message>
-    <message>
-        <source>Cannot open the address book: %1</source>
-        <translation>Impossible d’ouvrir le carnet d’adresses : %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::ShareSheet</name>
     <message>
         <source>Save to…</source>
         <translation>Enregistrer sous…</translation>
@@ -379,14 +370,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::T</name>
-    <message>
-        <source>unknown error</source>
-        <translation>erreur inconnue</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::VcfFileContactStore</name>
+    <name>VcfFileContactStore</name>
     <message>
         <source>%1 is a folder; use vdir: for a folder of vCards</source>
         <translation>%1 est un dossier ; utilisez vdir: pour un dossier de vCards</translation>
@@ -401,7 +385,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::VdirContactStore</name>
+    <name>VdirContactStore</name>
     <message>
         <source>The address book folder %1 does not exist</source>
         <translation>Le dossier de carnet d’adresses %1 n’existe pas</translation>

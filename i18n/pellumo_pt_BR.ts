@@ -48,6 +48,21 @@
     </message>
 </context>
 <context>
+    <name>ContactExporter</name>
+    <message>
+        <source>The address book did not give back every card</source>
+        <translation>A agenda não devolveu todos os cartões</translation>
+    </message>
+    <message>
+        <source>The card of &quot;%1&quot; can no longer be read</source>
+        <translation>O cartão de “%1” não pode mais ser lido</translation>
+    </message>
+    <message>
+        <source>A card could not be written: %1</source>
+        <translation>Não foi possível gravar um cartão: %1</translation>
+    </message>
+</context>
+<context>
     <name>ContactStore</name>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
@@ -67,6 +82,33 @@
     <message>
         <source>The question was closed without an answer</source>
         <translation>A pergunta foi fechada sem resposta</translation>
+    </message>
+</context>
+<context>
+    <name>EdsContactStore</name>
+    <message>
+        <source>unknown error</source>
+        <translation>erro desconhecido</translation>
+    </message>
+    <message>
+        <source>The address book service is not available: %1</source>
+        <translation>O serviço de agenda não está disponível: %1</translation>
+    </message>
+    <message>
+        <source>The address book service has no address book &quot;%1&quot;</source>
+        <translation>O serviço de agenda não tem a agenda “%1”</translation>
+    </message>
+    <message>
+        <source>Cannot open the address book: %1</source>
+        <translation>Não foi possível abrir a agenda: %1</translation>
+    </message>
+    <message>
+        <source>Reading the address book failed: %1</source>
+        <translation>Falha ao ler a agenda: %1</translation>
+    </message>
+    <message>
+        <source>The contact %1 is no longer in the address book</source>
+        <translation>O contato %1 não está mais na agenda</translation>
     </message>
 </context>
 <context>
@@ -254,9 +296,6 @@
         <source>All files (*)</source>
         <translation>Todos os arquivos (*)</translation>
     </message>
-</context>
-<context>
-    <name>pellumo</name>
     <message>
         <source>%1 stopped unexpectedly</source>
         <translation>%1 parou inesperadamente</translation>
@@ -281,54 +320,6 @@
         <source>%1 failed: %2</source>
         <translation>%1 falhou: %2</translation>
     </message>
-</context>
-<context>
-    <name>pellumo::ContactExporter</name>
-    <message>
-        <source>The address book did not give back every card</source>
-        <translation>A agenda não devolveu todos os cartões</translation>
-    </message>
-    <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>O cartão de “%1” não pode mais ser lido</translation>
-    </message>
-    <message>
-        <source>The address book gave several cards for &quot;%1&quot;</source>
-        <translation type="vanished">A agenda devolveu vários cartões para “%1”</translation>
-    </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>Não foi possível gravar um cartão: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::EdsContactStore</name>
-    <message>
-        <source>Reading the address book failed: %1</source>
-        <translation>Falha ao ler a agenda: %1</translation>
-    </message>
-    <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>O contato %1 não está mais na agenda</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::Session</name>
-    <message>
-        <source>The address book service is not available: %1</source>
-        <translation>O serviço de agenda não está disponível: %1</translation>
-    </message>
-    <message>
-        <source>The address book service has no address book &quot;%1&quot;</source>
-        <translation>O serviço de agenda não tem a agenda “%1”</translation>
-    </message>
-    <message>
-        <source>Cannot open the address book: %1</source>
-        <translation>Não foi possível abrir a agenda: %1</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::ShareSheet</name>
     <message>
         <source>Save to…</source>
         <translation>Salvar em…</translation>
@@ -379,14 +370,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::T</name>
-    <message>
-        <source>unknown error</source>
-        <translation>erro desconhecido</translation>
-    </message>
-</context>
-<context>
-    <name>pellumo::VcfFileContactStore</name>
+    <name>VcfFileContactStore</name>
     <message>
         <source>%1 is a folder; use vdir: for a folder of vCards</source>
         <translation>%1 é uma pasta; use vdir: para uma pasta de vCards</translation>
@@ -401,7 +385,7 @@
     </message>
 </context>
 <context>
-    <name>pellumo::VdirContactStore</name>
+    <name>VdirContactStore</name>
     <message>
         <source>The address book folder %1 does not exist</source>
         <translation>A pasta da agenda %1 não existe</translation>

@@ -184,13 +184,19 @@ void inAppButtonToSheet(const QString &uri, int expected)
             std::printf("in-app: no share sheet (state %d)\n", int(model.state()));
             return;
         }
-        QTest::qWaitFor([&] { return shown; }, 5000);
+        if (!QTest::qWaitFor([&] { return shown; }, 5000)) {
+            std::printf("in-app: the share sheet never came on screen\n");
+            return;
+        }
         const double shownMs = double(timer.nsecsElapsed()) / 1e6;
         QObject::disconnect(connection);
         best = std::min(best, sheetMs);
         bestShown = std::min(bestShown, shownMs);
         ShareSheet::current()->cancel();
-        QTest::qWaitFor([] { return !Presenter::shared().isPresenting(); }, 5000);
+        if (!QTest::qWaitFor([] { return !Presenter::shared().isPresenting(); }, 5000)) {
+            std::printf("in-app: the share sheet did not close\n");
+            return;
+        }
     }
     std::printf("%-34s %9.1f ms to the sheet on screen (target < 200 ms); %.1f ms with its %d ms fade-in\n",
                 qPrintable(QStringLiteral("in-app, %1 selected (%2)").arg(expected).arg(uri.left(4))), best,

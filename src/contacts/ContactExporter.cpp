@@ -13,10 +13,11 @@ namespace pellumo {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, translated under the name of its class.
+struct ContactExporterTexts
 {
-    return QCoreApplication::translate("ContactExporter", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ContactExporter)
+};
 
 } // namespace
 
@@ -45,7 +46,7 @@ std::optional<QByteArray> ContactExporter::serialize(const ContactStore &store,
     const std::optional<QList<QByteArray>> cardData = store.cardData(contacts, &readError);
     if (!cardData || cardData->size() != contacts.size()) {
         if (error) {
-            *error = readError.isEmpty() ? tr("The address book did not give back every card") : readError;
+            *error = readError.isEmpty() ? ContactExporterTexts::tr("The address book did not give back every card") : readError;
         }
         return std::nullopt;
     }
@@ -61,7 +62,7 @@ std::optional<QByteArray> ContactExporter::serialize(const ContactStore &store,
             vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         if (!card) {
             if (error)
-                *error = tr("The card of \"%1\" can no longer be read").arg(contacts[i].identifier);
+                *error = ContactExporterTexts::tr("The card of \"%1\" can no longer be read").arg(contacts[i].identifier);
             return std::nullopt;
         }
         cards.push_back(std::move(*card));
@@ -71,7 +72,7 @@ std::optional<QByteArray> ContactExporter::serialize(const ContactStore &store,
     std::string writeError;
     if (!vcard::VCardSerialization::serialize(cards, out, &writeError)) {
         if (error)
-            *error = tr("A card could not be written: %1").arg(QString::fromStdString(writeError));
+            *error = ContactExporterTexts::tr("A card could not be written: %1").arg(QString::fromStdString(writeError));
         return std::nullopt;
     }
     return QByteArray(out.data(), qsizetype(out.size()));

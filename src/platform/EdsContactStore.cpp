@@ -19,10 +19,11 @@ namespace pellumo {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, translated under the name of its class.
+struct EdsContactStoreTexts
 {
-    return QCoreApplication::translate("EdsContactStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(EdsContactStore)
+};
 
 template <class T> struct GObjectDeleter
 {
@@ -44,7 +45,7 @@ struct ErrorPtr
     }
     [[nodiscard]] QString message() const
     {
-        return error ? QString::fromUtf8(error->message) : tr("unknown error");
+        return error ? QString::fromUtf8(error->message) : EdsContactStoreTexts::tr("unknown error");
     }
 };
 
@@ -82,7 +83,7 @@ public:
         GObjectPtr<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &failure.error));
         if (!registry) {
             if (error)
-                *error = tr("The address book service is not available: %1").arg(failure.message());
+                *error = EdsContactStoreTexts::tr("The address book service is not available: %1").arg(failure.message());
             return nullptr;
         }
         GObjectPtr<ESource> source;
@@ -95,14 +96,14 @@ public:
         }
         if (!source) {
             if (error)
-                *error = tr("The address book service has no address book \"%1\"").arg(sourceUid);
+                *error = EdsContactStoreTexts::tr("The address book service has no address book \"%1\"").arg(sourceUid);
             return nullptr;
         }
         // The local book never reports "connected": any other wait would wait that many seconds.
         EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
         if (!client) {
             if (error)
-                *error = tr("Cannot open the address book: %1").arg(failure.message());
+                *error = EdsContactStoreTexts::tr("Cannot open the address book: %1").arg(failure.message());
             return nullptr;
         }
         m_client.reset(E_BOOK_CLIENT(client));
@@ -202,7 +203,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     g_free(expression);
     if (!ok) {
         if (error)
-            *error = tr("Reading the address book failed: %1").arg(failure.message());
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
         return false;
     }
     for (GSList *item = contacts; item; item = item->next) {
@@ -252,7 +253,7 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         const gboolean ok = e_book_client_get_contacts_sync(client, expression, found, nullptr, &failure.error);
         g_free(expression);
         if (!ok && error)
-            *error = tr("Reading the address book failed: %1").arg(failure.message());
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
         return ok;
     };
 
@@ -300,7 +301,7 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         const auto it = byUid.constFind(contact.handle.location);
         if (it == byUid.constEnd()) {
             if (error) {
-                *error = tr("The contact %1 is no longer in the address book")
+                *error = EdsContactStoreTexts::tr("The contact %1 is no longer in the address book")
                              .arg(contact.givenName.isEmpty()
                                       ? contact.identifier
                                       : contact.givenName + QLatin1Char(' ') + contact.familyName);

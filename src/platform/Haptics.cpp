@@ -15,8 +15,8 @@ namespace {
 constexpr auto service = "org.sigxcpu.Feedback";
 constexpr auto path = "/org/sigxcpu/Feedback";
 
-// feedbackd plays the events of its theme. "button-pressed" and "button-released" are the
-// touch events of the event naming spec; the "quiet" profile hint asks for the haptic form of
+// feedbackd plays the events of its theme. "button-pressed" and "button-released" are its
+// standard touch events; the "quiet" profile hint asks for the haptic form of
 // them only (no sound). A heavy impact is a press, a light one the softer release.
 QString eventFor(Haptics::Style style)
 {

@@ -25,10 +25,11 @@ namespace {
 
 QPointer<ShareSheet> s_current;
 
-QString tr(const char *text)
+// The texts of this file, translated under the name of its class.
+struct ShareSheetTexts
 {
-    return QCoreApplication::translate("ShareSheet", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ShareSheet)
+};
 
 const QUrl sheetContent(QStringLiteral("qrc:/Pellumo/platform/ShareSheet.qml"));
 
@@ -37,23 +38,23 @@ QString processError(const QString &program, QProcess &process)
 {
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() == QProcess::CrashExit)
-        return tr("%1 stopped unexpectedly").arg(program);
+        return ShareSheetTexts::tr("%1 stopped unexpectedly").arg(program);
     QString reason;
     switch (process.exitCode()) {
     case 2:
-        reason = tr("the file could not be found");
+        reason = ShareSheetTexts::tr("the file could not be found");
         break;
     case 3:
-        reason = tr("no program to handle it is set up on this system");
+        reason = ShareSheetTexts::tr("no program to handle it is set up on this system");
         break;
     case 4:
-        reason = tr("the action failed");
+        reason = ShareSheetTexts::tr("the action failed");
         break;
     default:
-        reason = tr("exit status %1").arg(process.exitCode());
+        reason = ShareSheetTexts::tr("exit status %1").arg(process.exitCode());
         break;
     }
-    QString message = tr("%1 failed: %2").arg(program, reason);
+    QString message = ShareSheetTexts::tr("%1 failed: %2").arg(program, reason);
     if (!said.isEmpty())
         message += QStringLiteral(" (") + said.section(QLatin1Char('\n'), -1) + QLatin1Char(')');
     return message;
@@ -125,17 +126,17 @@ QVariantList ShareSheet::activities() const
     for (const QString &type : m_activityTypes) {
         QString title;
         if (type == saveToFiles)
-            title = tr("Save to…");
+            title = ShareSheetTexts::tr("Save to…");
         else if (type == email)
-            title = tr("Email");
+            title = ShareSheetTexts::tr("Email");
         else if (type == openWith)
-            title = tr("Open with…");
+            title = ShareSheetTexts::tr("Open with…");
         else if (type == copy)
-            title = tr("Copy");
+            title = ShareSheetTexts::tr("Copy");
         else if (type == kdeConnect)
-            title = tr("KDE Connect");
+            title = ShareSheetTexts::tr("KDE Connect");
         else if (type == bluetooth)
-            title = tr("Bluetooth");
+            title = ShareSheetTexts::tr("Bluetooth");
         list.append(QVariantMap{{QStringLiteral("type"), type}, {QStringLiteral("title"), title}});
     }
     return list;
@@ -189,7 +190,7 @@ void ShareSheet::run(const QString &activityType, const QString &program, const 
 {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
-        fail(activityType, tr("%1 is not installed").arg(program));
+        fail(activityType, ShareSheetTexts::tr("%1 is not installed").arg(program));
         return;
     }
     setRunning(activityType);
@@ -213,7 +214,7 @@ void ShareSheet::run(const QString &activityType, const QString &program, const 
                     return;
                 process->deleteLater();
                 setRunning({});
-                fail(activityType, tr("%1 could not be started: %2").arg(program, process->errorString()));
+                fail(activityType, ShareSheetTexts::tr("%1 could not be started: %2").arg(program, process->errorString()));
             });
     process->start();
 }
@@ -223,7 +224,7 @@ void ShareSheet::runKdeConnect()
     const QString program = QStringLiteral("kdeconnect-cli");
     const QString path = findProgram(program);
     if (path.isEmpty()) {
-        fail(kdeConnect, tr("%1 is not installed").arg(program));
+        fail(kdeConnect, ShareSheetTexts::tr("%1 is not installed").arg(program));
         return;
     }
     setRunning(kdeConnect);
@@ -241,7 +242,7 @@ void ShareSheet::runKdeConnect()
         const QStringList devices = QString::fromLocal8Bit(list->readAllStandardOutput())
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (devices.isEmpty()) {
-            fail(kdeConnect, tr("No KDE Connect device is reachable"));
+            fail(kdeConnect, ShareSheetTexts::tr("No KDE Connect device is reachable"));
             return;
         }
         QStringList arguments{QStringLiteral("--device"), devices.first().trimmed()};
@@ -258,14 +259,14 @@ void ShareSheet::copyToClipboard()
     for (const QString &path : localPaths()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            fail(copy, tr("Could not read %1: %2").arg(path, file.errorString()));
+            fail(copy, ShareSheetTexts::tr("Could not read %1: %2").arg(path, file.errorString()));
             return;
         }
         cards += file.readAll();
     }
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        fail(copy, tr("There is no clipboard"));
+        fail(copy, ShareSheetTexts::tr("There is no clipboard"));
         return;
     }
     auto *mime = new QMimeData;
@@ -281,13 +282,13 @@ void ShareSheet::saveTo(const QUrl &destination)
         return;
     setRunning({});
     if (!destination.isLocalFile()) {
-        fail(saveToFiles, tr("Choose a place on this computer to save to"));
+        fail(saveToFiles, ShareSheetTexts::tr("Choose a place on this computer to save to"));
         return;
     }
     const QString source = localPaths().value(0);
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(saveToFiles, tr("Could not read %1: %2").arg(source, file.errorString()));
+        fail(saveToFiles, ShareSheetTexts::tr("Could not read %1: %2").arg(source, file.errorString()));
         return;
     }
     QString error;

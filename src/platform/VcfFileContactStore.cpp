@@ -13,10 +13,11 @@ namespace pellumo {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, translated under the name of its class.
+struct VcfFileContactStoreTexts
 {
-    return QCoreApplication::translate("VcfFileContactStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(VcfFileContactStore)
+};
 
 bool lineIs(std::string_view line, std::string_view word)
 {
@@ -59,12 +60,12 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     QFile file(m_path);
     if (QFileInfo(m_path).isDir()) {
         if (error)
-            *error = tr("%1 is a folder; use vdir: for a folder of vCards").arg(m_path);
+            *error = VcfFileContactStoreTexts::tr("%1 is a folder; use vdir: for a folder of vCards").arg(m_path);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = tr("Cannot read %1: %2").arg(m_path, file.errorString());
+            *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, file.errorString());
         return false;
     }
     // Mapped, not read: the pages of photos the scan passes over are not kept.
@@ -77,7 +78,7 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
             const QByteArray bytes = file.readAll();
             if (bytes.size() != size) {
                 if (error)
-                    *error = tr("Cannot read %1: %2").arg(m_path, file.errorString());
+                    *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, file.errorString());
                 return false;
             }
             fallback.assign(bytes.constData(), std::size_t(bytes.size()));
@@ -167,7 +168,7 @@ std::optional<QList<QByteArray>> VcfFileContactStore::cardData(const QList<Conta
             file.setFileName(contact.handle.location);
             if (!file.open(QIODevice::ReadOnly)) {
                 if (error)
-                    *error = tr("Cannot read %1: %2").arg(contact.handle.location, file.errorString());
+                    *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(contact.handle.location, file.errorString());
                 return std::nullopt;
             }
         }
@@ -177,7 +178,7 @@ std::optional<QList<QByteArray>> VcfFileContactStore::cardData(const QList<Conta
         if (bytes.size() != contact.handle.length ||
             !looksLikeCard(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
             if (error) {
-                *error = tr("%1 changed since it was read; open the address book again")
+                *error = VcfFileContactStoreTexts::tr("%1 changed since it was read; open the address book again")
                              .arg(contact.handle.location);
             }
             return std::nullopt;

@@ -17,10 +17,11 @@ namespace pellumo {
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, translated under the name of its class.
+struct VdirContactStoreTexts
 {
-    return QCoreApplication::translate("VdirContactStore", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(VdirContactStore)
+};
 
 // Reads a whole file into `buffer` (reused between files to spare allocations).
 bool readFile(const QString &path, std::string &buffer, int *errorNumber)
@@ -76,17 +77,17 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
         if (m_missingIsEmpty)
             return true;
         if (error)
-            *error = tr("The address book folder %1 does not exist").arg(m_folder);
+            *error = VdirContactStoreTexts::tr("The address book folder %1 does not exist").arg(m_folder);
         return false;
     }
     if (!folderInfo.isDir()) {
         if (error)
-            *error = tr("%1 is not a folder; use file: for a single vCard file").arg(m_folder);
+            *error = VdirContactStoreTexts::tr("%1 is not a folder; use file: for a single vCard file").arg(m_folder);
         return false;
     }
     if (!folderInfo.isReadable() || !folderInfo.isExecutable()) {
         if (error)
-            *error = tr("The address book folder %1 cannot be read: permission denied").arg(m_folder);
+            *error = VdirContactStoreTexts::tr("The address book folder %1 cannot be read: permission denied").arg(m_folder);
         return false;
     }
 
@@ -103,7 +104,7 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
         if (!readFile(path, buffer, &errorNumber)) {
             if (error)
                 *error =
-                    tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
+                    VdirContactStoreTexts::tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
             return false;
         }
         ContactCardReader::Names cardNames;
@@ -125,13 +126,13 @@ QByteArray VdirContactStore::cardData(const Contact &contact, QString *error) co
     int errorNumber = 0;
     if (!readFile(contact.handle.location, buffer, &errorNumber)) {
         if (error) {
-            *error = tr("Cannot read %1: %2")
+            *error = VdirContactStoreTexts::tr("Cannot read %1: %2")
                          .arg(contact.handle.location, QString::fromLocal8Bit(std::strerror(errorNumber)));
         }
         return {};
     }
     if (buffer.empty() && error)
-        *error = tr("%1 is empty").arg(contact.handle.location);
+        *error = VdirContactStoreTexts::tr("%1 is empty").arg(contact.handle.location);
     return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
