@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace pellumo {
 
@@ -95,16 +96,24 @@ bool ShareSheet::present(const QList<QUrl> &items, Completion completion)
     }
     s_current = sheet;
     // Closed from outside (the window went away, another part dismissed it): that is a cancel.
+    // The completion waits for the next turn of the event loop: the sheet may go down with its
+    // window, and what the completion starts (another presentation) must not find that window
+    // half destroyed. When the application is quitting, no turn comes and nothing follows.
     if (QQuickItem *content = Presenter::shared().presentedItem()) {
         QObject::connect(content, &QObject::destroyed, sheet, [sheet] {
             if (sheet->m_finishing)
                 return;
             sheet->m_finishing = true;
             Completion completion = std::move(sheet->m_completion);
-            emit sheet->finished(sheet->m_failedActivity, false, {}, sheet->m_errorText);
+            const QString activity = sheet->m_failedActivity;
+            const QString errorText = sheet->m_errorText;
+            emit sheet->finished(activity, false, {}, errorText);
             sheet->deleteLater();
-            if (completion)
-                completion(sheet->m_failedActivity, false, {}, sheet->m_errorText);
+            if (completion) {
+                QTimer::singleShot(0, qApp, [completion = std::move(completion), activity, errorText] {
+                    completion(activity, false, {}, errorText);
+                });
+            }
         });
     }
     return true;

@@ -205,6 +205,28 @@ private slots:
         QVERIFY(!Presenter::shared().isPresenting());
     }
 
+    // The window closes under an open sheet (the application quits): the sheet counts as cancelled,
+    // and what its completion does, such as presenting something else, meets no half-destroyed
+    // window.
+    void windowClosingUnderTheSheetIsACancel()
+    {
+        int calls = 0;
+        bool presentedAgain = true;
+        QVERIFY(ShareSheet::present({QUrl::fromLocalFile(m_file)},
+                                    [&](const QString &, bool completed, const QVariantList &, const QString &) {
+                                        ++calls;
+                                        QVERIFY(!completed);
+                                        presentedAgain = Presenter::shared().present(
+                                            QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), {}, {});
+                                    }));
+        QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("shareSheet")) != nullptr; }));
+        m_engine.reset();
+        m_window = nullptr;
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(!presentedAgain);
+        QVERIFY(!Presenter::shared().isPresenting());
+    }
+
     // Without a desktop the xdg-utils scripts fail: the sheet shows why and stays; closing it then
     // reports the failure, never a success.
     void failingTargetReportsItsError_data()
