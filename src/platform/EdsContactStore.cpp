@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -257,42 +256,19 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         return ok;
     };
 
-    // A few contacts are looked up by UID, a hundred per query; a large selection is read in one
-    // query for the whole book, which the service answers many times faster than the lookups.
+    // The query is built by libebook, which quotes the UIDs.
     constexpr qsizetype queryBatch = 100;
-    constexpr qsizetype wholeBookFrom = 1000;
-    if (contacts.size() >= wholeBookFrom) {
-        QSet<QString> wanted;
-        wanted.reserve(contacts.size());
-        for (const Contact &contact : contacts)
-            wanted.insert(contact.handle.location);
+    for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
+        const qsizetype count = std::min(queryBatch, contacts.size() - first);
+        std::vector<EBookQuery *> tests;
+        for (qsizetype i = first; i < first + count; ++i) {
+            tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
+                                                    contacts[i].handle.location.toUtf8().constData()));
+        }
         GSList *found = nullptr;
-        if (!fetch(e_book_query_any_field_contains(""), &found))
+        if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
             return std::nullopt;
-        // Drop the cards that are not exported before their photos are read.
-        GSList *selected = nullptr;
-        for (GSList *item = found; item; item = item->next) {
-            if (wanted.contains(field(E_CONTACT(item->data), E_CONTACT_UID)))
-                selected = g_slist_prepend(selected, item->data);
-            else
-                g_object_unref(item->data);
-        }
-        g_slist_free(found);
-        keep(selected);
-    } else {
-        for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
-            const qsizetype count = std::min(queryBatch, contacts.size() - first);
-            // The query is built by libebook, which quotes the UIDs.
-            std::vector<EBookQuery *> tests;
-            for (qsizetype i = first; i < first + count; ++i) {
-                tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
-                                                        contacts[i].handle.location.toUtf8().constData()));
-            }
-            GSList *found = nullptr;
-            if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
-                return std::nullopt;
-            keep(found);
-        }
+        keep(found);
     }
 
     QList<QByteArray> cards;
