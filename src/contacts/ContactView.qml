@@ -9,6 +9,12 @@ Item {
 
     implicitHeight: 44
 
+    // Announced as a checkable row: the contact's name and whether it is selected.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: row.displayName
+    Accessible.checkable: true
+    Accessible.checked: row.isSelected
+
     Row {
         anchors.left: parent.left
         anchors.leftMargin: 16

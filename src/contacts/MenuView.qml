@@ -33,7 +33,9 @@ NavigationPage {
             objectName: "selectAllButton"
             implicitWidth: 44
             implicitHeight: 44
+            Accessible.role: Accessible.Button
             Accessible.name: qsTr("Select all")
+            Accessible.onPressAction: menu.selectAll()
             // The symbol at the size of a 16-point bold glyph.
             contentItem: Item {
                 Image {
@@ -106,6 +108,8 @@ NavigationPage {
             placeholderText: qsTr("Search")
             placeholderTextColor: menu.systemGray
             inputMethodHints: Qt.ImhNoPredictiveText
+            Accessible.role: Accessible.EditableText
+            Accessible.name: placeholderText
             text: menu.viewModel.searchText
             onTextEdited: menu.viewModel.searchText = text
             background: Rectangle {
@@ -146,6 +150,7 @@ NavigationPage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 22
                 height: 22
+                Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Clear text")
                 onClicked: {
                     searchField.clear()
@@ -221,12 +226,15 @@ NavigationPage {
                     height: 1
                     color: "#e5e5ea"
                 }
+                function toggle() {
+                    menu.viewModel.feedbackGenerator.impactOccurred()
+                    menu.viewModel.filteredContacts.toggleSelection(rowView.index)
+                }
+                Accessible.onToggleAction: toggle()
+                Accessible.onPressAction: toggle()
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: {
-                        menu.viewModel.feedbackGenerator.impactOccurred()
-                        menu.viewModel.filteredContacts.toggleSelection(rowView.index)
-                    }
+                    onClicked: rowView.toggle()
                 }
             }
         }
@@ -276,6 +284,7 @@ NavigationPage {
         anchors.bottomMargin: menu.defaultPadding
         height: 50
         enabled: hasSelection
+        Accessible.role: Accessible.Button
         Accessible.name: menu.viewModel.exportButtonTitle
         onClicked: menu.viewModel.exportContacts()
 
@@ -393,6 +402,7 @@ NavigationPage {
                 objectName: "alertButton"
                 width: parent.width
                 height: 44
+                Accessible.role: Accessible.Button
                 Accessible.name: alert.buttonTitle
                 onClicked: alert.buttonTapped()
                 background: Rectangle {

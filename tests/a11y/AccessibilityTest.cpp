@@ -1,0 +1,217 @@
+// The contact list of the real window (Main.qml) with the sample book, walked through QAccessible the
+// way a screen reader sees it: every row with the contact's name and selection, the export button
+// with its caption and enabled state, the select-all and settings buttons and the search field.
+#include "FakeHaptics.h"
+
+#include "app/AppQmlTypes.h"
+#include "app/PellumoApp.h"
+#include "app/UserSettings.h"
+#include "contacts/MenuViewModel.h"
+#include "platform/ContactStore.h"
+#include "platform/ContactsAccess.h"
+#include "platform/ImpactFeedbackGenerator.h"
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest/qtestaccessible.h>
+
+Q_IMPORT_QML_PLUGIN(PellumoPlugin)
+
+using namespace pellumo;
+
+namespace {
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The display names of the list's rows that are shown.
+void collectRowNames(QQuickItem *root, QStringList &out)
+{
+    const auto children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == QLatin1String("contactRow"))
+            out.append(child->property("displayName").toString());
+        collectRowNames(child, out);
+    }
+}
+
+// The interface and all below it, depth first.
+void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
+{
+    if (!iface || !iface->isValid())
+        return;
+    out.append(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collect(iface->child(i), out);
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+    test::FakeHaptics m_haptics;
+    std::unique_ptr<PellumoApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QString m_firstName;
+
+    MenuViewModel *model() const
+    {
+        QQuickItem *menu = findNamed(m_window->contentItem(), QStringLiteral("menuView"));
+        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
+    }
+
+    QList<QAccessibleInterface *> tree() const
+    {
+        QList<QAccessibleInterface *> all;
+        collect(QAccessible::queryAccessibleInterface(m_window), all);
+        return all;
+    }
+    QList<QAccessibleInterface *> withRole(QAccessible::Role role) const
+    {
+        QList<QAccessibleInterface *> found;
+        const auto all = tree();
+        for (QAccessibleInterface *iface : all) {
+            if (iface->role() == role && !iface->state().invisible)
+                found.append(iface);
+        }
+        return found;
+    }
+    QAccessibleInterface *named(QAccessible::Role role, const QString &name) const
+    {
+        const auto candidates = withRole(role);
+        for (QAccessibleInterface *iface : candidates) {
+            if (iface->text(QAccessible::Name) == name)
+                return iface;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface *row(const QString &name) const { return named(QAccessible::CheckBox, name); }
+
+private slots:
+    void initTestCase()
+    {
+        QTestAccessibility::initialize();
+        ImpactFeedbackGenerator::setHaptics(&m_haptics);
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+
+        ContactStore::setAddressBookUri(QStringLiteral("sample"));
+        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
+        UserSettings::shared().setDidShowIntro(true);
+        m_app = std::make_unique<PellumoApp>();
+        PellumoAppForeign::s_instance = m_app.get();
+        m_app->delegate().didFinishLaunching();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        prepareQmlEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY(model());
+        QTRY_VERIFY_WITH_TIMEOUT(model()->processedContacts(), 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_app.reset();
+        PellumoAppForeign::s_instance = nullptr;
+        ContactStore::setAddressBookUri({});
+        QTestAccessibility::cleanup();
+    }
+
+    // The navigation bar's buttons and the search field, by role and the names shown on screen.
+    void controlsHaveNamesAndRoles()
+    {
+        QTRY_VERIFY(named(QAccessible::Button, QStringLiteral("Select all")));
+        QVERIFY(named(QAccessible::Button, QStringLiteral("Settings")));
+        QAccessibleInterface *search = named(QAccessible::EditableText, QStringLiteral("Search"));
+        QVERIFY(search);
+        QVERIFY(search->state().focusable);
+    }
+
+    // Every row visible in the list is announced with its contact's name, unselected at first; the
+    // export button carries its caption and reports disabled.
+    void rowsAndExportButtonAtStart()
+    {
+        QTRY_VERIFY(!withRole(QAccessible::CheckBox).isEmpty());
+        const auto rows = withRole(QAccessible::CheckBox);
+        QStringList names;
+        for (QAccessibleInterface *r : rows) {
+            names.append(r->text(QAccessible::Name));
+            QVERIFY(r->state().checkable);
+            QVERIFY2(!r->state().checked, qPrintable(r->text(QAccessible::Name)));
+        }
+        QVERIFY2(!names.contains(QString()), qPrintable(names.join(u'|')));
+        // The same names as the rows drawn on screen, each once.
+        QStringList shown;
+        collectRowNames(m_window->contentItem(), shown);
+        QVERIFY(!shown.isEmpty());
+        names.sort();
+        shown.sort();
+        QCOMPARE(names, shown);
+        m_firstName = rows.constFirst()->text(QAccessible::Name);
+
+        QAccessibleInterface *exportButton = named(QAccessible::Button, QStringLiteral("Export selected"));
+        QVERIFY(exportButton);
+        // Qt 6.4's interface for Quick items does not map Item.enabled onto the disabled state; the
+        // button's own enabled flag is what the screen shows and what a press respects.
+        QVERIFY(!findNamed(m_window->contentItem(), QStringLiteral("exportButton"))->isEnabled());
+    }
+
+    // Toggling a row through its accessible action selects that row only, and the export button
+    // follows the model's caption and becomes enabled; select-all's press action selects every row.
+    void toggleThroughAccessibility()
+    {
+        QVERIFY(!m_firstName.isEmpty());
+        QAccessibleInterface *first = row(m_firstName);
+        QVERIFY(first);
+        QAccessibleActionInterface *action = first->actionInterface();
+        QVERIFY(action);
+        QVERIFY(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        action->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(row(m_firstName) && row(m_firstName)->state().checked);
+        int checked = 0;
+        const auto rows = withRole(QAccessible::CheckBox);
+        for (QAccessibleInterface *r : rows)
+            checked += r->state().checked ? 1 : 0;
+        QCOMPARE(checked, 1);
+        QCOMPARE(model()->selectedCount(), 1);
+
+        const QString caption = model()->exportButtonTitle();
+        QVERIFY(caption != QStringLiteral("Export selected"));
+        QTRY_VERIFY(named(QAccessible::Button, caption));
+        QVERIFY(!named(QAccessible::Button, QStringLiteral("Export selected")));
+        QVERIFY(findNamed(m_window->contentItem(), QStringLiteral("exportButton"))->isEnabled());
+
+        QAccessibleInterface *selectAll = named(QAccessible::Button, QStringLiteral("Select all"));
+        QVERIFY(selectAll && selectAll->actionInterface());
+        selectAll->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(model()->selectedCount(), model()->contactCount());
+        const auto after = withRole(QAccessible::CheckBox);
+        for (QAccessibleInterface *r : after)
+            QVERIFY2(r->state().checked, qPrintable(r->text(QAccessible::Name)));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"
