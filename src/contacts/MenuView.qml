@@ -152,6 +152,7 @@ NavigationPage {
                 height: 22
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Clear text")
+                Accessible.onPressAction: clicked()
                 onClicked: {
                     searchField.clear()
                     menu.viewModel.searchText = ""
@@ -286,6 +287,7 @@ NavigationPage {
         enabled: hasSelection
         Accessible.role: Accessible.Button
         Accessible.name: menu.viewModel.exportButtonTitle
+        Accessible.onPressAction: if (enabled) clicked()
         onClicked: menu.viewModel.exportContacts()
 
         background: Rectangle {
@@ -404,6 +406,7 @@ NavigationPage {
                 height: 44
                 Accessible.role: Accessible.Button
                 Accessible.name: alert.buttonTitle
+                Accessible.onPressAction: clicked()
                 onClicked: alert.buttonTapped()
                 background: Rectangle {
                     radius: 14

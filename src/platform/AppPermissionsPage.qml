@@ -94,6 +94,8 @@ Rectangle {
                 enabled: !page.restricted
                 checked: page.status === 3 || page.status === 4
                 Accessible.name: qsTr("Contacts")
+                Accessible.checkable: true
+                Accessible.checked: checked
                 width: 51
                 height: 31
                 padding: 0

@@ -72,6 +72,8 @@ Item {
                         objectName: modelData.name
                         width: card.width / 2
                         height: 44
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.label
                         onClicked: dialog.access.answerConsent(modelData.granted)
                         background: Rectangle {
                             color: choice.down ? "#dcdcdc" : "transparent"

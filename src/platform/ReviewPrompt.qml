@@ -103,10 +103,13 @@ Item {
                 objectName: "reviewNotNow"
                 width: parent.width
                 height: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: notNowText.text
                 background: Rectangle {
                     color: notNowButton.pressed ? "#e0e0e0" : "transparent"
                 }
                 contentItem: Text {
+                    id: notNowText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 17

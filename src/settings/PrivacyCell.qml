@@ -54,6 +54,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: label.text
+                Accessible.checkable: true
+                Accessible.checked: checked
                 padding: 0
                 implicitWidth: 51
                 implicitHeight: 31

@@ -12,7 +12,9 @@ AbstractButton {
     objectName: "settingsLink"
     implicitWidth: 44
     implicitHeight: 44
+    Accessible.role: Accessible.Button
     Accessible.name: qsTr("Settings")
+    Accessible.onPressAction: link.clicked()
 
     contentItem: Image {
         source: "settingsBtn.svg"

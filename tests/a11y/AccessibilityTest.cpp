@@ -211,6 +211,22 @@ private slots:
         for (QAccessibleInterface *r : after)
             QVERIFY2(r->state().checked, qPrintable(r->text(QAccessible::Name)));
     }
+
+    // The settings button opens the settings screen through its press action; the usage-data switch
+    // there is a named, checkable control that reports its state.
+    void settingsSwitch()
+    {
+        QAccessibleInterface *settings = named(QAccessible::Button, QStringLiteral("Settings"));
+        QVERIFY(settings && settings->actionInterface());
+        settings->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessibleInterface *usage = nullptr;
+        QTRY_VERIFY((usage = named(QAccessible::CheckBox, QStringLiteral("Send usage data"))));
+        QVERIFY(usage->state().checkable);
+        QQuickItem *toggle = findNamed(m_window->contentItem(), QStringLiteral("usageDataSwitch"));
+        QVERIFY(toggle);
+        QCOMPARE(bool(usage->state().checked), toggle->property("checked").toBool());
+        QVERIFY(named(QAccessible::Button, QStringLiteral("Back")));
+    }
 };
 
 QTEST_MAIN(AccessibilityTest)
