@@ -70,6 +70,13 @@ NavigationPage {
     }
 
     StackView.onActivated: screenShown()
+
+    // Ctrl+F on a desktop: straight into the search field, while this screen is on top.
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: menu.StackView.status === StackView.Active
+        onActivated: searchField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
     Connections {
         target: menu.viewModel
         function onAppSettingsClosed() { menu.screenShown() }
@@ -233,6 +240,20 @@ NavigationPage {
                 }
                 Accessible.onToggleAction: toggle()
                 Accessible.onPressAction: toggle()
+                // From the keyboard: Tab reaches the row, Space or Enter toggles it.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: toggle()
+                Keys.onReturnPressed: toggle()
+                Keys.onEnterPressed: toggle()
+
+                // The keyboard focus, shown behind the row's content.
+                Rectangle {
+                    objectName: "rowFocusIndicator"
+                    anchors.fill: parent
+                    z: -1
+                    visible: rowView.activeFocus
+                    color: "#e5e5ea"
+                }
                 MouseArea {
                     anchors.fill: parent
                     onClicked: rowView.toggle()

@@ -212,6 +212,42 @@ private slots:
             QVERIFY2(r->state().checked, qPrintable(r->text(QAccessible::Name)));
     }
 
+    // Ctrl+F puts the keyboard focus into the search field, which the tree reports as focused.
+    void findShortcutFocusesSearch()
+    {
+        QAccessibleInterface *search = named(QAccessible::EditableText, QStringLiteral("Search"));
+        QVERIFY(search);
+        QVERIFY(!search->state().focused);
+        m_window->requestActivate();
+        QTest::keySequence(m_window, QKeySequence::Find);
+        QTRY_VERIFY(named(QAccessible::EditableText, QStringLiteral("Search"))->state().focused);
+        QVERIFY(findNamed(m_window->contentItem(), QStringLiteral("searchField"))->hasActiveFocus());
+    }
+
+    // A focused row toggles with Space and with Enter, and the tree follows.
+    void keyboardTogglesFocusedRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+    }
+    void keyboardTogglesFocusedRow()
+    {
+        QFETCH(int, key);
+        QQuickItem *rowItem = findNamed(m_window->contentItem(), QStringLiteral("contactRow"));
+        QVERIFY(rowItem);
+        const QString name = rowItem->property("displayName").toString();
+        const bool before = rowItem->property("isSelected").toBool();
+        QVERIFY(row(name));
+        QCOMPARE(bool(row(name)->state().checked), before);
+        rowItem->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(rowItem->hasActiveFocus());
+        QVERIFY(findNamed(rowItem, QStringLiteral("rowFocusIndicator"))->isVisible());
+        QTest::keyClick(m_window, Qt::Key(key));
+        QTRY_COMPARE(rowItem->property("isSelected").toBool(), !before);
+        QCOMPARE(bool(row(name)->state().checked), !before);
+    }
+
     // The settings button opens the settings screen through its press action; the usage-data switch
     // there is a named, checkable control that reports its state.
     void settingsSwitch()
