@@ -136,6 +136,7 @@ Item {
                             enabled: !root.busy
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.title
+                            Accessible.onPressAction: if (enabled) root.sheet.perform(modelData.type)
 
                             Rectangle {
                                 anchors.fill: parent
@@ -197,6 +198,7 @@ Item {
                 color: cancelArea.pressed ? "#e5e5ea" : "white"
                 Accessible.role: Accessible.Button
                 Accessible.name: cancelText.text
+                Accessible.onPressAction: root.sheet.cancel()
                 Text {
                     id: cancelText
                     anchors.centerIn: parent

@@ -10,11 +10,13 @@
 #include "platform/ContactStore.h"
 #include "platform/ContactsAccess.h"
 #include "platform/ImpactFeedbackGenerator.h"
+#include "platform/ShareSheet.h"
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/qtestaccessible.h>
@@ -246,6 +248,25 @@ private slots:
         QTest::keyClick(m_window, Qt::Key(key));
         QTRY_COMPARE(rowItem->property("isSelected").toBool(), !before);
         QCOMPARE(bool(row(name)->state().checked), !before);
+    }
+
+    // With a selection, the export button's press action opens the share sheet; its actions and
+    // Cancel are named buttons, and Cancel's press action closes it again.
+    void shareSheetThroughAccessibility()
+    {
+        QVERIFY(model()->selectedCount() > 0);
+        QAccessibleInterface *exportButton = named(QAccessible::Button, model()->exportButtonTitle());
+        QVERIFY(exportButton && exportButton->actionInterface());
+        exportButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessibleInterface *cancel = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((cancel = named(QAccessible::Button, QStringLiteral("Cancel"))), 30000);
+        QVERIFY(named(QAccessible::Button, QStringLiteral("Copy")));
+        QVERIFY(cancel->actionInterface());
+        QVERIFY(ShareSheet::current());
+        QSignalSpy cancelled(ShareSheet::current(), &ShareSheet::finished);
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(cancelled.count(), 1);
+        QVERIFY(!cancelled.at(0).at(1).toBool());
     }
 
     // The settings button opens the settings screen through its press action; the usage-data switch
