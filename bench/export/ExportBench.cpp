@@ -5,7 +5,7 @@
 //   3. in the application, the time from the export button to the share sheet with 10,000 contacts
 //      selected (target: under 200 ms).
 // Run it on a private session bus with fresh XDG directories: bench/export/run.sh does that.
-#include "../../tests/export/EdsTestBook.h"
+#include "../../tests/platform/EdsTestBook.h"
 
 #include "app/AppQmlTypes.h"
 #include "contacts/ContactExporter.h"
@@ -224,7 +224,7 @@ int main(int argc, char **argv)
         for (int i = added; i < size; ++i)
             extra.push_back(makeCard(i));
         QString error;
-        if (!test::addToEdsSystemBook(extra, &error, std::size_t(added))) {
+        if (!test::addToSystemBook(extra, &error, std::size_t(added))) {
             std::printf("could not fill the Evolution Data Server book: %s\n", qPrintable(error));
             return 1;
         }

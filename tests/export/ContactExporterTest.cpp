@@ -1,7 +1,7 @@
 // Export of the selected contacts into Contacts.vcf: what the file holds (read back by our reader,
 // the GNOME parser and python3-vobject), its replacement, and failures that must leave the previous
 // file whole.
-#include "EdsTestBook.h"
+#include "platform/EdsTestBook.h"
 #include "ExportTestSupport.h"
 
 #include "contacts/ContactExporter.h"
@@ -223,7 +223,7 @@ private slots:
                 cards.push_back(card.source);
         }
         QString error;
-        QVERIFY2(test::addToEdsSystemBook(cards, &error), qPrintable(error));
+        QVERIFY2(test::addToSystemBook(cards, &error, std::size_t(0)), qPrintable(error));
         auto model = std::make_unique<MenuViewModel>(ContactStore::open(QStringLiteral("eds:")));
         model->fetchContacts();
         QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 60000);

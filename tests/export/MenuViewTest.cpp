@@ -1,7 +1,7 @@
 // The contact list screen end to end: the real window (Main.qml) offscreen, driven by clicks and key
 // presses, with the sample book and a book of Evolution Data Server. Writes a PNG of every state
 // into screenshots/ beside the test program.
-#include "EdsTestBook.h"
+#include "platform/EdsTestBook.h"
 #include "FakeHaptics.h"
 
 #include "app/AppQmlTypes.h"
@@ -306,7 +306,7 @@ private slots:
                                 .toStdString());
         }
         QString error;
-        QVERIFY2(test::addToEdsSystemBook(cards, &error), qPrintable(error));
+        QVERIFY2(test::addToSystemBook(cards, &error, std::size_t(0)), qPrintable(error));
         start(QStringLiteral("eds:"), ContactsAccess::AuthorizationStatus::Authorized);
         waitForLoad();
         QCOMPARE(model()->contactCount(), 4);

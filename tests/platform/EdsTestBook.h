@@ -5,43 +5,69 @@
 #include <libebook/libebook.h>
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 namespace pellumo::test {
 
-// Adds the cards to the system book, in batches (a batch with a duplicate UID is refused whole).
-inline bool addToSystemBook(const QList<QByteArray> &cards, QString *error)
+inline const char *cardText(const QByteArray &card)
+{
+    return card.constData();
+}
+inline const char *cardText(const std::string &card)
+{
+    return card.c_str();
+}
+
+// Adds the cards (any list of QByteArray or std::string) to the system book, in batches of 500.
+// A batch with a duplicate UID is refused whole: with `numberFrom`, each card gets a UID of its
+// own instead, "pellumo-test-N" with N counting from that number.
+template <class Cards>
+bool addToSystemBook(const Cards &cards, QString *error, std::optional<std::size_t> numberFrom = std::nullopt)
 {
     GError *failure = nullptr;
     auto fail = [&](const char *what) {
         *error = QString::fromUtf8(what) + QStringLiteral(": ") +
-                 (failure ? QString::fromUtf8(failure->message) : QString());
+                 (failure ? QString::fromUtf8(failure->message) : QStringLiteral("unknown"));
         g_clear_error(&failure);
         return false;
     };
     ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &failure);
     if (!registry)
-        return fail("registry");
+        return fail("source registry");
     ESource *source = e_source_registry_ref_default_address_book(registry);
+    // The local book never reports itself connected: wait for it as little as possible.
     EClient *client = e_book_client_connect_sync(source, guint32(-1), nullptr, &failure);
     g_object_unref(source);
     g_object_unref(registry);
     if (!client)
         return fail("connect");
+
     bool ok = true;
-    constexpr qsizetype batch = 500;
-    for (qsizetype first = 0; ok && first < cards.size(); first += batch) {
+    const std::size_t count = std::size_t(cards.size());
+    constexpr std::size_t batch = 500;
+    for (std::size_t first = 0; ok && first < count; first += batch) {
         GSList *contacts = nullptr;
-        for (qsizetype i = first; i < std::min(cards.size(), first + batch); ++i)
-            contacts = g_slist_prepend(contacts, e_contact_new_from_vcard(cards[i].constData()));
+        for (std::size_t i = first; i < std::min(count, first + batch); ++i) {
+            EContact *contact = e_contact_new_from_vcard(cardText(cards[i]));
+            if (numberFrom) {
+                const std::string uid = "pellumo-test-" + std::to_string(*numberFrom + i);
+                e_contact_set(contact, E_CONTACT_UID, uid.c_str());
+            }
+            contacts = g_slist_prepend(contacts, contact);
+        }
         contacts = g_slist_reverse(contacts);
-        ok = e_book_client_add_contacts_sync(E_BOOK_CLIENT(client), contacts, E_BOOK_OPERATION_FLAG_NONE,
-                                             nullptr, nullptr, &failure);
+        if (!e_book_client_add_contacts_sync(E_BOOK_CLIENT(client), contacts, E_BOOK_OPERATION_FLAG_NONE,
+                                             nullptr, nullptr, &failure))
+            ok = fail("add contacts");
         g_slist_free_full(contacts, g_object_unref);
     }
     g_object_unref(client);
-    return ok || fail("add");
+    return ok;
 }
 
 } // namespace pellumo::test
