@@ -3,13 +3,13 @@
 #include "app/UserSettings.h"
 #include "platform/AnalyticsClient.h"
 
+#include "LocalHttpServer.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,88 +18,6 @@ using pellumo::AppAnalytics;
 using pellumo::UserSettings;
 
 namespace {
-
-struct Request
-{
-    QByteArray method;
-    QByteArray path;
-    QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
-
-// A small HTTP/1.1 server: records every request and answers with the next status of
-// `statuses` (200 once they run out), then closes the connection.
-class HttpServer : public QObject
-{
-public:
-    QList<Request> requests;
-    QList<int> statuses;
-
-    HttpServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
-    void close() { m_server.close(); }
-    quint16 port() const { return m_server.serverPort(); }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/events").arg(port())); }
-
-    QJsonArray events(qsizetype request) const
-    {
-        return QJsonDocument::fromJson(requests.at(request).body)
-            .object()
-            .value(QLatin1String("events"))
-            .toArray();
-    }
-    QStringList eventNames() const
-    {
-        QStringList names;
-        for (qsizetype i = 0; i < requests.size(); ++i)
-            for (const QJsonValue &e : events(i))
-                names.append(e.toObject().value(QLatin1String("name")).toString());
-        return names;
-    }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        Request request;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
-        request.method = start.value(0);
-        request.path = start.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
-                                       lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = request.headers.value("content-length").toLongLong();
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        request.body = buffer.mid(headerEnd + 4, length);
-        m_buffers.remove(socket);
-        requests.append(request);
-        const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
-        socket->write("HTTP/1.1 " + QByteArray::number(status) +
-                      " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 QStringList queuedNames(const QString &path)
 {
@@ -124,7 +42,7 @@ class AnalyticsTest : public QObject
     QTemporaryDir m_dir;
     int m_case = 0;
     QString m_queue;
-    std::unique_ptr<HttpServer> m_server;
+    std::unique_ptr<LocalHttpServer> m_server;
 
     AnalyticsClient::Config config(bool withEndpoint = true) const
     {
@@ -141,7 +59,7 @@ private slots:
     void init()
     {
         m_queue = m_dir.filePath(QStringLiteral("case%1/pellumo/analytics-queue.jsonl").arg(++m_case));
-        m_server = std::make_unique<HttpServer>();
+        m_server = std::make_unique<LocalHttpServer>();
         QVERIFY(m_server->listen());
         UserSettings::shared().userDefaults().removeObjectForKey(UserSettings::sendUsageDataKey);
     }
@@ -165,7 +83,7 @@ private slots:
                  (QStringList{QStringLiteral("developer_tapped"), QStringLiteral("with_parameters"),
                               QStringLiteral("empty_parameters")}));
 
-        const Request &first = m_server->requests.first();
+        const LocalHttpServer::Request &first = m_server->requests.first();
         QCOMPARE(first.method, QByteArray("POST"));
         QCOMPARE(first.path, QByteArray("/v1/events"));
         QCOMPARE(first.headers.value("content-type"), QByteArray("application/json"));

@@ -36,17 +36,21 @@ public:
     }
 
     bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    void close() { m_server.close(); }
     quint16 port() const { return m_server.serverPort(); }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/events").arg(port())); }
 
+    // The events of one request (one batch).
+    QJsonArray events(qsizetype request) const
+    {
+        return QJsonDocument::fromJson(requests.at(request).body).object().value(QLatin1String("events")).toArray();
+    }
     // Every event received so far, in arrival order.
     QList<QJsonObject> events() const
     {
         QList<QJsonObject> all;
-        for (const Request &request : requests) {
-            const QJsonArray batch =
-                QJsonDocument::fromJson(request.body).object().value(QLatin1String("events")).toArray();
-            for (const QJsonValue &event : batch)
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            for (const QJsonValue &event : events(i))
                 all.append(event.toObject());
         }
         return all;
