@@ -1,4 +1,5 @@
 // Composition root: builds the long-lived objects, wires them together and starts the event loop.
+#include "app/Accessibility.h"
 #include "app/AppQmlTypes.h"
 #include "app/ApplicationBus.h"
 #include "app/HeadlessTools.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
         qputenv("PELLUMO_ADDRESS_BOOK", options.addressBook.toUtf8());
 
     QGuiApplication app(argc, argv);
+    installAccessibility();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLUMO_APP_ID));
     installTranslations(app);

@@ -18,6 +18,7 @@ list(APPEND PELLUMO_SOURCES
     app/ApplicationBus.h app/ApplicationBus.cpp
     app/ScreenStates.h app/ScreenStates.cpp
     app/HeadlessTools.h app/HeadlessTools.cpp
+    app/Accessibility.h app/Accessibility.cpp
 )
 list(APPEND PELLUMO_RESOURCES
     app/back-arrow.svg

@@ -3,6 +3,7 @@
 // with its caption and enabled state, the select-all and settings buttons and the search field.
 #include "FakeHaptics.h"
 
+#include "app/Accessibility.h"
 #include "app/AppQmlTypes.h"
 #include "app/PellumoApp.h"
 #include "app/UserSettings.h"
@@ -111,6 +112,7 @@ private slots:
     void initTestCase()
     {
         QTestAccessibility::initialize();
+        installAccessibility();
         ImpactFeedbackGenerator::setHaptics(&m_haptics);
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
@@ -175,9 +177,14 @@ private slots:
 
         QAccessibleInterface *exportButton = named(QAccessible::Button, QStringLiteral("Export selected"));
         QVERIFY(exportButton);
-        // Qt 6.4's interface for Quick items does not map Item.enabled onto the disabled state; the
-        // button's own enabled flag is what the screen shows and what a press respects.
+        QVERIFY(exportButton->state().disabled);
+        QVERIFY(!exportButton->state().focusable);
         QVERIFY(!findNamed(m_window->contentItem(), QStringLiteral("exportButton"))->isEnabled());
+        // A press through the interface while disabled does nothing.
+        QVERIFY(exportButton->actionInterface());
+        exportButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(0);
+        QVERIFY(!ShareSheet::current());
     }
 
     // Toggling a row through its accessible action selects that row only, and the export button
@@ -204,6 +211,8 @@ private slots:
         QTRY_VERIFY(named(QAccessible::Button, caption));
         QVERIFY(!named(QAccessible::Button, QStringLiteral("Export selected")));
         QVERIFY(findNamed(m_window->contentItem(), QStringLiteral("exportButton"))->isEnabled());
+        QVERIFY(!named(QAccessible::Button, caption)->state().disabled);
+        QVERIFY(named(QAccessible::Button, caption)->state().focusable);
 
         QAccessibleInterface *selectAll = named(QAccessible::Button, QStringLiteral("Select all"));
         QVERIFY(selectAll && selectAll->actionInterface());
