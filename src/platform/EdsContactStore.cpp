@@ -3,11 +3,15 @@
 
 #include "platform/EdsContactStore.h"
 
+#include "platform/vcard/VCard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QByteArrayMatcher>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -128,51 +132,109 @@ QStringList servicePhotoFolders()
     return folders;
 }
 
+// Whether a card may link a file. Only those cards are looked into for photos to inline.
+bool mayLinkFile(const QByteArray &text)
+{
+    static const QByteArrayMatcher lower("file:");
+    static const QByteArrayMatcher upper("FILE:");
+    return lower.indexIn(text) >= 0 || upper.indexIn(text) >= 0 || text.contains("File:");
+}
+
 // The service stores an inline photo as a file of its own and leaves a file: link in the card.
 // A link means nothing to whoever receives the export, so such photos go back into the card.
 // Links to files anywhere else are left as they are: a card must not pull an arbitrary local
-// file into an export.
-void inlineServicePhotos(EContact *card, const QStringList &folders)
+// file into an export. Returns the card text unchanged when it links no such file.
+QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &folders)
 {
-    for (EContactField which : {E_CONTACT_PHOTO, E_CONTACT_LOGO}) {
-        auto *photo = static_cast<EContactPhoto *>(e_contact_get(card, which));
-        if (!photo)
+    if (!mayLinkFile(text))
+        return text;
+    const std::optional<vcard::Card> card =
+        vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!card)
+        return text;
+    std::vector<vcard::Property> properties = card->properties();
+    bool changed = false;
+    for (vcard::Property &property : properties) {
+        if ((property.name != "PHOTO" && property.name != "LOGO") || property.binary)
             continue;
-        if (photo->type == E_CONTACT_PHOTO_TYPE_URI && photo->data.uri) {
-            const QUrl url(QString::fromUtf8(photo->data.uri));
-            const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
-            const bool own = !path.isEmpty() && std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
-                return path.startsWith(f);
-            });
-            QFile file(path);
-            if (own && file.open(QIODevice::ReadOnly)) {
-                QByteArray bytes = file.readAll();
-                gchar *contentType = g_content_type_guess(nullptr, reinterpret_cast<const guchar *>(bytes.constData()),
-                                                          gsize(bytes.size()), nullptr);
-                gchar *mimeType = g_content_type_get_mime_type(contentType);
-                EContactPhoto inlined{};
-                inlined.type = E_CONTACT_PHOTO_TYPE_INLINED;
-                inlined.data.inlined.mime_type = mimeType;
-                inlined.data.inlined.length = gsize(bytes.size());
-                inlined.data.inlined.data = reinterpret_cast<guchar *>(bytes.data());
-                e_contact_set(card, which, &inlined);
-                g_free(mimeType);
-                g_free(contentType);
-            }
-        }
-        e_contact_photo_free(photo);
+        const QUrl url(QString::fromStdString(property.text()));
+        const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
+        const bool own = !path.isEmpty() && std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
+            return path.startsWith(f);
+        });
+        QFile file(path);
+        if (!own || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        // The writer drops VALUE=uri from a binary value. The image type is the one the service
+        // was given, kept in the file's name ("photo-file0.image-2FJPEG" for image/JPEG); else the
+        // writer names it from the bytes.
+        property.value.assign(bytes.constData(), std::size_t(bytes.size()));
+        property.binary = true;
+        const QString suffix = QFileInfo(path).suffix();
+        const bool hasType = std::any_of(property.parameters.cbegin(), property.parameters.cend(),
+                                         [](const vcard::Parameter &p) { return p.name == "TYPE"; });
+        const QString type = suffix.startsWith(QLatin1String("image-2F"), Qt::CaseInsensitive) ? suffix.mid(8).toUpper()
+                                                                                                : QString();
+        const bool plainType = !type.isEmpty() && std::all_of(type.cbegin(), type.cend(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        });
+        if (!hasType && plainType)
+            property.parameters.push_back({"TYPE", {type.toStdString()}});
+        changed = true;
     }
+    if (!changed)
+        return text;
+    const vcard::Card inlined = vcard::Card::fromProperties(properties);
+    return inlined.source.empty() ? text : QByteArray(inlined.source.data(), qsizetype(inlined.source.size()));
 }
 
-Contact toContact(EContact *card)
+// The card as the service sent it. The service sends vCard 3.0, which libebook gives back as it
+// was sent as long as nothing of the card has been read through libebook: it parses a card only
+// on the first look inside, and that parse costs far more than reading the text with our reader.
+QByteArray cardText(EContact *card)
+{
+    gchar *text = e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30);
+    QByteArray bytes(text);
+    g_free(text);
+    return bytes;
+}
+
+// The contact of a card text, read with our reader; libebook reads a card ours cannot.
+Contact toContact(EContact *card, const QByteArray &text)
 {
     Contact contact;
-    contact.identifier = field(card, E_CONTACT_UID);
-    contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
-    contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+    const std::optional<vcard::Card> read =
+        vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
+    if (read && !read->uid().empty()) {
+        contact.identifier = QString::fromStdString(read->uid());
+        contact.givenName = QString::fromStdString(read->givenName());
+        contact.familyName = QString::fromStdString(read->familyName());
+    } else {
+        contact.identifier = field(card, E_CONTACT_UID);
+        contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
+        contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+    }
     contact.handle.location = contact.identifier;
     return contact;
 }
+
+// The book's revision, which the service changes with every change to the book; empty when the
+// book does not tell.
+QString revisionOf(EBookClient *client)
+{
+    gchar *revision = nullptr;
+    if (!e_client_get_backend_property_sync(E_CLIENT(client), CLIENT_BACKEND_PROPERTY_REVISION, &revision,
+                                            nullptr, nullptr)) {
+        return {};
+    }
+    const QString result = QString::fromUtf8(revision);
+    g_free(revision);
+    return result;
+}
+
+// From this many contacts on, one request for the whole book is cheaper than requests by UID.
+constexpr qsizetype kWholeBookFrom = 1000;
 
 } // namespace
 
@@ -185,14 +247,23 @@ QString EdsContactStore::uri() const
 
 bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
 {
+    {
+        const std::lock_guard lock(m_cacheMutex);
+        m_cacheRevision.clear();
+        m_cache.clear();
+    }
     Session session;
     EBookClient *client = session.connect(m_sourceUid, error);
     if (!client)
         return false;
 
+    // Asked before the cards: a change in between makes the revisions differ later, never agree
+    // on cards older than the revision.
+    const QString revision = revisionOf(client);
+
     // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
     // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
-    // of a second.) The cards are dropped as soon as their names are taken.
+    // of a second.)
     ErrorPtr failure;
     GSList *contacts = nullptr;
     EBookQuery *everyone = e_book_query_any_field_contains("");
@@ -205,12 +276,27 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
         return false;
     }
+    // The service keeps photos as files, so its cards are small text: they are kept for the
+    // export, which then need not ask the service again while the book is unchanged.
+    QHash<QString, QByteArray> cards;
+    if (!revision.isEmpty())
+        cards.reserve(qsizetype(g_slist_length(contacts)));
     for (GSList *item = contacts; item; item = item->next) {
-        deliver(toContact(E_CONTACT(item->data)));
-        g_object_unref(item->data);
+        EContact *card = E_CONTACT(item->data);
+        QByteArray text = cardText(card);
+        Contact contact = toContact(card, text);
+        if (!revision.isEmpty())
+            cards.insert(contact.identifier, std::move(text));
+        g_object_unref(card);
         item->data = nullptr;
+        deliver(std::move(contact));
     }
     g_slist_free(contacts);
+    if (!revision.isEmpty()) {
+        const std::lock_guard lock(m_cacheMutex);
+        m_cacheRevision = revision;
+        m_cache = std::move(cards);
+    }
     return true;
 }
 
@@ -228,19 +314,50 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
     if (!client)
         return std::nullopt;
 
+    QList<QByteArray> texts;
+    texts.reserve(contacts.size());
+    {
+        // The cards of the last reading, while the book has not changed since.
+        const QString revision = revisionOf(client);
+        const std::lock_guard lock(m_cacheMutex);
+        if (!revision.isEmpty() && revision == m_cacheRevision) {
+            for (const Contact &contact : contacts) {
+                const auto it = m_cache.constFind(contact.handle.location);
+                if (it == m_cache.constEnd())
+                    break;
+                texts.append(it.value());
+            }
+        }
+    }
+    if (texts.size() != contacts.size()) {
+        std::optional<QList<QByteArray>> fetched = fetchCards(client, contacts, error);
+        if (!fetched)
+            return std::nullopt;
+        texts = std::move(*fetched);
+    }
+
     const QStringList photoFolders = servicePhotoFolders();
+    for (QByteArray &text : texts)
+        text = withServicePhotosInlined(text, photoFolders);
+    return texts;
+}
+
+std::optional<QList<QByteArray>> EdsContactStore::fetchCards(EBookClient *client, const QList<Contact> &contacts,
+                                                             QString *error) const
+{
+    QSet<QString> wanted;
+    wanted.reserve(contacts.size());
+    for (const Contact &contact : contacts)
+        wanted.insert(contact.handle.location);
     QHash<QString, QByteArray> byUid;
     byUid.reserve(contacts.size());
     const auto keep = [&](GSList *found) {
         for (GSList *item = found; item; item = item->next) {
             EContact *card = E_CONTACT(item->data);
-            const QString uid = field(card, E_CONTACT_UID);
-            if (byUid.contains(uid))
-                continue;
-            inlineServicePhotos(card, photoFolders);
-            gchar *text = e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30);
-            byUid.insert(uid, QByteArray(text));
-            g_free(text);
+            QByteArray text = cardText(card);
+            const QString uid = toContact(card, text).identifier;
+            if (wanted.contains(uid) && !byUid.contains(uid))
+                byUid.insert(uid, std::move(text));
         }
         freeContacts(found);
     };
@@ -256,19 +373,27 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         return ok;
     };
 
-    // The query is built by libebook, which quotes the UIDs.
-    constexpr qsizetype queryBatch = 100;
-    for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
-        const qsizetype count = std::min(queryBatch, contacts.size() - first);
-        std::vector<EBookQuery *> tests;
-        for (qsizetype i = first; i < first + count; ++i) {
-            tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
-                                                    contacts[i].handle.location.toUtf8().constData()));
-        }
+    if (contacts.size() >= kWholeBookFrom) {
+        // Many contacts: one request for the whole book; what was not asked for is dropped.
         GSList *found = nullptr;
-        if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
+        if (!fetch(e_book_query_any_field_contains(""), &found))
             return std::nullopt;
         keep(found);
+    } else {
+        // The query is built by libebook, which quotes the UIDs.
+        constexpr qsizetype queryBatch = 100;
+        for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
+            const qsizetype count = std::min(queryBatch, contacts.size() - first);
+            std::vector<EBookQuery *> tests;
+            for (qsizetype i = first; i < first + count; ++i) {
+                tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
+                                                        contacts[i].handle.location.toUtf8().constData()));
+            }
+            GSList *found = nullptr;
+            if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
+                return std::nullopt;
+            keep(found);
+        }
     }
 
     QList<QByteArray> cards;

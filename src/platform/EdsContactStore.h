@@ -4,6 +4,12 @@
 
 #include "platform/ContactStore.h"
 
+#include <QHash>
+
+#include <mutex>
+
+using EBookClient = struct _EBookClient;
+
 namespace pellumo {
 
 class EdsContactStore : public ContactStore
@@ -19,7 +25,16 @@ public:
                                                             QString *error) const override;
 
 private:
+    // The cards of `contacts` asked from the service.
+    [[nodiscard]] std::optional<QList<QByteArray>> fetchCards(EBookClient *client, const QList<Contact> &contacts,
+                                                              QString *error) const;
+
     QString m_sourceUid;
+    // The cards of the last enumeration, as the service sent them, by UID, and the book's revision
+    // when they were asked for. The export takes its cards from here while the revision holds.
+    mutable std::mutex m_cacheMutex;
+    QString m_cacheRevision;
+    QHash<QString, QByteArray> m_cache;
 };
 
 } // namespace pellumo

@@ -192,6 +192,18 @@ private slots:
             } else {
                 QVERIFY(parsed.cards[0].uid().starts_with("pellumo-test-"));
                 QCOMPARE(QString::fromStdString(parsed.cards[0].uid()), contact.identifier);
+                // The service keeps photos as files of its own; they come back inside the card,
+                // with the image type they were given.
+                const int index = int(contact.identifier.section('-', -1).toInt());
+                const std::optional<vcard::Property> photo = parsed.cards[0].find("PHOTO");
+                QCOMPARE(photo.has_value(), people[index].photo);
+                if (photo) {
+                    const std::optional<vcard::Property> original =
+                        vcard::Card::fromSource(cardFor(index).toStdString())->find("PHOTO");
+                    QVERIFY(photo->binary);
+                    QVERIFY(photo->value == original->value);
+                    QCOMPARE(photo->parameter("TYPE"), std::optional<std::string>("JPEG"));
+                }
             }
         }
     }
@@ -335,6 +347,70 @@ private slots:
         const auto store = ContactStore::open("file:" + path);
         QVERIFY(store->cardData(result.contacts[1], &error).isEmpty());
         QVERIFY2(error.contains("changed"), qPrintable(error));
+    }
+
+    // The store that read the book keeps its cards for the export, but the export still writes what
+    // the book holds when it runs: a contact changed after the reading comes out changed, one
+    // removed is reported missing.
+    void edsCardsFollowTheBookAfterReading()
+    {
+        const auto store = ContactStore::open("eds:");
+        QList<Contact> contacts;
+        QString error;
+        QVERIFY2(store->enumerateContacts([&](Contact &&c) { contacts.append(std::move(c)); }, &error),
+                 qPrintable(error));
+        const std::optional<QList<QByteArray>> fresh = ContactStore::open("eds:")->cardData(contacts, &error);
+        QVERIFY2(fresh, qPrintable(error));
+        QCOMPARE(store->cardData(contacts, &error), fresh);
+
+        const QByteArray changedUid = "pellumo-test-0";
+        const qsizetype changed = std::distance(
+            contacts.cbegin(), std::find_if(contacts.cbegin(), contacts.cend(), [&](const Contact &c) {
+                return c.identifier == QLatin1String(changedUid);
+            }));
+        QVERIFY(changed < contacts.size());
+        QVERIFY2(test::changeSystemBook(
+                     [&](EBookClient *client, GError **failure) {
+                         EContact *contact = nullptr;
+                         if (!e_book_client_get_contact_sync(client, changedUid.constData(), &contact, nullptr,
+                                                             failure))
+                             return FALSE;
+                         e_contact_set(contact, E_CONTACT_NOTE, "changed after the reading");
+                         const gboolean ok = e_book_client_modify_contact_sync(
+                             client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
+                         g_object_unref(contact);
+                         return ok;
+                     },
+                     &error),
+                 qPrintable(error));
+        const std::optional<QList<QByteArray>> afterChange = store->cardData(contacts, &error);
+        QVERIFY2(afterChange, qPrintable(error));
+        QVERIFY(afterChange->at(changed).contains("NOTE:changed after the reading"));
+
+        QVERIFY2(test::changeSystemBook(
+                     [](EBookClient *client, GError **failure) {
+                         return e_book_client_remove_contact_by_uid_sync(client, "pellumo-test-1",
+                                                                         E_BOOK_OPERATION_FLAG_NONE, nullptr,
+                                                                         failure);
+                     },
+                     &error),
+                 qPrintable(error));
+        error.clear();
+        QVERIFY(!store->cardData(contacts, &error));
+        QVERIFY2(error.contains("no longer"), qPrintable(error));
+
+        // The book as the other tests know it.
+        QVERIFY2(test::addToSystemBook(QList<QByteArray>{cardFor(1)}, &error), qPrintable(error));
+        QVERIFY2(test::changeSystemBook(
+                     [&](EBookClient *client, GError **failure) {
+                         EContact *contact = e_contact_new_from_vcard(cardFor(0).constData());
+                         const gboolean ok = e_book_client_modify_contact_sync(
+                             client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
+                         g_object_unref(contact);
+                         return ok;
+                     },
+                     &error),
+                 qPrintable(error));
     }
 
     void choosingTheBook()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,35 @@ inline const char *cardText(const QByteArray &card)
 inline const char *cardText(const std::string &card)
 {
     return card.c_str();
+}
+
+// The system book, connected; nullptr with *failure set.
+inline EClient *connectSystemBook(GError **failure)
+{
+    ESourceRegistry *registry = e_source_registry_new_sync(nullptr, failure);
+    if (!registry)
+        return nullptr;
+    ESource *source = e_source_registry_ref_default_address_book(registry);
+    // The local book never reports itself connected: wait for it as little as possible.
+    EClient *client = e_book_client_connect_sync(source, guint32(-1), nullptr, failure);
+    g_object_unref(source);
+    g_object_unref(registry);
+    return client;
+}
+
+// Runs `change` (a libebook call that sets its GError on failure) on the system book.
+inline bool changeSystemBook(const std::function<gboolean(EBookClient *, GError **)> &change, QString *error)
+{
+    GError *failure = nullptr;
+    EClient *client = connectSystemBook(&failure);
+    const bool ok = client && change(E_BOOK_CLIENT(client), &failure);
+    if (!ok) {
+        *error = failure ? QString::fromUtf8(failure->message) : QStringLiteral("unknown");
+        g_clear_error(&failure);
+    }
+    if (client)
+        g_object_unref(client);
+    return ok;
 }
 
 // Adds the cards (any list of QByteArray or std::string) to the system book, in batches of 500.
@@ -36,14 +66,7 @@ bool addToSystemBook(const Cards &cards, QString *error, std::optional<std::size
         g_clear_error(&failure);
         return false;
     };
-    ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &failure);
-    if (!registry)
-        return fail("source registry");
-    ESource *source = e_source_registry_ref_default_address_book(registry);
-    // The local book never reports itself connected: wait for it as little as possible.
-    EClient *client = e_book_client_connect_sync(source, guint32(-1), nullptr, &failure);
-    g_object_unref(source);
-    g_object_unref(registry);
+    EClient *client = connectSystemBook(&failure);
     if (!client)
         return fail("connect");
 
