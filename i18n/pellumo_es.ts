@@ -241,16 +241,17 @@
         <source>Tap a star to rate it in the software centre.</source>
         <translation>Toca una estrella para valorar la aplicación en el centro de software.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n star(s)</source>
-        <translation>
-            <numerusform>%n estrella</numerusform>
-            <numerusform>%n estrellas</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Not now</source>
         <translation>Ahora no</translation>
+    </message>
+    <message>
+        <source>1 star</source>
+        <translation>1 estrella</translation>
+    </message>
+    <message>
+        <source>%1 stars</source>
+        <translation>%1 estrellas</translation>
     </message>
 </context>
 <context>

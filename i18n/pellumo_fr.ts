@@ -241,16 +241,17 @@
         <source>Tap a star to rate it in the software centre.</source>
         <translation>Touchez une étoile pour noter l’application dans la logithèque.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n star(s)</source>
-        <translation>
-            <numerusform>%n étoile</numerusform>
-            <numerusform>%n étoiles</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Not now</source>
         <translation>Pas maintenant</translation>
+    </message>
+    <message>
+        <source>1 star</source>
+        <translation>1 étoile</translation>
+    </message>
+    <message>
+        <source>%1 stars</source>
+        <translation>%1 étoiles</translation>
     </message>
 </context>
 <context>

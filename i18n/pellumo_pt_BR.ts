@@ -241,16 +241,17 @@
         <source>Tap a star to rate it in the software centre.</source>
         <translation>Toque em uma estrela para avaliar o app na central de programas.</translation>
     </message>
-    <message numerus="yes">
-        <source>%n star(s)</source>
-        <translation>
-            <numerusform>%n estrela</numerusform>
-            <numerusform>%n estrelas</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Not now</source>
         <translation>Agora não</translation>
+    </message>
+    <message>
+        <source>1 star</source>
+        <translation>1 estrela</translation>
+    </message>
+    <message>
+        <source>%1 stars</source>
+        <translation>%1 estrelas</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,14 @@ Item {
 
     required property FeedbackFormActions actions
 
+    // From the keyboard: Tab and Shift+Tab go between the two answers only. Escape does nothing:
+    // the form has no "cancel", and neither answer is what a user who presses Escape means.
+    Keys.onTabPressed: positive.forceActiveFocus(Qt.TabFocusReason)
+    Keys.onBacktabPressed: negative.forceActiveFocus(Qt.BacktabFocusReason)
+    function otherAnswer(from, reason) {
+        (from === positive ? negative : positive).forceActiveFocus(reason)
+    }
+
     // The screen beneath stays visible through a light dimming.
     Rectangle {
         anchors.fill: parent
@@ -32,8 +40,12 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: if (enabled) activated()
-        Keys.onReturnPressed: activated()
-        Keys.onSpacePressed: activated()
+        // Tab and Shift+Tab: to the other answer.
+        Keys.onTabPressed: form.otherAnswer(answerButton, Qt.TabFocusReason)
+        Keys.onBacktabPressed: form.otherAnswer(answerButton, Qt.BacktabFocusReason)
+        Keys.onReturnPressed: if (enabled) activated()
+        Keys.onEnterPressed: if (enabled) activated()
+        Keys.onSpacePressed: if (enabled) activated()
 
         Text {
             anchors.centerIn: parent
@@ -83,6 +95,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
             }
             AnswerButton {
+                id: positive
                 objectName: "positiveAnswer"
                 primary: true
                 text: qsTr("Yes, I like it")
@@ -90,6 +103,7 @@ Item {
                 onActivated: form.actions.answerPositive()
             }
             AnswerButton {
+                id: negative
                 objectName: "negativeAnswer"
                 text: qsTr("Not really")
                 enabled: !form.actions.answered

@@ -36,6 +36,11 @@ NavigationPage {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Select all")
             Accessible.onPressAction: menu.selectAll()
+            Keys.onReturnPressed: menu.selectAll()
+            Keys.onEnterPressed: menu.selectAll()
+            background: FocusRing {
+                control: selectAllButton
+            }
             // The symbol at the size of a 16-point bold glyph.
             contentItem: Item {
                 Image {
@@ -160,6 +165,8 @@ NavigationPage {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Clear text")
                 Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: {
                     searchField.clear()
                     menu.viewModel.searchText = ""
@@ -309,12 +316,19 @@ NavigationPage {
         Accessible.role: Accessible.Button
         Accessible.name: menu.viewModel.exportButtonTitle
         Accessible.onPressAction: if (enabled) clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         onClicked: menu.viewModel.exportContacts()
 
         background: Rectangle {
             radius: 18
             color: exportButton.hasSelection ? menu.systemBlue : Qt.rgba(0.5, 0.5, 0.5, 0.33)
             opacity: exportButton.pressed ? 0.7 : 1
+            FocusRing {
+                anchors.fill: parent
+                control: exportButton
+                radius: 18
+            }
         }
         contentItem: Text {
             objectName: "exportButtonTitle"
@@ -362,6 +376,14 @@ NavigationPage {
             open()
         }
 
+        // Escape answers the "Error" alert as its OK does. The permission alert stays: its only
+        // button leaves Pellumo for the permissions page, which Escape must not do, and closing it
+        // without that would leave the list empty with no way to the permissions.
+        function escapePressed() {
+            if (menu.viewModel.state === MenuViewModel.ExportFailed)
+                buttonTapped()
+        }
+
         function buttonTapped() {
             if (menu.viewModel.state === MenuViewModel.ExportFailed)
                 menu.viewModel.state = MenuViewModel.ShowingContacts
@@ -377,6 +399,7 @@ NavigationPage {
         width: 270
         modal: true
         closePolicy: Popup.NoAutoClose
+        focus: true
         padding: 0
         onClosed: menu.viewModel.shouldShowAlert = false
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
@@ -388,6 +411,7 @@ NavigationPage {
             color: "#f2f2f2"
         }
         contentItem: Column {
+            Keys.onEscapePressed: alert.escapePressed()
             Column {
                 width: parent.width
                 topPadding: 19
@@ -425,9 +449,14 @@ NavigationPage {
                 objectName: "alertButton"
                 width: parent.width
                 height: 44
+                // The alert's one button is its default: Space or Enter answer it at once.
+                focus: true
                 Accessible.role: Accessible.Button
                 Accessible.name: alert.buttonTitle
+                Accessible.defaultButton: true
                 Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: alert.buttonTapped()
                 background: Rectangle {
                     radius: 14

@@ -15,8 +15,21 @@ Item {
     property string title
     property string description
     property string buttonText
+    // Set while a later page lies over this one: its button is out of reach of the keyboard and
+    // of assistive technology, as it is out of sight.
+    property bool covered: false
+    // Whether the last press came from the keyboard (the next page then takes the focus).
+    property bool pressedFromKeyboard: false
 
     signal buttonPress()
+
+    function keyPress() {
+        pressedFromKeyboard = true
+        buttonPress()
+    }
+    function focusButton() {
+        button.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     DiagonalGradient {
         anchors.fill: parent
@@ -129,12 +142,16 @@ Item {
                 Layout.preferredWidth: 250
                 Layout.preferredHeight: 60
                 Layout.minimumHeight: 0
+                enabled: !page.covered
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: page.buttonText
+                Accessible.focusable: true
+                Accessible.ignored: page.covered
                 Accessible.onPressAction: page.buttonPress()
-                Keys.onReturnPressed: page.buttonPress()
-                Keys.onSpacePressed: page.buttonPress()
+                Keys.onReturnPressed: page.keyPress()
+                Keys.onEnterPressed: page.keyPress()
+                Keys.onSpacePressed: page.keyPress()
 
                 Shadow {
                     anchors.fill: label

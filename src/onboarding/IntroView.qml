@@ -29,9 +29,15 @@ Item {
     // A page that fades in when it is inserted: 0.5 s, ease-in.
     component FadingPage: Loader {
         id: layer
+        // The page this one is laid over.
+        property IntroPage below
         anchors.fill: parent
         opacity: 0
-        onLoaded: fadeIn.start()
+        onLoaded: {
+            if (below && below.pressedFromKeyboard)
+                item.focusButton()
+            fadeIn.start()
+        }
         NumberAnimation {
             id: fadeIn
             target: layer
@@ -53,17 +59,22 @@ Item {
     }
 
     IntroPage1 {
+        id: page1
         objectName: "introPage1"
         anchors.fill: parent
+        covered: intro.currentPage >= 1
         colors: intro.colors
         onButtonPress: intro.advancePage()
     }
 
     FadingPage {
+        id: page2Layer
         objectName: "introPage2Layer"
         active: intro.currentPage >= 1
+        below: page1
         sourceComponent: IntroPage2 {
             objectName: "introPage2"
+            covered: intro.currentPage >= 2
             colors: intro.colors
             onButtonPress: intro.advancePage()
         }
@@ -72,6 +83,7 @@ Item {
     FadingPage {
         objectName: "introPage3Layer"
         active: intro.currentPage >= 2
+        below: page2Layer.item
         sourceComponent: IntroPage3 {
             objectName: "introPage3"
             colors: intro.colors

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pellumo
 
 // The platform's page for one application's permissions: a Contacts switch. Leaving it returns to
 // the application.
@@ -13,6 +14,21 @@ Rectangle {
     // The platform's raw status: 0 not determined, 1 restricted, 2 denied, 3 authorized, 4 limited.
     property int status: 0
     readonly property bool restricted: status === 1
+
+    // From the keyboard: Tab and Shift+Tab go between Back and the switch only; Escape goes back.
+    Keys.onEscapePressed: page.access.leavePermissionsPage()
+    Keys.onTabPressed: focusNext(1)
+    Keys.onBacktabPressed: focusNext(-1)
+    function focusNext(step) {
+        const order = contactsSwitch.enabled ? [back, contactsSwitch] : [back]
+        let at = -1
+        for (let j = 0; j < order.length; ++j) {
+            if (order[j].activeFocus)
+                at = j
+        }
+        const next = at < 0 ? (step > 0 ? 0 : order.length - 1) : (at + step + order.length) % order.length
+        order[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     // Every tap lands on the page, not on the screen beneath.
     MouseArea {
@@ -32,7 +48,16 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 52
             height: 44
+            Accessible.role: Accessible.Button
             Accessible.name: qsTr("Back")
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Keys.onTabPressed: page.focusNext(1)
+            Keys.onBacktabPressed: page.focusNext(-1)
+            background: FocusRing {
+                control: back
+            }
             onClicked: page.access.leavePermissionsPage()
             contentItem: Text {
                 horizontalAlignment: Text.AlignHCenter
@@ -96,6 +121,16 @@ Rectangle {
                 Accessible.name: qsTr("Contacts")
                 Accessible.checkable: true
                 Accessible.checked: checked
+                function flip() {
+                    toggle()
+                    toggled()
+                }
+                Keys.onReturnPressed: flip()
+                Keys.onEnterPressed: flip()
+                Accessible.onToggleAction: flip()
+                Accessible.onPressAction: flip()
+                Keys.onTabPressed: page.focusNext(1)
+                Keys.onBacktabPressed: page.focusNext(-1)
                 width: 51
                 height: 31
                 padding: 0
@@ -107,6 +142,12 @@ Rectangle {
                     color: contactsSwitch.checked ? "#34c759" : "#e9e9eb"
                     opacity: contactsSwitch.enabled ? 1 : 0.5
                     Behavior on color { ColorAnimation { duration: 150 } }
+                    FocusRing {
+                        anchors.fill: parent
+                        anchors.margins: -3
+                        radius: height / 2
+                        control: contactsSwitch
+                    }
 
                     Rectangle {
                         width: 27

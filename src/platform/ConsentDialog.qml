@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pellumo
 
 // The platform's consent dialog: asks once whether an application may read the address book, with
 // the application's own explanation. The answer goes to the ContactsAccess that presented it.
@@ -9,6 +10,11 @@ Item {
     required property QtObject access
     required property string appName
     required property string explanation
+
+    // From the keyboard: Tab and Shift+Tab go round the two choices only, Escape is "Don’t Allow".
+    Keys.onEscapePressed: dialog.access.answerConsent(false)
+    Keys.onTabPressed: choices.focusNext(1)
+    Keys.onBacktabPressed: choices.focusNext(-1)
 
     Rectangle {
         anchors.fill: parent
@@ -61,6 +67,16 @@ Item {
                 height: 44
 
                 Repeater {
+                    id: choices
+                    function focusNext(step) {
+                        let at = -1
+                        for (let i = 0; i < count; ++i) {
+                            if (itemAt(i).activeFocus)
+                                at = i
+                        }
+                        const next = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count
+                        itemAt(next).forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    }
                     model: [
                         { name: "consentDeny", label: qsTr("Don’t Allow"), granted: false },
                         { name: "consentAllow", label: qsTr("Allow"), granted: true }
@@ -74,9 +90,14 @@ Item {
                         height: 44
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.label
+                        Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Keys.onTabPressed: choices.focusNext(1)
+                        Keys.onBacktabPressed: choices.focusNext(-1)
                         onClicked: dialog.access.answerConsent(modelData.granted)
                         background: Rectangle {
-                            color: choice.down ? "#dcdcdc" : "transparent"
+                            color: choice.down || choice.visualFocus ? "#dcdcdc" : "transparent"
                             Rectangle {
                                 visible: choice.index === 0
                                 anchors.right: parent.right

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pellumo
 
 // The platform's rating sheet: five stars and "Not now" over a dimmed screen. Picking a rating opens
 // the application's page in the software centre; either answer closes the sheet.
@@ -10,6 +11,24 @@ Item {
     required property QtObject review
     required property string appName
     property int rating: 0
+
+    // From the keyboard: Tab and Shift+Tab go round the stars and "Not now" only; Escape is "Not now".
+    Keys.onEscapePressed: prompt.review.notNow()
+    Keys.onTabPressed: focusNext(1)
+    Keys.onBacktabPressed: focusNext(-1)
+    function focusNext(step) {
+        const order = []
+        for (let i = 0; i < stars.count; ++i)
+            order.push(stars.itemAt(i))
+        order.push(notNowButton)
+        let at = -1
+        for (let j = 0; j < order.length; ++j) {
+            if (order[j].activeFocus)
+                at = j
+        }
+        const next = at < 0 ? (step > 0 ? 0 : order.length - 1) : (at + step + order.length) % order.length
+        order[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -69,6 +88,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 6
                 Repeater {
+                    id: stars
                     model: 5
                     delegate: AbstractButton {
                         id: star
@@ -76,7 +96,16 @@ Item {
                         objectName: "reviewStar" + (index + 1)
                         width: 36
                         height: 36
-                        Accessible.name: qsTr("%n star(s)", "", index + 1)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: index === 0 ? qsTr("1 star") : qsTr("%1 stars").arg(index + 1)
+                        Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Keys.onTabPressed: prompt.focusNext(1)
+                        Keys.onBacktabPressed: prompt.focusNext(-1)
+                        background: FocusRing {
+                            control: star
+                        }
                         contentItem: Image {
                             source: star.index < prompt.rating ? "ReviewStarFilled.svg" : "ReviewStar.svg"
                             sourceSize: Qt.size(30, 30)
@@ -105,8 +134,13 @@ Item {
                 height: 44
                 Accessible.role: Accessible.Button
                 Accessible.name: notNowText.text
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onTabPressed: prompt.focusNext(1)
+                Keys.onBacktabPressed: prompt.focusNext(-1)
                 background: Rectangle {
-                    color: notNowButton.pressed ? "#e0e0e0" : "transparent"
+                    color: notNowButton.pressed || notNowButton.visualFocus ? "#e0e0e0" : "transparent"
                 }
                 contentItem: Text {
                     id: notNowText

@@ -16,6 +16,8 @@ list(APPEND PELLUMO_SOURCES
 list(APPEND PELLUMO_QML_FILES
     platform/ReviewPrompt.qml
 )
+# The keyboard focus outline the screens share.
+list(APPEND PELLUMO_QML_FILES platform/FocusRing.qml)
 list(APPEND PELLUMO_RESOURCES
     platform/ReviewStar.svg platform/ReviewStarFilled.svg
 )

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pellumo
 
 // The usage-data consent switch with its explanation and a link to the privacy policy.
 Item {
@@ -61,6 +62,15 @@ Item {
                 implicitHeight: 31
                 checked: cell.usageDataEnabled
                 onToggled: cell.usageDataEnabledEdited(checked)
+                // Space flips it on its own; Enter too.
+                function flip() {
+                    toggle.toggle()
+                    toggle.toggled()
+                }
+                Keys.onReturnPressed: flip()
+                Keys.onEnterPressed: flip()
+                Accessible.onToggleAction: flip()
+                Accessible.onPressAction: flip()
 
                 // A phone-style switch: a green track when on, a grey one when off, a white knob.
                 indicator: Rectangle {
@@ -74,6 +84,12 @@ Item {
                     border.color: "#d8d8dc"
                     Behavior on color {
                         ColorAnimation { duration: 150 }
+                    }
+                    FocusRing {
+                        anchors.fill: parent
+                        anchors.margins: -3
+                        radius: height / 2
+                        control: toggle
                     }
 
                     Rectangle {
@@ -121,6 +137,15 @@ Item {
                 objectName: "seeMoreButton"
                 padding: 0
                 Accessible.name: seeMoreText.text
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                background: FocusRing {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 4
+                    control: seeMore
+                }
                 contentItem: Text {
                     id: seeMoreText
                     text: qsTr("See more")

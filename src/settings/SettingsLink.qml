@@ -15,6 +15,12 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Settings")
     Accessible.onPressAction: link.clicked()
+    Keys.onReturnPressed: link.clicked()
+    Keys.onEnterPressed: link.clicked()
+
+    background: FocusRing {
+        control: link
+    }
 
     contentItem: Image {
         source: "settingsBtn.svg"

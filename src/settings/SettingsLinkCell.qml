@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pellumo
 
 // A row with a title and a chevron; the whole row is one tap target.
 Item {
@@ -14,7 +15,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "#d1d1d6"
-        visible: button.pressed
+        // Pressed, or reached with the keyboard.
+        visible: button.pressed || button.visualFocus
     }
 
     Row {
@@ -54,7 +56,11 @@ Item {
         id: button
         objectName: "linkCellButton"
         anchors.fill: parent
+        Accessible.role: Accessible.Button
         Accessible.name: cell.title
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         onClicked: cell.tap()
     }
 }
