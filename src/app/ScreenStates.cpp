@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -25,6 +26,30 @@ namespace {
 std::function<bool(QQuickWindow &)> click(const QString &path)
 {
     return [path](QQuickWindow &window) { return clickItem(window, path); };
+}
+
+// A key pressed and released, as on a keyboard.
+std::function<bool(QQuickWindow &)> press(Qt::Key key)
+{
+    return [key](QQuickWindow &window) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &up);
+        return true;
+    };
+}
+
+// Tab until the item at `path` has the keyboard focus (one Tab per try).
+std::function<bool(QQuickWindow &)> tabTo(const QString &path)
+{
+    return [path](QQuickWindow &window) {
+        QQuickItem *item = findItem(window, path);
+        if (item && item->hasActiveFocus())
+            return true;
+        press(Qt::Key_Tab)(window);
+        return false;
+    };
 }
 
 std::function<bool(QQuickWindow &)> waitFor(const QString &path)
@@ -117,6 +142,10 @@ const QList<ScreenState> &screenStates()
          {},
          {click(QStringLiteral("introPage1/button")), waitFor(QStringLiteral("introPage2Layer")),
           click(QStringLiteral("introPage2/button")), waitFor(QStringLiteral("introPage3Layer"))}},
+        {QStringLiteral("intro1-keyboard"),
+         QStringLiteral("the first introduction page, its button reached with Tab"),
+         {},
+         {waitFor(QStringLiteral("introPage1/button")), tabTo(QStringLiteral("introPage1/button"))}},
         {QStringLiteral("list"),
          QStringLiteral("a later launch: the contact list"),
          showContactList,
@@ -157,6 +186,12 @@ const QList<ScreenState> &screenStates()
                          Device::Idiom::Pad),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-keyboard"),
+         QStringLiteral("the share sheet on a phone, Cancel reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          tabTo(QStringLiteral("shareCancelButton"))}},
         // Feedback and settings.
         {QStringLiteral("feedback-form"),
          QStringLiteral("the second launch with a finished load: the feedback form"),
@@ -178,6 +213,21 @@ const QList<ScreenState> &screenStates()
          contactListWith(QStringLiteral("sample")),
          {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
           waitFor(QStringLiteral("privacyCell"))}},
+        {QStringLiteral("settings-keyboard"),
+         QStringLiteral("the settings screen, the usage-data switch reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell")),
+          [](QQuickWindow &window) {
+              QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
+              return stack && !stack->property("busy").toBool();
+          },
+          tabTo(QStringLiteral("usageDataSwitch"))}},
+        {QStringLiteral("list-keyboard"),
+         QStringLiteral("the contact list with a selection, the export button reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")),
+          tabTo(QStringLiteral("exportButton"))}},
         {QStringLiteral("settings-off"),
          QStringLiteral("the settings screen after turning usage data off"),
          contactListWith(QStringLiteral("sample")),

@@ -324,10 +324,12 @@ NavigationPage {
             radius: 18
             color: exportButton.hasSelection ? menu.systemBlue : Qt.rgba(0.5, 0.5, 0.5, 0.33)
             opacity: exportButton.pressed ? 0.7 : 1
+            // Outside the button, which is as blue as the outline.
             FocusRing {
                 anchors.fill: parent
+                anchors.margins: -4
                 control: exportButton
-                radius: 18
+                radius: 22
             }
         }
         contentItem: Text {

@@ -18,6 +18,28 @@ Item {
         ? decodeURIComponent(sheet.items[0].toString().replace(/^.*\//, "")) : ""
     readonly property bool busy: sheet.runningActivity !== ""
 
+    // From the keyboard: Tab and Shift+Tab go round the targets and Cancel only.
+    function focusNext(step) {
+        const order = []
+        for (let i = 0; i < targets.count; ++i) {
+            if (targets.itemAt(i).enabled)
+                order.push(targets.itemAt(i))
+        }
+        if (cancelButton.visible)
+            order.push(cancelButton)
+        if (order.length === 0)
+            return
+        let at = -1
+        for (let j = 0; j < order.length; ++j) {
+            if (order[j].activeFocus)
+                at = j
+        }
+        const next = at < 0 ? (step > 0 ? 0 : order.length - 1) : (at + step + order.length) % order.length
+        order[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Keys.onTabPressed: focusNext(1)
+    Keys.onBacktabPressed: focusNext(-1)
+
     Rectangle {
         id: backdrop
         anchors.fill: parent
@@ -125,6 +147,7 @@ Item {
                     }
 
                     Repeater {
+                        id: targets
                         model: root.sheet.activities
                         delegate: Item {
                             id: row
@@ -137,10 +160,17 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.title
                             Accessible.onPressAction: if (enabled) root.sheet.perform(modelData.type)
+                            Accessible.focusable: true
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: root.sheet.perform(modelData.type)
+                            Keys.onReturnPressed: root.sheet.perform(modelData.type)
+                            Keys.onEnterPressed: root.sheet.perform(modelData.type)
+                            Keys.onTabPressed: root.focusNext(1)
+                            Keys.onBacktabPressed: root.focusNext(-1)
 
                             Rectangle {
                                 anchors.fill: parent
-                                color: rowArea.pressed ? "#d1d1d6" : "transparent"
+                                color: rowArea.pressed || row.activeFocus ? "#d1d1d6" : "transparent"
                             }
                             Text {
                                 anchors.left: parent.left
@@ -190,6 +220,7 @@ Item {
             }
 
             Rectangle {
+                id: cancelButton
                 objectName: "shareCancelButton"
                 visible: !root.popover
                 width: parent.width
@@ -199,6 +230,18 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: cancelText.text
                 Accessible.onPressAction: root.sheet.cancel()
+                Accessible.focusable: true
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.sheet.cancel()
+                Keys.onReturnPressed: root.sheet.cancel()
+                Keys.onEnterPressed: root.sheet.cancel()
+                Keys.onTabPressed: root.focusNext(1)
+                Keys.onBacktabPressed: root.focusNext(-1)
+                FocusRing {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    item: cancelButton
+                }
                 Text {
                     id: cancelText
                     anchors.centerIn: parent

@@ -11,6 +11,7 @@
 #include "platform/ContactStore.h"
 #include "platform/ContactsAccess.h"
 #include "platform/ImpactFeedbackGenerator.h"
+#include "platform/Presenter.h"
 #include "platform/ShareSheet.h"
 
 #include <QAccessible>
@@ -276,6 +277,74 @@ private slots:
         cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(cancelled.count(), 1);
         QVERIFY(!cancelled.at(0).at(1).toBool());
+    }
+
+    // However the share sheet is cancelled, it finishes once, as cancelled, and what follows is the
+    // same: the first close asks for feedback (the feedback form is then what is presented),
+    // later ones leave nothing presented.
+    void shareSheetCancelOutcome_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("firstClose");
+        for (const bool first : {true, false}) {
+            for (const char *how : {"mouse", "press action", "escape", "keyboard"}) {
+                QTest::addRow("%s, %s", how, first ? "first close" : "later close")
+                    << QString::fromLatin1(how) << first;
+            }
+        }
+    }
+    void shareSheetCancelOutcome()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, firstClose);
+        // The share sheet closed before this asked for feedback: the form may still be up.
+        if (Presenter::shared().isPresenting()) {
+            QTRY_COMPARE(Presenter::shared().host()->opacity(), 1.0);
+            Presenter::shared().dismiss();
+        }
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        UserSettings::shared().setDidRequest(!firstClose);
+        QVERIFY(model()->selectedCount() > 0);
+        QAccessibleInterface *exportButton = named(QAccessible::Button, model()->exportButtonTitle());
+        QVERIFY(exportButton);
+        exportButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY_WITH_TIMEOUT(ShareSheet::current() && Presenter::shared().host() &&
+                                     Presenter::shared().host()->opacity() == 1.0,
+                                 30000);
+        QSignalSpy finished(ShareSheet::current(), &ShareSheet::finished);
+        QAccessibleInterface *cancel = named(QAccessible::Button, QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        if (how == QLatin1String("mouse")) {
+            QQuickItem *button =
+                findNamed(Presenter::shared().presentedItem(), QStringLiteral("shareCancelButton"));
+            QVERIFY(button);
+            QTest::mouseClick(
+                m_window, Qt::LeftButton, {},
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        } else if (how == QLatin1String("press action")) {
+            cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        } else {
+            // Tab round the sheet to Cancel, then Space.
+            int tabs = 0;
+            while (!named(QAccessible::Button, QStringLiteral("Cancel"))->state().focused && tabs++ < 10)
+                QTest::keyClick(m_window, Qt::Key_Tab);
+            QVERIFY(named(QAccessible::Button, QStringLiteral("Cancel"))->state().focused);
+            QTest::keyClick(m_window, Qt::Key_Space);
+        }
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!finished.at(0).at(1).toBool());
+        QVERIFY(UserSettings::shared().didRequest());
+        if (firstClose) {
+            QTRY_VERIFY(Presenter::shared().presentedItem() &&
+                        findNamed(Presenter::shared().presentedItem(), QStringLiteral("feedbackCard")));
+            QTRY_COMPARE(Presenter::shared().host()->opacity(), 1.0);
+            Presenter::shared().dismiss();
+        }
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        QVERIFY(!ShareSheet::current());
+        QCOMPARE(finished.count(), 1);
     }
 
     // The settings button opens the settings screen through its press action; the usage-data switch
