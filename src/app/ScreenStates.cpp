@@ -76,6 +76,32 @@ std::function<void()> contactListWith(const QString &addressBook,
     };
 }
 
+// A local address book of people whose names are written right to left (Arabic, Hebrew), mixed
+// with Latin ones, one card per file.
+void writeRightToLeftBook()
+{
+    const QString folder = ContactStore::localVdirPath();
+    QDir().mkpath(folder);
+    const QList<std::pair<QString, QString>> people = {
+        {QStringLiteral("Anna"), QStringLiteral("Berg")},
+        {QStringLiteral("سارة"), QStringLiteral("أحمد")},
+        {QStringLiteral("דוד"), QStringLiteral("כהן")},
+        {QStringLiteral("Layla"), QStringLiteral("حداد")},
+        {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
+        {QStringLiteral("Zoë"), QStringLiteral("Ng")},
+    };
+    int n = 0;
+    for (const auto &[given, family] : people) {
+        QFile file(QStringLiteral("%1/rtl-%2.vcf").arg(folder).arg(++n));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:rtl-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\nEND:VCARD\r\n")
+                       .arg(n)
+                       .arg(family, given)
+                       .toUtf8());
+    }
+}
+
 // Waits until the contact list has finished loading (rows or the placeholder stand).
 bool contactListLoaded(QQuickWindow &window)
 {
@@ -157,6 +183,13 @@ const QList<ScreenState> &screenStates()
         {QStringLiteral("list-loaded"),
          QStringLiteral("the contact list with the sample address book"),
          contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-rtl"),
+         QStringLiteral("names written right to left (Arabic, Hebrew) and mixed with Latin ones"),
+         [] {
+             writeRightToLeftBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
         {QStringLiteral("list-search-no-match"),
          QStringLiteral("a search without a match: the placeholder over the empty list"),

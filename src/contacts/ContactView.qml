@@ -29,6 +29,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.displayName
             textFormat: Text.PlainText
+            // At the row's leading edge whatever the script; a name written right to left is still
+            // laid out right to left within it (and elided at its end, on the left).
+            horizontalAlignment: Text.AlignLeft
             font.pixelSize: 17
             color: "black"
             elide: Text.ElideRight

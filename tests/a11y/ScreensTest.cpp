@@ -1,7 +1,8 @@
 // The screens beyond the contact list, driven the way a desktop user without a mouse or a screen
 // reader user drives them: real key events on the real window (Main.qml) and the actions and
-// states of the QAccessible tree. The introduction, the settings screen, the consent dialog, the
-// alerts, the app-permissions page, the review prompt and the feedback form.
+// states of the QAccessible tree. The introduction (also in German), the settings screen, the
+// consent dialog, the alerts, the app-permissions page, the review prompt and the feedback form;
+// and contact names written right to left, as the list draws them.
 #include "FakeHaptics.h"
 #include "RecordingUrlOpener.h"
 
@@ -19,9 +20,12 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest/qtestaccessible.h>
@@ -60,7 +64,7 @@ enum class Use { Space, Return, Enter, PressAction };
 
 Q_DECLARE_METATYPE(Use)
 
-class KeyboardTest : public QObject
+class ScreensTest : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +75,7 @@ class KeyboardTest : public QObject
     QQuickWindow *m_window = nullptr;
 
     // A new launch: fresh flags, the given book and access, then the real window.
-    // `prepare` runs after the flags are set to their usual values.
+    // `prepare` runs after the flags and the book are set to their usual values.
     bool launch(bool introDone,
                 ContactsAccess::AuthorizationStatus access = ContactsAccess::AuthorizationStatus::Authorized,
                 const std::function<void()> &prepare = {})
@@ -79,9 +83,9 @@ class KeyboardTest : public QObject
         UserSettings::shared().setDidShowIntro(introDone);
         UserSettings::shared().setDidRequest(true); // no feedback form unless a test wants one
         UserSettings::shared().setAchievedSuccess(false);
+        ContactStore::setAddressBookUri(QStringLiteral("sample"));
         if (prepare)
             prepare();
-        ContactStore::setAddressBookUri(QStringLiteral("sample"));
         ContactsAccess::setAuthorizationStatus(access);
         m_app = std::make_unique<PellumoApp>();
         PellumoAppForeign::s_instance = m_app.get();
@@ -480,6 +484,106 @@ private slots:
             QCOMPARE(m_opener->opened.constFirst().scheme(), QStringLiteral("appstream"));
     }
 
+    // Names written right to left (Arabic, Hebrew) or mixing scripts: each row announces the name
+    // as it is stored; its text sits at the row's leading edge, like every name, and is laid out
+    // right to left there (the given name, read first, on the right); nothing runs under the
+    // selection mark or out of the row, a name too long for the row is elided.
+    void rightToLeftNames_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("arabic") << QStringLiteral("نور") << QStringLiteral("الشمراني") << true << false;
+        QTest::newRow("hebrew") << QStringLiteral("טל") << QStringLiteral("רוזנבלום") << true << false;
+        QTest::newRow("latin then arabic")
+            << QStringLiteral("Layla") << QStringLiteral("حداد") << false << false;
+        QTest::newRow("arabic then latin")
+            << QStringLiteral("عمر") << QStringLiteral("Haddad") << true << false;
+        QTest::newRow("long arabic") << QStringLiteral("عبد الرحمن")
+                                     << QStringLiteral("بن عبد العزيز بن عبد الله بن محمد آل الشيخ الحسيني")
+                                     << true << true;
+    }
+    void rightToLeftNames()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, family);
+        QFETCH(bool, rightToLeft);
+        QFETCH(bool, elided);
+        QTemporaryDir book;
+        QVERIFY(book.isValid());
+        QFile card(book.filePath(QStringLiteral("one.vcf")));
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.write(
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:one\r\nN:%1;%2;;;\r\nFN:%2 %1\r\nEND:VCARD\r\n")
+                .arg(family, given)
+                .toUtf8());
+        card.close();
+        const QString path = book.path();
+        QVERIFY(launch(true, ContactsAccess::AuthorizationStatus::Authorized,
+                       [path] { ContactStore::setAddressBookUri(QStringLiteral("vdir:") + path); }));
+        QTRY_VERIFY(model() && model()->processedContacts());
+        const QString name = given + u' ' + family;
+        QTRY_VERIFY(named(QAccessible::CheckBox, name));
+
+        QQuickItem *row = item(QStringLiteral("contactRow"));
+        QVERIFY(row);
+        QQuickItem *text = findNamed(row, QStringLiteral("contactName"));
+        QQuickItem *mark = findNamed(row, QStringLiteral("checkmark"))->parentItem();
+        QVERIFY(text && mark);
+        QCOMPARE(text->property("text").toString(), name);
+        QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignLeft));
+        QCOMPARE(text->property("truncated").toBool(), elided);
+        QVERIFY(text->property("contentWidth").toReal() <= text->width() + 0.5);
+        const QRectF textRect = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        const QRectF markRect = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+        const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        QVERIFY(textRect.right() <= markRect.left());
+        QVERIFY(textRect.left() >= rowRect.left());
+
+        // Where the ink is: columns of the name's box with dark pixels.
+        const QImage shot = m_window->grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        QList<int> inked;
+        for (int x = int(rowRect.left() * dpr); x < int(rowRect.right() * dpr); ++x) {
+            for (int y = int(textRect.top() * dpr); y < int(textRect.bottom() * dpr); ++y) {
+                if (qGray(shot.pixel(x, y)) < 110) {
+                    inked.append(x);
+                    break;
+                }
+            }
+        }
+        QVERIFY(!inked.isEmpty());
+        // Nothing drawn outside the name's box (the mark is light grey, below the threshold).
+        QVERIFY(inked.constFirst() >= int(textRect.left() * dpr) - 1);
+        QVERIFY(inked.constLast() <= int(textRect.right() * dpr) + 1);
+        // The name starts at the row's leading edge.
+        QVERIFY(inked.constFirst() <= int((textRect.left() + 4) * dpr));
+        if (elided)
+            return;
+        // The widest blank run inside the ink is the space between the two names: its distance from
+        // the left end of the ink is the width of the name drawn on the left.
+        int gapStart = 0;
+        int gapWidth = 0;
+        for (int i = 1; i < inked.size(); ++i) {
+            if (inked[i] - inked[i - 1] > gapWidth) {
+                gapWidth = inked[i] - inked[i - 1];
+                gapStart = inked[i - 1];
+            }
+        }
+        const QFontMetricsF metrics(text->property("font").value<QFont>());
+        const qreal leftWidth = (gapStart - inked.constFirst()) / dpr;
+        const qreal givenWidth = metrics.horizontalAdvance(given);
+        const qreal familyWidth = metrics.horizontalAdvance(family);
+        const qreal expected = rightToLeft ? familyWidth : givenWidth;
+        const qreal other = rightToLeft ? givenWidth : familyWidth;
+        QVERIFY2(qAbs(leftWidth - expected) < qAbs(leftWidth - other),
+                 qPrintable(QStringLiteral("left part %1 wide; given %2, family %3")
+                                .arg(leftWidth)
+                                .arg(givenWidth)
+                                .arg(familyWidth)));
+    }
+
     // The feedback form: its two answers are named buttons that Tab goes between; Escape leaves
     // it open (it has no cancel); "Not really" from the keyboard opens the support mail.
     void feedbackForm()
@@ -513,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyboardTest)
-#include "KeyboardTest.moc"
+QTEST_MAIN(ScreensTest)
+#include "ScreensTest.moc"
