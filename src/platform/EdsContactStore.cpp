@@ -4,6 +4,7 @@
 #include "platform/EdsContactStore.h"
 
 #include "platform/vcard/VCard.h"
+#include "platform/vcard/VCardText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace pellumo {
@@ -200,20 +202,85 @@ QByteArray cardText(EContact *card)
     return bytes;
 }
 
+// The UID and the N components of a card as the service writes it (vCard 3.0, one property per
+// line), read from those two lines alone. Returns false when either is missing or not in the
+// plain form (a group, parameters, a folded line, not UTF-8): the whole card is read then.
+bool readPlainNames(const QByteArray &text, Contact &contact)
+{
+    const char *data = text.constData();
+    const std::size_t size = std::size_t(text.size());
+    std::string_view uid, name;
+    bool haveUid = false, haveName = false;
+    for (std::size_t at = 0; at < size;) {
+        const void *newline = std::memchr(data + at, '\n', size - at);
+        const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
+        std::string_view line(data + at, lineEnd - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        at = lineEnd + 1;
+        const std::size_t nameEnd = line.find_first_of(":;");
+        std::string_view property = line.substr(0, nameEnd);
+        const std::size_t dot = property.rfind('.');
+        const bool grouped = dot != std::string_view::npos;
+        if (grouped)
+            property.remove_prefix(dot + 1);
+        const bool isUid = vcard::text::equalsIgnoringCase(property, "UID");
+        if (!isUid && !vcard::text::equalsIgnoringCase(property, "N"))
+            continue;
+        const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
+        if (grouped || nameEnd == std::string_view::npos || line[nameEnd] != ':' || folded)
+            return false;
+        const std::string_view value = line.substr(nameEnd + 1);
+        if (!vcard::text::isValidUtf8(value))
+            return false;
+        if (isUid && !haveUid) {
+            uid = value;
+            haveUid = true;
+        } else if (!isUid && !haveName) {
+            name = value;
+            haveName = true;
+        }
+    }
+    if (!haveUid || !haveName || uid.empty())
+        return false;
+    // N is family;given;additional;prefixes;suffixes, with '\;' inside a component.
+    std::string_view components[2];
+    std::size_t start = 0, part = 0;
+    for (std::size_t i = 0; i <= name.size() && part < 2; ++i) {
+        if (i < name.size() && name[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i >= name.size() || name[i] == ';') {
+            components[part++] = name.substr(start, std::min(i, name.size()) - start);
+            start = i + 1;
+        }
+    }
+    const std::string uidText = vcard::unescapeText(uid);
+    const std::string family = vcard::unescapeText(components[0]);
+    const std::string given = vcard::unescapeText(components[1]);
+    contact.identifier = QString::fromUtf8(uidText.data(), qsizetype(uidText.size()));
+    contact.familyName = QString::fromUtf8(family.data(), qsizetype(family.size()));
+    contact.givenName = QString::fromUtf8(given.data(), qsizetype(given.size()));
+    return true;
+}
+
 // The contact of a card text, read with our reader; libebook reads a card ours cannot.
 Contact toContact(EContact *card, const QByteArray &text)
 {
     Contact contact;
-    const std::optional<vcard::Card> read =
-        vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
-    if (read && !read->uid().empty()) {
-        contact.identifier = QString::fromStdString(read->uid());
-        contact.givenName = QString::fromStdString(read->givenName());
-        contact.familyName = QString::fromStdString(read->familyName());
-    } else {
-        contact.identifier = field(card, E_CONTACT_UID);
-        contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
-        contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+    if (!readPlainNames(text, contact)) {
+        const std::optional<vcard::Card> read =
+            vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
+        if (read && !read->uid().empty()) {
+            contact.identifier = QString::fromStdString(read->uid());
+            contact.givenName = QString::fromStdString(read->givenName());
+            contact.familyName = QString::fromStdString(read->familyName());
+        } else {
+            contact.identifier = field(card, E_CONTACT_UID);
+            contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
+            contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+        }
     }
     contact.handle.location = contact.identifier;
     return contact;
@@ -281,6 +348,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     QHash<QString, QByteArray> cards;
     if (!revision.isEmpty())
         cards.reserve(qsizetype(g_slist_length(contacts)));
+
     for (GSList *item = contacts; item; item = item->next) {
         EContact *card = E_CONTACT(item->data);
         QByteArray text = cardText(card);

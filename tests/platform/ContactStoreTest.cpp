@@ -69,6 +69,8 @@ const QList<Person> people = {
     {"No", "name"},
     {"", ""},
     {"Back\\slash", "Comma, Co"},
+    // A name line long enough to be folded.
+    {"Maximiliane Theodora", "von Hohenzollern-Sigmaringen und Wittelsbach-Leuchtenberg zu Sachsen"},
 };
 
 QByteArray escaped(const QString &text)
