@@ -40,14 +40,14 @@ std::function<bool(QQuickWindow &)> press(Qt::Key key)
     };
 }
 
-// Tab until the item at `path` has the keyboard focus (one Tab per try).
-std::function<bool(QQuickWindow &)> tabTo(const QString &path)
+// Tab (or Shift+Tab) until the item at `path` has the keyboard focus (one key per try).
+std::function<bool(QQuickWindow &)> tabTo(const QString &path, Qt::Key key = Qt::Key_Tab)
 {
-    return [path](QQuickWindow &window) {
+    return [path, key](QQuickWindow &window) {
         QQuickItem *item = findItem(window, path);
         if (item && item->hasActiveFocus())
             return true;
-        press(Qt::Key_Tab)(window);
+        press(key)(window);
         return false;
     };
 }
@@ -260,7 +260,7 @@ const QList<ScreenState> &screenStates()
          QStringLiteral("the contact list with a selection, the export button reached with Tab"),
          contactListWith(QStringLiteral("sample")),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")),
-          tabTo(QStringLiteral("exportButton"))}},
+          tabTo(QStringLiteral("exportButton"), Qt::Key_Backtab)}},
         {QStringLiteral("settings-off"),
          QStringLiteral("the settings screen after turning usage data off"),
          contactListWith(QStringLiteral("sample")),

@@ -69,6 +69,35 @@ NavigationPage {
             viewModel.registerRelevantAction()
     }
 
+    // The list is one stop of the Tab chain, as lists are on desktops: Tab enters it at the row
+    // drawn at the top of the card (Shift+Tab at the bottom), the arrow keys move between rows,
+    // and Tab leaves it again. The rows are recycled, so their item order says nothing about the
+    // list order: the rows handle these keys themselves.
+    function focusShownRow(fromTop, reason) {
+        const y = fromTop ? list.contentY + 1 : list.contentY + list.height - 2
+        let index = list.indexAt(list.width / 2, y)
+        if (index < 0)
+            index = fromTop ? 0 : list.count - 1
+        if (index < 0)
+            return false
+        list.positionViewAtIndex(index, ListView.Contain)
+        const row = list.itemAtIndex(index)
+        if (!row)
+            return false
+        row.forceActiveFocus(reason)
+        return true
+    }
+    // Keyboard focus out of the list, after its last row or before its first.
+    function focusPastList(forward) {
+        if (forward) {
+            const next = exportButton.enabled ? exportButton : exportButton.nextItemInFocusChain(true)
+            if (next)
+                next.forceActiveFocus(Qt.TabFocusReason)
+        } else {
+            searchField.forceActiveFocus(Qt.BacktabFocusReason)
+        }
+    }
+
     function selectAll() {
         viewModel.feedbackGenerator.impactOccurred()
         viewModel.toggleSelectAll()
@@ -120,6 +149,7 @@ NavigationPage {
             placeholderText: qsTr("Search")
             placeholderTextColor: menu.systemGray
             inputMethodHints: Qt.ImhNoPredictiveText
+            Keys.onTabPressed: event => event.accepted = menu.focusShownRow(true, Qt.TabFocusReason)
             Accessible.role: Accessible.EditableText
             Accessible.name: placeholderText
             text: menu.viewModel.searchText
@@ -247,8 +277,25 @@ NavigationPage {
                 }
                 Accessible.onToggleAction: toggle()
                 Accessible.onPressAction: toggle()
-                // From the keyboard: Tab reaches the row, Space or Enter toggles it.
+                // From the keyboard: Space or Enter toggles the row; the list scrolls to keep the
+                // focused row in view.
                 activeFocusOnTab: true
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(rowView.index, ListView.Contain)
+                // The arrow keys go to the next or previous row, even one not drawn yet; Tab and
+                // Shift+Tab leave the list.
+                function focusRow(step) {
+                    const target = rowView.index + step
+                    if (target < 0 || target >= list.count)
+                        return
+                    list.positionViewAtIndex(target, ListView.Contain)
+                    const next = list.itemAtIndex(target)
+                    if (next)
+                        next.forceActiveFocus(Qt.OtherFocusReason)
+                }
+                Keys.onDownPressed: focusRow(1)
+                Keys.onUpPressed: focusRow(-1)
+                Keys.onTabPressed: menu.focusPastList(true)
+                Keys.onBacktabPressed: menu.focusPastList(false)
                 Keys.onSpacePressed: toggle()
                 Keys.onReturnPressed: toggle()
                 Keys.onEnterPressed: toggle()
@@ -318,6 +365,7 @@ NavigationPage {
         Accessible.onPressAction: if (enabled) clicked()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
+        Keys.onBacktabPressed: event => event.accepted = menu.focusShownRow(false, Qt.BacktabFocusReason)
         onClicked: menu.viewModel.exportContacts()
 
         background: Rectangle {

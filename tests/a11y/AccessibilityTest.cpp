@@ -260,6 +260,83 @@ private slots:
         QCOMPARE(bool(row(name)->state().checked), !before);
     }
 
+    // The list is one stop of the Tab chain: Tab from the search field enters it at the row drawn
+    // at the top, the arrow keys walk the rows in list order, on past the rows first drawn, with
+    // the focused row always in view, and Tab leaves it for the export button (Shift+Tab from
+    // there comes back to the row at the bottom, Shift+Tab from a row goes to the search field).
+    void keyboardWalksTheRows()
+    {
+        QQuickItem *list = findNamed(m_window->contentItem(), QStringLiteral("contactList"));
+        QVERIFY(list);
+        QVERIFY(model()->selectedCount() > 0);
+        QStringList shownAtStart;
+        collectRowNames(m_window->contentItem(), shownAtStart);
+        const QRectF viewport = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        auto focusedRowInView = [&] {
+            QQuickItem *focused = m_window->activeFocusItem();
+            return focused && focused->objectName() == QLatin1String("contactRow") &&
+                   viewport.contains(
+                       focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height())));
+        };
+        auto focusedIndex = [&] { return m_window->activeFocusItem()->property("index").toInt(); };
+
+        findNamed(m_window->contentItem(), QStringLiteral("searchField"))
+            ->forceActiveFocus(Qt::ShortcutFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focusedRowInView());
+        QCOMPARE(focusedIndex(), 0);
+        const int steps = int(shownAtStart.size()) + 10;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTRY_VERIFY(focusedRowInView());
+            QCOMPARE(focusedIndex(), i);
+            QAccessibleInterface *announced =
+                QAccessible::queryAccessibleInterface(m_window->activeFocusItem());
+            QVERIFY(announced && announced->state().focused);
+            QCOMPARE(announced->text(QAccessible::Name),
+                     m_window->activeFocusItem()->property("displayName").toString());
+        }
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(focusedIndex(), steps - 1);
+
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(m_window->activeFocusItem()->objectName(), QStringLiteral("exportButton"));
+        QTest::keyClick(m_window, Qt::Key_Backtab);
+        QTRY_VERIFY(focusedRowInView());
+        QTest::keyClick(m_window, Qt::Key_Backtab);
+        QCOMPARE(m_window->activeFocusItem()->objectName(), QStringLiteral("searchField"));
+
+        // Scrolled by hand, Tab from the search field lands on the row drawn at the top.
+        list->setProperty("contentY", list->property("contentY").toReal() + 300);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(focusedRowInView());
+        QVERIFY(focusedIndex() > 0);
+        list->setProperty("contentY", list->property("originY"));
+    }
+
+    // Tab goes round the screen in reading order: settings, select-all, search, the list (one
+    // stop), the export button, and round again.
+    void tabOrder()
+    {
+        QVERIFY(model()->selectedCount() > 0);
+        QAccessibleInterface *settings = named(QAccessible::Button, QStringLiteral("Settings"));
+        QVERIFY(settings);
+        findNamed(m_window->contentItem(), QStringLiteral("settingsLink"))
+            ->forceActiveFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QAccessibleInterface *focused =
+                QAccessible::queryAccessibleInterface(m_window->activeFocusItem());
+            QVERIFY(focused && focused->state().focused);
+            order << (focused->role() == QAccessible::CheckBox ? QStringLiteral("(row)")
+                                                               : focused->text(QAccessible::Name));
+        }
+        QCOMPARE(order,
+                 QStringList({QStringLiteral("Select all"), QStringLiteral("Search"), QStringLiteral("(row)"),
+                              model()->exportButtonTitle(), QStringLiteral("Settings")}));
+    }
+
     // With a selection, the export button's press action opens the share sheet; its actions and
     // Cancel are named buttons, and Cancel's press action closes it again.
     void shareSheetThroughAccessibility()
