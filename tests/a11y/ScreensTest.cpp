@@ -178,6 +178,29 @@ class ScreensTest : public QObject
                                                  : Qt::Key_Enter;
         QTest::keyClick(m_window, key);
     }
+    // Every control shown has a name for a screen reader to say. Lists the ones that have none.
+    QString unnamedControls() const
+    {
+        static const QList<QAccessible::Role> controls = {
+            QAccessible::Button,   QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::EditableText,
+            QAccessible::Link,     QAccessible::ComboBox, QAccessible::Slider,      QAccessible::SpinBox,
+            QAccessible::MenuItem, QAccessible::PageTab,
+        };
+        QStringList unnamed;
+        int found = 0;
+        const auto all = shown();
+        for (QAccessibleInterface *iface : all) {
+            if (!controls.contains(iface->role()))
+                continue;
+            ++found;
+            if (iface->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QStringLiteral("%1 (role %2)")
+                               .arg(iface->object() ? iface->object()->objectName() : QString())
+                               .arg(int(iface->role()));
+        }
+        return found == 0 ? QStringLiteral("no controls at all") : unnamed.join(QStringLiteral(", "));
+    }
+
     static void addUseRows()
     {
         QTest::addColumn<Use>("use");
@@ -242,6 +265,7 @@ private slots:
         for (int page = 0; page < 3; ++page) {
             QTRY_VERIFY(item(pages[page]));
             QTRY_COMPARE(countNamed(buttons[page]), 1);
+            QCOMPARE(unnamedControls(), QString());
             QAccessibleInterface *button = named(QAccessible::Button, buttons[page]);
             QVERIFY(button);
             if (use != Use::PressAction) {
@@ -286,6 +310,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("Settings")));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY(named(QAccessible::CheckBox, QStringLiteral("Send usage data")));
+        QCOMPARE(unnamedControls(), QString());
         QTRY_VERIFY(!item(QStringLiteral("contactListBranch"))->property("busy").toBool());
 
         QVERIFY(named(QAccessible::Button, QStringLiteral("Back")));
@@ -353,6 +378,7 @@ private slots:
         QFETCH(bool, granted);
         QVERIFY(launch(true, ContactsAccess::AuthorizationStatus::NotDetermined));
         QTRY_VERIFY(presented(QStringLiteral("consentCard")));
+        QCOMPARE(unnamedControls(), QString());
         QVERIFY(named(QAccessible::Button, QStringLiteral("Allow")));
         QVERIFY(named(QAccessible::Button, QStringLiteral("Don’t Allow")));
         QStringList visited;
@@ -392,6 +418,7 @@ private slots:
 
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY(presented(QStringLiteral("appPermissionsPage")));
+        QCOMPARE(unnamedControls(), QString());
         QAccessibleInterface *contacts = named(QAccessible::CheckBox, QStringLiteral("Contacts"));
         QVERIFY(contacts);
         QVERIFY(!contacts->state().checked);
@@ -439,6 +466,7 @@ private slots:
 
         operate(Use::Return, model()->exportButtonTitle());
         QTRY_VERIFY(named(QAccessible::Button, QStringLiteral("OK")));
+        QCOMPARE(unnamedControls(), QString());
         QTRY_COMPARE(focusedName(), QStringLiteral("OK"));
         QTest::keyClick(m_window, Qt::Key(key));
         QTRY_VERIFY(!named(QAccessible::Button, QStringLiteral("OK")));
@@ -465,6 +493,7 @@ private slots:
         QVERIFY(launch(true, ContactsAccess::AuthorizationStatus::Authorized,
                        [] { UserSettings::shared().setAchievedSuccess(true); }));
         QTRY_VERIFY_WITH_TIMEOUT(presented(QStringLiteral("reviewCard")), 10000);
+        QCOMPARE(unnamedControls(), QString());
         QStringList visited;
         for (int i = 0; i < 7; ++i) {
             QTest::keyClick(m_window, Qt::Key_Tab);
@@ -595,6 +624,7 @@ private slots:
         UserSettings::shared().setDidRequest(false);
         model()->requestAppFeedbackIfNeeded();
         QTRY_VERIFY(presented(QStringLiteral("feedbackCard")));
+        QCOMPARE(unnamedControls(), QString());
         QVERIFY(named(QAccessible::Button, QStringLiteral("Yes, I like it")));
         QVERIFY(named(QAccessible::Button, QStringLiteral("Not really")));
         QStringList visited;
