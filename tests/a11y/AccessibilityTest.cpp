@@ -108,6 +108,20 @@ class AccessibilityTest : public QObject
         return nullptr;
     }
     QAccessibleInterface *row(const QString &name) const { return named(QAccessible::CheckBox, name); }
+    // The buttons, check boxes and text fields shown that have no name for a screen reader to say.
+    QStringList unnamedControls() const
+    {
+        QStringList unnamed;
+        for (const QAccessible::Role role :
+             {QAccessible::Button, QAccessible::CheckBox, QAccessible::EditableText}) {
+            const auto controls = withRole(role);
+            for (QAccessibleInterface *control : controls) {
+                if (control->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << (control->object() ? control->object()->objectName() : QStringLiteral("?"));
+            }
+        }
+        return unnamed;
+    }
 
 private slots:
     void initTestCase()
@@ -152,6 +166,7 @@ private slots:
         QAccessibleInterface *search = named(QAccessible::EditableText, QStringLiteral("Search"));
         QVERIFY(search);
         QVERIFY(search->state().focusable);
+        QCOMPARE(unnamedControls(), QStringList());
     }
 
     // Every row visible in the list is announced with its contact's name, unselected at first; the
@@ -391,6 +406,7 @@ private slots:
         QSignalSpy finished(ShareSheet::current(), &ShareSheet::finished);
         QAccessibleInterface *cancel = named(QAccessible::Button, QStringLiteral("Cancel"));
         QVERIFY(cancel);
+        QCOMPARE(unnamedControls(), QStringList());
         if (how == QLatin1String("mouse")) {
             QQuickItem *button =
                 findNamed(Presenter::shared().presentedItem(), QStringLiteral("shareCancelButton"));
