@@ -12,9 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <numeric>
@@ -54,30 +56,55 @@ struct MenuViewModel::Batch
 };
 
 // Contacts travel from the enumeration to the main thread through a hand-over buffer: the enumeration
-// adds each contact and, when the buffer was empty, posts one block that takes everything gathered
-// by the time it runs. While the main thread keeps up, every contact gets its own hop; when it is
-// busy, the contacts wait in the buffer and arrive together in the next block, in delivery order.
-// A finishing block posted after the last contact therefore still runs after the last append.
+// adds each contact and, when no block is on its way, posts one that takes everything gathered by
+// the time it runs. The list takes new rows at most once a frame: a block that runs sooner after
+// the last take waits for the rest of the frame, and what arrives meanwhile comes along in the same
+// insert. Rows still appear in delivery order while the load goes on, a frame after they arrive at
+// the latest, without one main-thread hop per contact.
 struct MenuViewModel::Handover
 {
+    static constexpr qint64 frameMs = 16;
+
     QMutex mutex;
     Batch pending;
+    bool blockPosted = false;
+    QElapsedTimer sinceTake; // main thread only
 
-    // Returns true when the buffer was empty, i.e. a block has to be posted to take it.
+    // Returns true when a block has to be posted to take the buffer.
     bool put(Contact &&contact, QString &&displayName, QByteArray &&sortKey)
     {
         QMutexLocker lock(&mutex);
-        const bool wasEmpty = pending.contacts.isEmpty();
         pending.contacts.append(std::move(contact));
         pending.displayNames.append(std::move(displayName));
         pending.sortKeys.push_back(std::move(sortKey));
-        return wasEmpty;
+        return !std::exchange(blockPosted, true);
     }
 
     Batch take()
     {
         QMutexLocker lock(&mutex);
+        blockPosted = false;
         return std::exchange(pending, Batch());
+    }
+
+    // The block: hands what is gathered to the model, or waits until a frame has passed since the
+    // last time it did.
+    static void deliverTo(MenuViewModel *model, const std::shared_ptr<Handover> &handover)
+    {
+        const qint64 since = handover->sinceTake.isValid() ? handover->sinceTake.elapsed() : frameMs;
+        if (since < frameMs) {
+            QTimer::singleShot(frameMs - since, model, [model, handover] { deliverTo(model, handover); });
+            return;
+        }
+        handover->sinceTake.start();
+        flush(model, *handover);
+    }
+
+    static void flush(MenuViewModel *model, Handover &handover)
+    {
+        Batch batch = handover.take();
+        if (!batch.contacts.isEmpty())
+            model->append(std::move(batch));
     }
 };
 
@@ -228,7 +255,7 @@ void MenuViewModel::fetchContacts()
             keys.push_back(key);
             nameless.push_back(name == noName);
             if (handover->put(std::move(contact), std::move(name), std::move(key)))
-                dispatchMain(model, [handover](MenuViewModel *m) { m->append(handover->take()); });
+                dispatchMain(model, [handover](MenuViewModel *m) { Handover::deliverTo(m, handover); });
         };
         QString error;
         bool ok = false;
@@ -241,6 +268,8 @@ void MenuViewModel::fetchContacts()
             qCWarning(lcContacts).noquote() << "Reading the address book stopped:" << error;
         if (model.isNull())
             return;
+        // What still waits for its frame is handed over before the finishing step.
+        dispatchMain(model, [handover](MenuViewModel *m) { Handover::flush(m, *handover); });
         finishFetching(model, std::make_shared<const std::vector<int>>(sortedOrder(keys, nameless)));
     });
 }
