@@ -298,6 +298,27 @@ private slots:
         QQuickItem *title = findNamed(item(QStringLiteral("introPage1")), QStringLiteral("title"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Willkommen bei Pellumo"));
+
+        // The longer German texts fit: no title, description or button text is cut off or runs out
+        // of its box, on any page.
+        const QStringList buttons = {QStringLiteral("Weiter"), QStringLiteral("Weiter"),
+                                     QStringLiteral("Los geht’s")};
+        for (int page = 1; page <= 3; ++page) {
+            QQuickItem *shown = nullptr;
+            QTRY_VERIFY((shown = item(QStringLiteral("introPage%1").arg(page))));
+            for (const char *name : {"title", "description", "buttonText"}) {
+                QQuickItem *text = findNamed(shown, QString::fromLatin1(name));
+                QVERIFY(text);
+                QVERIFY2(!text->property("truncated").toBool(), name);
+                QVERIFY2(text->property("paintedWidth").toReal() <= text->width() + 0.5, name);
+                // (once the card has laid itself out again for a text that wraps)
+                QTRY_VERIFY2(text->property("paintedHeight").toReal() <= text->height() + 0.5, name);
+            }
+            QTRY_VERIFY(named(QAccessible::Button, buttons[page - 1]));
+            operate(Use::PressAction, buttons[page - 1]);
+        }
+        QTRY_VERIFY(model() && model()->processedContacts());
+        QVERIFY(named(QAccessible::EditableText, QStringLiteral("Suchen")));
     }
 
     // The settings screen from the keyboard: Tab order through the screen, the switch flips with
