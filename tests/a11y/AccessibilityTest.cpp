@@ -454,6 +454,11 @@ private slots:
         QVERIFY(toggle);
         QCOMPARE(bool(usage->state().checked), toggle->property("checked").toBool());
         QVERIFY(named(QAccessible::Button, QStringLiteral("Back")));
+        // One press, one settings screen: the press action does not also run the button's own click.
+        QCOMPARE(findNamed(m_window->contentItem(), QStringLiteral("contactListBranch"))
+                     ->property("depth")
+                     .toInt(),
+                 2);
     }
 };
 
