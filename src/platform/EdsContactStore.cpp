@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <memory>
 
@@ -194,21 +195,26 @@ QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &f
 // The card as the service sent it. The service sends vCard 3.0, which libebook gives back as it
 // was sent as long as nothing of the card has been read through libebook: it parses a card only
 // on the first look inside, and that parse costs far more than reading the text with our reader.
-QByteArray cardText(EContact *card)
+class CardText
 {
-    gchar *text = e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30);
-    QByteArray bytes(text);
-    g_free(text);
-    return bytes;
-}
+public:
+    explicit CardText(EContact *card) : m_text(e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30)) {}
+    ~CardText() { g_free(m_text); }
+    CardText(const CardText &) = delete;
+    CardText &operator=(const CardText &) = delete;
+    [[nodiscard]] std::string_view view() const { return m_text ? std::string_view(m_text) : std::string_view(); }
+
+private:
+    gchar *m_text;
+};
 
 // The UID and the N components of a card as the service writes it (vCard 3.0, one property per
 // line), read from those two lines alone. Returns false when either is missing or not in the
 // plain form (a group, parameters, a folded line, not UTF-8): the whole card is read then.
-bool readPlainNames(const QByteArray &text, Contact &contact)
+bool readPlainNames(std::string_view text, Contact &contact)
 {
-    const char *data = text.constData();
-    const std::size_t size = std::size_t(text.size());
+    const char *data = text.data();
+    const std::size_t size = text.size();
     std::string_view uid, name;
     bool haveUid = false, haveName = false;
     for (std::size_t at = 0; at < size;) {
@@ -265,26 +271,59 @@ bool readPlainNames(const QByteArray &text, Contact &contact)
     return true;
 }
 
-// The contact of a card text, read with our reader; libebook reads a card ours cannot.
-Contact toContact(EContact *card, const QByteArray &text)
+// The UID and names of a card text, read with our reader; false when it finds no UID.
+bool readNames(std::string_view text, Contact &contact)
+{
+    if (readPlainNames(text, contact))
+        return true;
+    const std::optional<vcard::Card> read = vcard::Card::fromSource(text);
+    if (!read || read->uid().empty())
+        return false;
+    contact.identifier = QString::fromStdString(read->uid());
+    contact.givenName = QString::fromStdString(read->givenName());
+    contact.familyName = QString::fromStdString(read->familyName());
+    return true;
+}
+
+// The contact of a card; libebook reads a card ours cannot.
+Contact toContact(EContact *card, std::string_view text)
 {
     Contact contact;
-    if (!readPlainNames(text, contact)) {
-        const std::optional<vcard::Card> read =
-            vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
-        if (read && !read->uid().empty()) {
-            contact.identifier = QString::fromStdString(read->uid());
-            contact.givenName = QString::fromStdString(read->givenName());
-            contact.familyName = QString::fromStdString(read->familyName());
-        } else {
-            contact.identifier = field(card, E_CONTACT_UID);
-            contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
-            contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
-        }
+    if (!readNames(text, contact)) {
+        contact.identifier = field(card, E_CONTACT_UID);
+        contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
+        contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
     }
     contact.handle.location = contact.identifier;
     return contact;
 }
+
+} // namespace
+
+// Card texts one after the other in blocks; a card is found by the number add() gave it and its
+// length.
+std::string_view CardCache::at(qint64 position, qint64 length) const
+{
+    const auto block = std::size_t(quint64(position) >> 32);
+    const auto offset = std::size_t(position & 0xffffffff);
+    if (position < 0 || length <= 0 || block >= m_blocks.size() || offset > m_blocks[block].size() ||
+        std::size_t(length) > m_blocks[block].size() - offset)
+        return {};
+    return std::string_view(m_blocks[block]).substr(offset, std::size_t(length));
+}
+
+qint64 CardCache::add(std::string_view card)
+{
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < card.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(blockSize, card.size()));
+    }
+    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.back().size());
+    m_blocks.back() += card;
+    return position;
+}
+
+namespace {
 
 // The book's revision, which the service changes with every change to the book; empty when the
 // book does not tell.
@@ -317,7 +356,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision.clear();
-        m_cache.clear();
+        m_cache = {};
     }
     Session session;
     EBookClient *client = session.connect(m_sourceUid, error);
@@ -343,24 +382,29 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
         return false;
     }
-    // The service keeps photos as files, so its cards are small text: they are kept for the
-    // export, which then need not ask the service again while the book is unchanged.
-    QHash<QString, QByteArray> cards;
-    if (!revision.isEmpty())
-        cards.reserve(qsizetype(g_slist_length(contacts)));
-
+    // The service keeps photos as files, so its cards are short texts: they are kept for the
+    // export, which then need not ask the service again while the book is unchanged. They go one
+    // after the other into blocks small enough to be carved from the memory libebook's cards free
+    // as the loop goes; a contact's handle holds where its card is.
+    const bool keep = !revision.isEmpty();
+    CardCache cards;
     for (GSList *item = contacts; item; item = item->next) {
         EContact *card = E_CONTACT(item->data);
-        QByteArray text = cardText(card);
-        Contact contact = toContact(card, text);
-        if (!revision.isEmpty())
-            cards.insert(contact.identifier, std::move(text));
+        Contact contact;
+        {
+            const CardText text(card);
+            contact = toContact(card, text.view());
+            if (keep) {
+                contact.handle.offset = cards.add(text.view());
+                contact.handle.length = qint64(text.view().size());
+            }
+        }
         g_object_unref(card);
         item->data = nullptr;
         deliver(std::move(contact));
     }
     g_slist_free(contacts);
-    if (!revision.isEmpty()) {
+    if (keep) {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision = revision;
         m_cache = std::move(cards);
@@ -390,10 +434,14 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
         const std::lock_guard lock(m_cacheMutex);
         if (!revision.isEmpty() && revision == m_cacheRevision) {
             for (const Contact &contact : contacts) {
-                const auto it = m_cache.constFind(contact.handle.location);
-                if (it == m_cache.constEnd())
+                // The handle may come from an earlier reading: the card there must be this contact's.
+                const std::string_view card = m_cache.at(contact.handle.offset, contact.handle.length);
+                if (card.empty())
                     break;
-                texts.append(it.value());
+                Contact found;
+                if (!readNames(card, found) || found.identifier != contact.identifier)
+                    break;
+                texts.append(QByteArray(card.data(), qsizetype(card.size())));
             }
         }
     }
@@ -422,10 +470,10 @@ std::optional<QList<QByteArray>> EdsContactStore::fetchCards(EBookClient *client
     const auto keep = [&](GSList *found) {
         for (GSList *item = found; item; item = item->next) {
             EContact *card = E_CONTACT(item->data);
-            QByteArray text = cardText(card);
-            const QString uid = toContact(card, text).identifier;
+            const CardText text(card);
+            const QString uid = toContact(card, text.view()).identifier;
             if (wanted.contains(uid) && !byUid.contains(uid))
-                byUid.insert(uid, std::move(text));
+                byUid.insert(uid, QByteArray(text.view().data(), qsizetype(text.view().size())));
         }
         freeContacts(found);
     };

@@ -4,13 +4,29 @@
 
 #include "platform/ContactStore.h"
 
-#include <QHash>
-
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using EBookClient = struct _EBookClient;
 
 namespace pellumo {
+
+// Card texts kept one after the other in blocks of memory.
+class CardCache
+{
+public:
+    // Returns the position of the card, for at().
+    qint64 add(std::string_view card);
+    // The card at `position` with `length` bytes; empty when there is none.
+    [[nodiscard]] std::string_view at(qint64 position, qint64 length) const;
+
+private:
+    // Below the size malloc serves from fresh pages: blocks reuse what the loop frees.
+    static constexpr std::size_t blockSize = 64 * 1024;
+    std::vector<std::string> m_blocks;
+};
 
 class EdsContactStore : public ContactStore
 {
@@ -30,11 +46,12 @@ private:
                                                               QString *error) const;
 
     QString m_sourceUid;
-    // The cards of the last enumeration, as the service sent them, by UID, and the book's revision
-    // when they were asked for. The export takes its cards from here while the revision holds.
+    // The cards of the last enumeration as the service sent them, one after the other (a contact's
+    // handle holds the offset and length of its card), and the book's revision when they were
+    // asked for. The export takes its cards from here while the revision holds.
     mutable std::mutex m_cacheMutex;
     QString m_cacheRevision;
-    QHash<QString, QByteArray> m_cache;
+    CardCache m_cache;
 };
 
 } // namespace pellumo

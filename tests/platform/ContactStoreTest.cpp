@@ -364,6 +364,11 @@ private slots:
         const std::optional<QList<QByteArray>> fresh = ContactStore::open("eds:")->cardData(contacts, &error);
         QVERIFY2(fresh, qPrintable(error));
         QCOMPARE(store->cardData(contacts, &error), fresh);
+        // A handle that leads to another contact's card is not taken at its word.
+        QList<Contact> crossed = contacts;
+        std::swap(crossed[0].handle.offset, crossed[1].handle.offset);
+        std::swap(crossed[0].handle.length, crossed[1].handle.length);
+        QCOMPARE(store->cardData(crossed, &error), fresh);
 
         const QByteArray changedUid = "pellumo-test-0";
         const qsizetype changed = std::distance(
