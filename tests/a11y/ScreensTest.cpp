@@ -489,6 +489,9 @@ private slots:
         QTRY_VERIFY(named(QAccessible::Button, QStringLiteral("OK")));
         QCOMPARE(unnamedControls(), QString());
         QTRY_COMPARE(focusedName(), QStringLiteral("OK"));
+        // Tab stays in the alert.
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("OK"));
         QTest::keyClick(m_window, Qt::Key(key));
         QTRY_VERIFY(!named(QAccessible::Button, QStringLiteral("OK")));
         QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
