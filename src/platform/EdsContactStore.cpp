@@ -10,16 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QByteArrayMatcher>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace pellumo {
 
@@ -138,9 +137,7 @@ QStringList servicePhotoFolders()
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
 bool mayLinkFile(const QByteArray &text)
 {
-    static const QByteArrayMatcher lower("file:");
-    static const QByteArrayMatcher upper("FILE:");
-    return lower.indexIn(text) >= 0 || upper.indexIn(text) >= 0 || text.contains("File:");
+    return text.contains("file:") || text.contains("FILE:") || text.contains("File:");
 }
 
 // The service stores an inline photo as a file of its own and leaves a file: link in the card.
