@@ -10,6 +10,19 @@ StackView {
     required property PopupCoordinator popupCoordinator
     readonly property alias navigationBar: bar
 
+    // Escape (and a keyboard's Back key) leaves a pushed page, like the back arrow. Sheets and
+    // alerts over the page take their Escape first.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = stack.depth > 1
+        if (event.accepted)
+            stack.pop()
+    }
+    Keys.onBackPressed: (event) => {
+        event.accepted = stack.depth > 1
+        if (event.accepted)
+            stack.pop()
+    }
+
     NavigationBar {
         id: bar
         z: 100

@@ -375,10 +375,22 @@ private slots:
         QCOMPARE(m_opener->opened.at(1), m_opener->opened.at(2));
         QVERIFY(m_opener->opened.at(1) != m_opener->opened.at(0));
 
-        // Back with the keyboard returns to the list.
+        // Back with the keyboard returns to the list, and so does Escape.
         operate(Use::Return, QStringLiteral("Back"));
         QTRY_VERIFY(!named(QAccessible::CheckBox, QStringLiteral("Send usage data")));
         QTRY_VERIFY(named(QAccessible::Button, QStringLiteral("Settings")));
+        QTRY_VERIFY(!item(QStringLiteral("contactListBranch"))->property("busy").toBool());
+        QVERIFY(tabTo(QStringLiteral("Settings")));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(named(QAccessible::CheckBox, QStringLiteral("Send usage data")));
+        QTRY_VERIFY(!item(QStringLiteral("contactListBranch"))->property("busy").toBool());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!named(QAccessible::CheckBox, QStringLiteral("Send usage data")));
+        QTRY_VERIFY(named(QAccessible::Button, QStringLiteral("Settings")));
+        // On the list itself, Escape leaves nothing.
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(named(QAccessible::Button, QStringLiteral("Settings")));
     }
 
     // The consent dialog: Tab keeps to its two choices; Escape answers as "Don’t Allow" does.
