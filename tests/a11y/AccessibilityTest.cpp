@@ -2,6 +2,7 @@
 // way a screen reader sees it: every row with the contact's name and selection, the export button
 // with its caption and enabled state, the select-all and settings buttons and the search field.
 #include "FakeHaptics.h"
+#include "QuickItems.h"
 
 #include "app/Accessibility.h"
 #include "app/AppQmlTypes.h"
@@ -29,17 +30,8 @@ using namespace pellumo;
 
 namespace {
 
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::collectAccessible;
+using test::findNamed;
 
 // The display names of the list's rows that are shown.
 void collectRowNames(QQuickItem *root, QStringList &out)
@@ -52,16 +44,6 @@ void collectRowNames(QQuickItem *root, QStringList &out)
             out.append(child->property("displayName").toString());
         collectRowNames(child, out);
     }
-}
-
-// The interface and all below it, depth first.
-void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
-{
-    if (!iface || !iface->isValid())
-        return;
-    out.append(iface);
-    for (int i = 0; i < iface->childCount(); ++i)
-        collect(iface->child(i), out);
 }
 
 } // namespace
@@ -85,7 +67,7 @@ class AccessibilityTest : public QObject
     QList<QAccessibleInterface *> tree() const
     {
         QList<QAccessibleInterface *> all;
-        collect(QAccessible::queryAccessibleInterface(m_window), all);
+        collectAccessible(QAccessible::queryAccessibleInterface(m_window), all);
         return all;
     }
     QList<QAccessibleInterface *> withRole(QAccessible::Role role) const

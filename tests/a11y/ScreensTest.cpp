@@ -4,6 +4,7 @@
 // consent dialog, the alerts, the app-permissions page, the review prompt and the feedback form;
 // and contact names written right to left, as the list draws them.
 #include "FakeHaptics.h"
+#include "QuickItems.h"
 #include "RecordingUrlOpener.h"
 
 #include "app/Accessibility.h"
@@ -36,26 +37,8 @@ using namespace pellumo;
 
 namespace {
 
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-void collect(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
-{
-    if (!iface || !iface->isValid())
-        return;
-    out.append(iface);
-    for (int i = 0; i < iface->childCount(); ++i)
-        collect(iface->child(i), out);
-}
+using test::collectAccessible;
+using test::findNamed;
 
 // How a control is operated in a test row.
 enum class Use { Space, Return, Enter, PressAction };
@@ -112,7 +95,7 @@ class ScreensTest : public QObject
     QList<QAccessibleInterface *> shown() const
     {
         QList<QAccessibleInterface *> all;
-        collect(QAccessible::queryAccessibleInterface(m_window), all);
+        collectAccessible(QAccessible::queryAccessibleInterface(m_window), all);
         QList<QAccessibleInterface *> visible;
         for (QAccessibleInterface *iface : std::as_const(all)) {
             if (!iface->state().invisible)

@@ -3,6 +3,7 @@
 // into screenshots/ beside the test program.
 #include "platform/EdsTestBook.h"
 #include "FakeHaptics.h"
+#include "QuickItems.h"
 
 #include "app/AppQmlTypes.h"
 #include "app/PellumoApp.h"
@@ -40,19 +41,7 @@ using namespace pellumo;
 
 namespace {
 
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
 {

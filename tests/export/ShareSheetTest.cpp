@@ -1,6 +1,7 @@
 // The share sheet in a real window: its targets (clipboard, helper programs, saving), its completion
 // for a share, a cancel and a failure, and where it appears on a phone and on a tablet.
 #include "platform/ShareSheet.h"
+#include "QuickItems.h"
 #include "app/AppQmlTypes.h"
 #include "platform/Device.h"
 #include "platform/Presenter.h"
@@ -32,19 +33,7 @@ struct Outcome
     QString error;
 };
 
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // each answer leads on; after a positive answer the contact list coming back into view (from the
 // settings screen) asks for a store review. Store reviews and opened URLs are recorded.
 #include "FakeHaptics.h"
+#include "QuickItems.h"
 #include "RecordingStoreReview.h"
 #include "RecordingUrlOpener.h"
 
@@ -29,17 +30,7 @@ using namespace pellumo;
 
 namespace {
 
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 bool shownOnScreen(QQuickItem *item)
 {
