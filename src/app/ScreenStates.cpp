@@ -110,6 +110,14 @@ bool contactListLoaded(QQuickWindow &window)
     return model && model->property("processedContacts").toBool();
 }
 
+// Waits until a push or pop on the contact list's stack has finished: the stack takes no input
+// while it runs.
+bool stackIdle(QQuickWindow &window)
+{
+    QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
+    return stack && !stack->property("busy").toBool();
+}
+
 std::function<bool(QQuickWindow &)> search(const QString &text)
 {
     return [text](QQuickWindow &window) {
@@ -251,10 +259,7 @@ const QList<ScreenState> &screenStates()
          contactListWith(QStringLiteral("sample")),
          {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
           waitFor(QStringLiteral("privacyCell")),
-          [](QQuickWindow &window) {
-              QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
-              return stack && !stack->property("busy").toBool();
-          },
+          stackIdle,
           tabTo(QStringLiteral("usageDataSwitch"))}},
         {QStringLiteral("list-keyboard"),
          QStringLiteral("the contact list with a selection, the export button reached with Tab"),
@@ -266,11 +271,7 @@ const QList<ScreenState> &screenStates()
          contactListWith(QStringLiteral("sample")),
          {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
           waitFor(QStringLiteral("privacyCell")),
-          [](QQuickWindow &window) {
-              // The stack takes no input while the push is running.
-              QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
-              return stack && !stack->property("busy").toBool();
-          },
+          stackIdle,
           click(QStringLiteral("usageDataSwitch")),
           [](QQuickWindow &) { return !UserSettings::shared().sendUsageData(); },
           [started = std::make_shared<QElapsedTimer>()](QQuickWindow &) {

@@ -370,26 +370,25 @@ private slots:
         std::swap(crossed[0].handle.length, crossed[1].handle.length);
         QCOMPARE(store->cardData(crossed, &error), fresh);
 
-        const QByteArray changedUid = "pellumo-test-0";
         const qsizetype changed = std::distance(
             contacts.cbegin(), std::find_if(contacts.cbegin(), contacts.cend(), [&](const Contact &c) {
-                return c.identifier == QLatin1String(changedUid);
+                return c.identifier == QLatin1String("pellumo-test-0");
             }));
         QVERIFY(changed < contacts.size());
-        QVERIFY2(test::changeSystemBook(
-                     [&](EBookClient *client, GError **failure) {
-                         EContact *contact = nullptr;
-                         if (!e_book_client_get_contact_sync(client, changedUid.constData(), &contact, nullptr,
-                                                             failure))
-                             return FALSE;
-                         e_contact_set(contact, E_CONTACT_NOTE, "changed after the reading");
-                         const gboolean ok = e_book_client_modify_contact_sync(
-                             client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
-                         g_object_unref(contact);
-                         return ok;
-                     },
-                     &error),
-                 qPrintable(error));
+        // Puts `contact` in place of the card with its UID, and lets go of it.
+        const auto replaceInBook = [&](EContact *contact) {
+            const bool ok = test::changeSystemBook(
+                [contact](EBookClient *client, GError **failure) {
+                    return e_book_client_modify_contact_sync(client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr,
+                                                             failure);
+                },
+                &error);
+            g_object_unref(contact);
+            return ok;
+        };
+        EContact *changedCard = e_contact_new_from_vcard(cardFor(0).constData());
+        e_contact_set(changedCard, E_CONTACT_NOTE, "changed after the reading");
+        QVERIFY2(replaceInBook(changedCard), qPrintable(error));
         const std::optional<QList<QByteArray>> afterChange = store->cardData(contacts, &error);
         QVERIFY2(afterChange, qPrintable(error));
         QVERIFY(afterChange->at(changed).contains("NOTE:changed after the reading"));
@@ -408,16 +407,7 @@ private slots:
 
         // The book as the other tests know it.
         QVERIFY2(test::addToSystemBook(QList<QByteArray>{cardFor(1)}, &error), qPrintable(error));
-        QVERIFY2(test::changeSystemBook(
-                     [&](EBookClient *client, GError **failure) {
-                         EContact *contact = e_contact_new_from_vcard(cardFor(0).constData());
-                         const gboolean ok = e_book_client_modify_contact_sync(
-                             client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
-                         g_object_unref(contact);
-                         return ok;
-                     },
-                     &error),
-                 qPrintable(error));
+        QVERIFY2(replaceInBook(e_contact_new_from_vcard(cardFor(0).constData())), qPrintable(error));
     }
 
     void choosingTheBook()
