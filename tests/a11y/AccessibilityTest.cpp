@@ -2,6 +2,7 @@
 // way a screen reader sees it: every row with the contact's name and selection, the export button
 // with its caption and enabled state, the select-all and settings buttons and the search field.
 #include "FakeHaptics.h"
+#include "MainWindow.h"
 #include "QuickItems.h"
 
 #include "app/Accessibility.h"
@@ -117,14 +118,7 @@ private slots:
         ContactStore::setAddressBookUri(QStringLiteral("sample"));
         ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
         UserSettings::shared().setDidShowIntro(true);
-        m_app = std::make_unique<PellumoApp>();
-        PellumoAppForeign::s_instance = m_app.get();
-        m_app->delegate().didFinishLaunching();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        prepareQmlEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_window = test::launchMainWindow(m_app, m_engine);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(model());

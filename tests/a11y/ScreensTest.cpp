@@ -4,6 +4,7 @@
 // consent dialog, the alerts, the app-permissions page, the review prompt and the feedback form;
 // and contact names written right to left, as the list draws them.
 #include "FakeHaptics.h"
+#include "MainWindow.h"
 #include "QuickItems.h"
 #include "RecordingUrlOpener.h"
 
@@ -70,15 +71,7 @@ class ScreensTest : public QObject
         if (prepare)
             prepare();
         ContactsAccess::setAuthorizationStatus(access);
-        m_app = std::make_unique<PellumoApp>();
-        PellumoAppForeign::s_instance = m_app.get();
-        m_app->delegate().didFinishLaunching();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        prepareQmlEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
-        if (m_engine->rootObjects().size() != 1)
-            return false;
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_window = test::launchMainWindow(m_app, m_engine);
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
         m_window->requestActivate();

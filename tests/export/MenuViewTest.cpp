@@ -3,6 +3,7 @@
 // into screenshots/ beside the test program.
 #include "platform/EdsTestBook.h"
 #include "FakeHaptics.h"
+#include "MainWindow.h"
 #include "QuickItems.h"
 
 #include "app/AppQmlTypes.h"
@@ -130,14 +131,7 @@ class MenuViewTest : public QObject
         ContactStore::setAddressBookUri(addressBook);
         ContactsAccess::setAuthorizationStatus(status);
         UserSettings::shared().setDidShowIntro(true);
-        m_app = std::make_unique<PellumoApp>();
-        PellumoAppForeign::s_instance = m_app.get();
-        m_app->delegate().didFinishLaunching();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        prepareQmlEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
-        QCOMPARE(m_engine->rootObjects().size(), 1);
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_window = test::launchMainWindow(m_app, m_engine);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(model());

@@ -3,6 +3,7 @@
 // each answer leads on; after a positive answer the contact list coming back into view (from the
 // settings screen) asks for a store review. Store reviews and opened URLs are recorded.
 #include "FakeHaptics.h"
+#include "MainWindow.h"
 #include "QuickItems.h"
 #include "RecordingStoreReview.h"
 #include "RecordingUrlOpener.h"
@@ -108,14 +109,7 @@ void ContactListFeedbackTest::start(Device::Idiom idiom)
     ContactStore::setAddressBookUri(QStringLiteral("sample"));
     ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
     UserSettings::shared().setDidShowIntro(true);
-    m_app = std::make_unique<PellumoApp>();
-    PellumoAppForeign::s_instance = m_app.get();
-    m_app->delegate().didFinishLaunching();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    prepareQmlEngine(*m_engine);
-    m_engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    m_window = test::launchMainWindow(m_app, m_engine);
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(model());

@@ -1,0 +1,31 @@
+// The application started the way main.cpp starts it, with its real main window, for the tests that
+// drive that window.
+#pragma once
+
+#include "app/AppQmlTypes.h"
+#include "app/PellumoApp.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <memory>
+
+namespace pellumo::test {
+
+// Creates the application object, lets it finish launching and loads Main.qml into a new engine.
+// Returns the window, or nullptr when it did not load.
+inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::unique_ptr<QQmlApplicationEngine> &engine)
+{
+    app = std::make_unique<PellumoApp>();
+    PellumoAppForeign::s_instance = app.get();
+    app->delegate().didFinishLaunching();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    prepareQmlEngine(*engine);
+    engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+    if (engine->rootObjects().size() != 1)
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+}
+
+} // namespace pellumo::test
