@@ -138,28 +138,13 @@ std::size_t utf8Prefix(std::string_view bytes, std::size_t limit)
     return i;
 }
 
-bool base64Valid(std::string_view in)
-{
-    // The same acceptance as base64Decode, without producing the bytes.
-    int bits = 0;
-    bool padding = false;
-    for (char c : in) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        if (kBase64[static_cast<unsigned char>(c)] < 0 || padding)
-            return false;
-        bits = (bits + 6) % 8;
-    }
-    return bits < 6;
-}
+namespace {
 
-bool base64Decode(std::string_view in, std::string &out)
+// The one reading of base64 both entry points share: whitespace is skipped, '=' starts the padding
+// and nothing but padding may follow it, and the leftover bits must be zero padding of at most 4
+// bits (6 leftover bits mean a lone character). The bytes go to `out` when it is given.
+bool readBase64(std::string_view in, std::string *out)
 {
-    out.reserve(out.size() + in.size() / 4 * 3 + 3);
     std::uint32_t buffer = 0;
     int bits = 0;
     bool padding = false;
@@ -177,11 +162,24 @@ bool base64Decode(std::string_view in, std::string &out)
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+            if (out)
+                out->push_back(static_cast<char>((buffer >> bits) & 0xff));
         }
     }
-    // Leftover bits must be zero padding of at most 4 bits; 6 leftover bits mean a lone character.
     return bits < 6;
+}
+
+} // namespace
+
+bool base64Valid(std::string_view in)
+{
+    return readBase64(in, nullptr);
+}
+
+bool base64Decode(std::string_view in, std::string &out)
+{
+    out.reserve(out.size() + in.size() / 4 * 3 + 3);
+    return readBase64(in, &out);
 }
 
 void base64Encode(std::string_view in, std::string &out)
