@@ -4,6 +4,8 @@
 
 #include "app/AppQmlTypes.h"
 #include "app/PellumoApp.h"
+#include "contacts/MenuViewModel.h"
+#include "QuickItems.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -26,6 +28,13 @@ inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::uni
     if (engine->rootObjects().size() != 1)
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+}
+
+// The contact list's model in that window, once the list is there.
+inline MenuViewModel *contactListModel(QQuickWindow *window)
+{
+    QQuickItem *menu = window ? findNamed(window->contentItem(), QStringLiteral("menuView")) : nullptr;
+    return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
 }
 
 } // namespace pellumo::test

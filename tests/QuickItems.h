@@ -24,6 +24,16 @@ inline QQuickItem *findNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Whether the item and all its ancestors are visible and opaque.
+inline bool shownOnScreen(QQuickItem *item)
+{
+    for (QQuickItem *it = item; it; it = it->parentItem()) {
+        if (!it->isVisible() || it->opacity() < 1.0)
+            return false;
+    }
+    return item != nullptr;
+}
+
 // The interface and all below it, depth first.
 inline void collectAccessible(QAccessibleInterface *iface, QList<QAccessibleInterface *> &out)
 {

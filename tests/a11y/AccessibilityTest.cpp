@@ -59,11 +59,7 @@ class AccessibilityTest : public QObject
     QQuickWindow *m_window = nullptr;
     QString m_firstName;
 
-    MenuViewModel *model() const
-    {
-        QQuickItem *menu = findNamed(m_window->contentItem(), QStringLiteral("menuView"));
-        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
-    }
+    MenuViewModel *model() const { return test::contactListModel(m_window); }
 
     QList<QAccessibleInterface *> tree() const
     {

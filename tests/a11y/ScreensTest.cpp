@@ -78,11 +78,7 @@ class ScreensTest : public QObject
         return QTest::qWaitForWindowActive(m_window);
     }
 
-    MenuViewModel *model() const
-    {
-        QQuickItem *menu = item(QStringLiteral("menuView"));
-        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
-    }
+    MenuViewModel *model() const { return test::contactListModel(m_window); }
     QQuickItem *item(const QString &name) const { return findNamed(m_window->contentItem(), name); }
 
     QList<QAccessibleInterface *> shown() const

@@ -43,6 +43,7 @@ using namespace pellumo;
 namespace {
 
 using test::findNamed;
+using test::shownOnScreen;
 
 QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
 {
@@ -54,15 +55,6 @@ QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
         found += findAllNamed(child, name);
     }
     return found;
-}
-
-bool shownOnScreen(QQuickItem *item)
-{
-    for (QQuickItem *it = item; it; it = it->parentItem()) {
-        if (!it->isVisible() || it->opacity() < 1.0)
-            return false;
-    }
-    return item != nullptr;
 }
 
 } // namespace
@@ -85,11 +77,7 @@ class MenuViewTest : public QObject
             return found;
         return nullptr;
     }
-    MenuViewModel *model() const
-    {
-        QQuickItem *menu = item(QStringLiteral("menuView"));
-        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
-    }
+    MenuViewModel *model() const { return test::contactListModel(m_window); }
     QList<QQuickItem *> rows() const
     {
         return findAllNamed(m_window->contentItem(), QStringLiteral("contactRow"));

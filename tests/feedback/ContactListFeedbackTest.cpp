@@ -32,15 +32,7 @@ using namespace pellumo;
 namespace {
 
 using test::findNamed;
-
-bool shownOnScreen(QQuickItem *item)
-{
-    for (QQuickItem *it = item; it; it = it->parentItem()) {
-        if (!it->isVisible() || it->opacity() < 1.0)
-            return false;
-    }
-    return item != nullptr;
-}
+using test::shownOnScreen;
 
 } // namespace
 
@@ -60,11 +52,7 @@ private slots:
 private:
     void start(Device::Idiom idiom);
     QQuickItem *item(const QString &name) const { return findNamed(m_window->contentItem(), name); }
-    MenuViewModel *model() const
-    {
-        QQuickItem *menu = item(QStringLiteral("menuView"));
-        return menu ? menu->property("viewModel").value<MenuViewModel *>() : nullptr;
-    }
+    MenuViewModel *model() const { return test::contactListModel(m_window); }
     void click(const QString &name);
 
     test::FakeHaptics m_haptics;
