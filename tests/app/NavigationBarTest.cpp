@@ -1,5 +1,6 @@
 // The navigation stack and bar of the shell, rendered offscreen (or under xvfb-run with
 // QT_QPA_PLATFORM=xcb, where the blur shows: PELLUMO_SCREENSHOT_DIR then receives a PNG).
+#include "QuickItems.h"
 #include "app/AppQmlTypes.h"
 #include "app/MainNavigation.h"
 #include "app/NavigationBarProxy.h"
@@ -52,16 +53,7 @@ Window {
 }
 )";
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 void saveShot(QQuickWindow *window, const QString &name)
 {
@@ -100,9 +92,9 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        QQuickItem *back = find(window->contentItem(), QStringLiteral("navigationBackButton"));
-        QQuickItem *title = find(window->contentItem(), QStringLiteral("navigationTitle"));
-        QQuickItem *hairline = find(window->contentItem(), QStringLiteral("navigationBarHairline"));
+        QQuickItem *back = findNamed(window->contentItem(), QStringLiteral("navigationBackButton"));
+        QQuickItem *title = findNamed(window->contentItem(), QStringLiteral("navigationTitle"));
+        QQuickItem *hairline = findNamed(window->contentItem(), QStringLiteral("navigationBarHairline"));
         QVERIFY(back && title && hairline);
         QVERIFY(!back->isVisible());
         QCOMPARE(title->property("text").toString(), QStringLiteral("First"));
@@ -110,7 +102,7 @@ private slots:
                  NavigationBarProxy::shared().standardAppearance()->shadowColor());
 
         // Scrolled under the bar: same look.
-        auto *list = find(window->contentItem(), QStringLiteral("firstPage"))->childItems().value(0);
+        auto *list = findNamed(window->contentItem(), QStringLiteral("firstPage"))->childItems().value(0);
         QVERIFY(list);
         list->setProperty("contentY", 400);
         QTest::qWait(100);

@@ -1,5 +1,6 @@
 // The real root window (Main.qml) rendered offscreen: introduction on a first launch, the contact
 // list once the introduction is done or the stored flag says so, and the URL console line.
+#include "QuickItems.h"
 #include "FakeHaptics.h"
 #include "StdoutCapture.h"
 #include "app/AppQmlTypes.h"
@@ -25,16 +26,7 @@ using Style = ImpactFeedbackGenerator::Style;
 
 namespace {
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 // One launch of the application: the app object and its window.
 struct Launch
@@ -56,7 +48,7 @@ struct Launch
     {
         QQuickItem *item = window->contentItem();
         for (const QString &name : path.split(QLatin1Char('/'))) {
-            item = find(item, name);
+            item = findNamed(item, name);
             if (!item)
                 return nullptr;
         }

@@ -1,4 +1,5 @@
 // The three introduction pages and their shared layout, rendered offscreen at several sizes.
+#include "QuickItems.h"
 #include "app/AppQmlTypes.h"
 
 #include <QQmlComponent>
@@ -14,16 +15,7 @@ using namespace pellumo;
 
 namespace {
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using test::findNamed;
 
 int distance(QColor a, QColor b)
 {
@@ -104,20 +96,20 @@ private slots:
 
         QQuickItem *page = show(type.toUtf8() + " { colors: ['#18A4FB', '#4A5BF0'] }", QSize(390, 844));
         QVERIFY(page);
-        QQuickItem *illustration = find(page, QStringLiteral("illustration"));
+        QQuickItem *illustration = findNamed(page, QStringLiteral("illustration"));
         QVERIFY(illustration->property("source").toUrl().toString().endsWith(image));
         QCOMPARE(illustration->property("status").toInt(), 1); // Image.Ready: the asset exists
         QCOMPARE(illustration->opacity(), imageOpacity);
         QCOMPARE(illustration->size(), page->size());
-        QQuickItem *dimming = find(page, QStringLiteral("dimming"));
+        QQuickItem *dimming = findNamed(page, QStringLiteral("dimming"));
         QCOMPARE(dimming->isVisible(), dimmed);
         if (dimmed) {
             QCOMPARE(dimming->opacity(), 0.15);
             QCOMPARE(dimming->property("color").value<QColor>(), QColor(Qt::black));
         }
-        QCOMPARE(find(page, QStringLiteral("title"))->property("text").toString(), title);
-        QCOMPARE(find(page, QStringLiteral("description"))->property("text").toString(), description);
-        QCOMPARE(find(page, QStringLiteral("buttonText"))->property("text").toString(), button);
+        QCOMPARE(findNamed(page, QStringLiteral("title"))->property("text").toString(), title);
+        QCOMPARE(findNamed(page, QStringLiteral("description"))->property("text").toString(), description);
+        QCOMPARE(findNamed(page, QStringLiteral("buttonText"))->property("text").toString(), button);
     }
 
     void buttonRunsTheAction()
@@ -125,7 +117,7 @@ private slots:
         QQuickItem *page =
             show("IntroPage1 { property int presses: 0; onButtonPress: presses++ }", QSize(390, 844));
         QVERIFY(page);
-        QQuickItem *button = find(page, QStringLiteral("button"));
+        QQuickItem *button = findNamed(page, QStringLiteral("button"));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         QCOMPARE(page->property("presses").toInt(), 1);
@@ -158,13 +150,13 @@ private slots:
         QQuickItem *page = show(qml + " }", size);
         QVERIFY(page);
 
-        QQuickItem *card = find(page, QStringLiteral("card"));
+        QQuickItem *card = findNamed(page, QStringLiteral("card"));
         QCOMPARE(card->height(), std::min(220.0, double(size.height())));
         QCOMPARE(card->x(), 16.0);
         QCOMPARE(card->width(), size.width() - 32.0);
         QCOMPARE(card->y() + card->height(), double(size.height()));
 
-        QQuickItem *button = find(page, QStringLiteral("button"));
+        QQuickItem *button = findNamed(page, QStringLiteral("button"));
         QVERIFY(button->width() <= 250.0);
         QVERIFY(button->height() <= 60.0);
         const QRectF buttonInCard =
@@ -179,12 +171,12 @@ private slots:
         if (size.height() < 220)
             QVERIFY(button->height() < 60.0);
 
-        QQuickItem *titleText = find(page, QStringLiteral("title"));
+        QQuickItem *titleText = findNamed(page, QStringLiteral("title"));
         QCOMPARE(titleText->property("lineCount").toInt(), 1);
         QCOMPARE(titleText->property("minimumPixelSize").toInt(), 11);
         QCOMPARE(titleText->property("font").value<QFont>().pixelSize(), 22);
         QVERIFY(titleText->property("contentWidth").toReal() <= titleText->width() + 0.5);
-        QQuickItem *descriptionText = find(page, QStringLiteral("description"));
+        QQuickItem *descriptionText = findNamed(page, QStringLiteral("description"));
         QVERIFY(descriptionText->property("contentWidth").toReal() <= descriptionText->width() + 0.5);
         if (size.width() < 300)
             QVERIFY(descriptionText->property("lineCount").toInt() > 1);
