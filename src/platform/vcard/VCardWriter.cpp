@@ -40,8 +40,9 @@ void appendParamValue(std::string_view value, std::string &out)
         out.push_back('"');
 }
 
-// The image type of raw bytes, for a binary value that came without one.
-std::string sniffType(std::string_view bytes)
+} // namespace
+
+std::string Writer::imageType(std::string_view bytes)
 {
     if (bytes.substr(0, 3) == "\xFF\xD8\xFF")
         return "JPEG";
@@ -53,6 +54,8 @@ std::string sniffType(std::string_view bytes)
         return "WEBP";
     return {};
 }
+
+namespace {
 
 // A text value must not carry a raw line break: it would end the line.
 void appendTextValue(std::string_view value, std::string &out)
@@ -110,7 +113,7 @@ bool appendProperty(const Property &p, std::string &line, std::string *error)
         }
     }
     if (p.binary && !hasType) {
-        const std::string type = sniffType(p.value);
+        const std::string type = Writer::imageType(p.value);
         if (!type.empty())
             line += ";TYPE=" + type;
     }
