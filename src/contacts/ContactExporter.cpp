@@ -101,11 +101,13 @@ QString ContactExporter::leftOutSummary(const QList<LeftOut> &leftOut)
                                                      leftOut[i].reason));
     }
     if (leftOut.size() > named)
-        entries.append(ContactExporterTexts::tr("and %n more", nullptr, int(leftOut.size() - named)));
+        entries.append(ContactExporterTexts::tr("and %1 more").arg(leftOut.size() - named));
     if (entries.isEmpty())
         return {};
-    return ContactExporterTexts::tr("%n contact(s) left out: %1", nullptr, int(leftOut.size()))
-        .arg(entries.join(QStringLiteral("; ")));
+    const QString list = entries.join(QStringLiteral("; "));
+    if (leftOut.size() == 1)
+        return ContactExporterTexts::tr("1 contact left out: %1").arg(list);
+    return ContactExporterTexts::tr("%1 contacts left out: %2").arg(leftOut.size()).arg(list);
 }
 
 QString ContactExporter::leftOutForLog(const QList<LeftOut> &leftOut)
