@@ -9,6 +9,7 @@
 #include "platform/ContactStore.h"
 #include "platform/FileSystem.h"
 #include "platform/VdirContactStore.h"
+#include "platform/vcard/VCardWriter.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -241,7 +242,17 @@ private slots:
         // Photos travel inside the file: a reference to a file on this computer means nothing to
         // whoever receives the export.
         const QByteArray bytes = readAll(outputPath());
-        QVERIFY2(!bytes.contains("PHOTO;VALUE=uri:file:"), "a photo was exported as a local file reference");
+        // Only what is not an image (the bytes say so) stays a link.
+        for (const vcard::Card &card : vcard::VCardSerialization::parse(bytes.toStdString()).cards) {
+            for (const vcard::Property &p : card.properties()) {
+                if ((p.name != "PHOTO" && p.name != "LOGO") || p.binary)
+                    continue;
+                QFile linked(QUrl(QString::fromStdString(p.text())).toLocalFile());
+                QVERIFY2(!linked.open(QIODevice::ReadOnly) ||
+                             vcard::Writer::imageType(linked.readAll().toStdString()).empty(),
+                         qPrintable(QStringLiteral("an image was exported as a link: ") + QString::fromStdString(p.text())));
+            }
+        }
     }
 
     // A selected contact that has left the book since the list was loaded does not fail the
@@ -297,6 +308,7 @@ private slots:
                          },
                          &error),
                      qPrintable(error));
+            QTest::qWait(1100); // the book's revision is stamped in seconds
         }
 
         static QStringList logged;
