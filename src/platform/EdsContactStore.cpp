@@ -8,6 +8,7 @@
 #include "platform/vcard/VCardWriter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -390,6 +391,17 @@ QString revisionOf(EBookClient *client)
     return result;
 }
 
+// Whether a later change of the book is sure to give another revision than `revision`, read at
+// `readAt`. The service writes a revision as the second of the last change and a count of the
+// changes within that second ("2026-12-13T06:54:45Z(2)"), and starts counting afresh each time
+// it opens the book: a book closed and opened again within that second can repeat the revision.
+// Once that second has passed, every later change is stamped with a later second.
+bool revisionIsLasting(const QString &revision, qint64 readAt)
+{
+    const QDateTime stamped = QDateTime::fromString(revision.left(20), Qt::ISODate);
+    return stamped.isValid() && stamped.toSecsSinceEpoch() < readAt;
+}
+
 // From this many contacts on, one request for the whole book is cheaper than requests by UID.
 constexpr qsizetype kWholeBookFrom = 1000;
 
@@ -416,6 +428,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
 
     // Asked before the cards: a change in between makes the revisions differ later, never agree
     // on cards older than the revision.
+    const qint64 readAt = QDateTime::currentSecsSinceEpoch();
     const QString revision = revisionOf(client);
 
     // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
@@ -437,7 +450,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     // export, which then need not ask the service again while the book is unchanged. They go one
     // after the other into blocks small enough to be carved from the memory libebook's cards free
     // as the loop goes; a contact's handle holds where its card is.
-    const bool keep = !revision.isEmpty();
+    const bool keep = revisionIsLasting(revision, readAt);
     CardCache cards;
     for (GSList *item = contacts; item; item = item->next) {
         EContact *card = E_CONTACT(item->data);

@@ -308,7 +308,6 @@ private slots:
                          },
                          &error),
                      qPrintable(error));
-            QTest::qWait(1100); // the book's revision is stamped in seconds
         }
 
         static QStringList logged;

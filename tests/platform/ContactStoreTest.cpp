@@ -358,6 +358,9 @@ private slots:
     // removed is reported missing.
     void edsCardsFollowTheBookAfterReading()
     {
+        // The store keeps the cards of a reading only once the second of the book's last change
+        // has passed: the crossed handles below must meet the kept cards.
+        QTest::qWait(1100);
         const auto store = ContactStore::open("eds:");
         QList<Contact> contacts;
         QString error;

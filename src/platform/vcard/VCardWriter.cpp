@@ -341,9 +341,7 @@ bool Writer::writeProperties(const std::vector<Property> &properties, std::strin
 
 bool Writer::write(const Card &card, std::string &out, std::string *error)
 {
-    // A backslash-escaped quote in a parameter (LABEL=\"...\") is read differently by other
-    // readers: such a card is written from its properties.
-    if (card.writtenAsIs() && card.source.find("\\\"") == std::string::npos) {
+    if (card.writtenAsIs()) {
         out += card.source;
         if (out.back() != '\n')
             out += "\r\n";
