@@ -21,9 +21,21 @@ PACKAGES=(
   xdg-utils desktop-file-utils appstream feedbackd
   # rendering without a display, fonts
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
-  # test oracles and helpers
-  python3 python3-vobject
+  # test oracles and helpers (ical.js itself comes from the npm registry, below)
+  python3 python3-vobject nodejs
 )
+
+# ical.js, the third vCard reader the export tests check against: the version pinned in
+# tests/oracles/package-lock.json, installed with npm ci when what is there differs from it.
+install_oracles() {
+  local oracles
+  oracles="$(cd "$(dirname "$0")/.." && pwd)/tests/oracles"
+  if cmp -s "$oracles/package-lock.json" "$oracles/node_modules/.installed-lock"; then
+    return 0
+  fi
+  (cd "$oracles" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$oracles/package-lock.json" "$oracles/node_modules/.installed-lock"
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -32,7 +44,13 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Debian's npm where Node.js came without one.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_oracles
   exit 0
 fi
 
@@ -42,3 +60,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_oracles

@@ -37,6 +37,9 @@ class ShareSheet : public QObject
     // The activity that is running (a helper program, the file chooser); empty when none.
     Q_PROPERTY(QString runningActivity READ runningActivity NOTIFY runningActivityChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // A line about what is shared, shown under the sheet's title (say, which contacts were left
+    // out of the file); empty for none.
+    Q_PROPERTY(QString note READ note CONSTANT)
 public:
     using Completion = std::function<void(const QString &activityType, bool completed,
                                           const QVariantList &returnedItems, const QString &error)>;
@@ -52,7 +55,7 @@ public:
     // `sourceRect` (in the window's coordinates) on a tablet, a bottom sheet elsewhere. Returns
     // false when there is no window or something is already presented; the completion never runs
     // then.
-    static bool present(const QList<QUrl> &items, Completion completion);
+    static bool present(const QList<QUrl> &items, Completion completion, const QString &note = {});
     // The sheet on screen, if any.
     [[nodiscard]] static ShareSheet *current();
 
@@ -61,6 +64,7 @@ public:
     [[nodiscard]] QStringList activityTypes() const { return m_activityTypes; }
     [[nodiscard]] const QString &runningActivity() const { return m_running; }
     [[nodiscard]] const QString &errorText() const { return m_errorText; }
+    [[nodiscard]] const QString &note() const { return m_note; }
 
     // Runs one target. Save to… asks the sheet to show the file chooser (saveLocationRequested);
     // the chooser's answer comes back through saveTo() or cancelSave().
@@ -100,6 +104,7 @@ private:
     QStringList m_activityTypes;
     QString m_running;
     QString m_errorText;
+    QString m_note;
     QString m_failedActivity;
     QPointer<QProcess> m_process;
     bool m_finishing = false;
