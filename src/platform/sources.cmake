@@ -41,3 +41,5 @@ list(APPEND PELLUMO_SOURCES
     platform/ShareSheetQmlTypes.h
 )
 list(APPEND PELLUMO_QML_FILES platform/ShareSheet.qml platform/BusyIndicatorDots.qml)
+# Text input on a Wayland compositor without a seat.
+list(APPEND PELLUMO_SOURCES platform/WaylandTextInput.h platform/WaylandTextInput.cpp)
