@@ -19,6 +19,9 @@ PACKAGES=(
   libebook1.2-dev evolution-data-server dbus dbus-daemon
   # desktop integration
   xdg-utils desktop-file-utils appstream feedbackd
+  # Wayland: the client library, and weston's headless backend for the tests (libweston for the
+  # seat the tests give it)
+  qt6-wayland libwayland-dev weston libweston-10-dev
   # rendering without a display, fonts
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   # test oracles and helpers (ical.js itself comes from the npm registry, below)

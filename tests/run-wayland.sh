@@ -13,7 +13,8 @@ set -euo pipefail
 runtime=${XDG_RUNTIME_DIR:?run me inside tests/run-isolated.sh}
 [ -O "$runtime" ] && [ "$(stat -c %a "$runtime")" = 700 ] || { echo "$runtime is not private" >&2; exit 1; }
 
-config="$runtime/weston.ini"
+socket=pellumo-wayland-$$
+config="$runtime/$socket.ini"
 {
   echo "[core]"
   echo "idle-time=0"
@@ -22,8 +23,8 @@ config="$runtime/weston.ini"
   fi
 } >"$config"
 
-args=(--backend=headless-backend.so --use-pixman --width=360 --height=720 --socket=pellumo-test
-      --config="$config" --log="$runtime/weston.log")
+args=(--backend=headless-backend.so --use-pixman --width=360 --height=720 --socket="$socket"
+      --config="$config" --log="$runtime/$socket.log")
 if [ -n "${PELLUMO_TEST_SEAT+set}" ]; then
   args+=(--modules="${PELLUMO_TEST_SEAT_MODULE:?the seat needs weston-test-seat.so}")
 fi
@@ -34,12 +35,12 @@ weston "${args[@]}" </dev/null &
 weston_pid=$!
 trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 200); do
-  [ -S "$runtime/pellumo-test" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || { cat "$runtime/weston.log" >&2; exit 1; }
+  [ -S "$runtime/$socket" ] && break
+  kill -0 "$weston_pid" 2>/dev/null || { cat "$runtime/$socket.log" >&2; exit 1; }
   sleep 0.05
 done
-[ -S "$runtime/pellumo-test" ] || { echo "weston did not start" >&2; cat "$runtime/weston.log" >&2; exit 1; }
+[ -S "$runtime/$socket" ] || { echo "weston did not start" >&2; cat "$runtime/$socket.log" >&2; exit 1; }
 
 unset DISPLAY
-export WAYLAND_DISPLAY=pellumo-test QT_QPA_PLATFORM=wayland
+export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
 "$@"

@@ -75,7 +75,9 @@ class ScreensTest : public QObject
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
         m_window->requestActivate();
-        return QTest::qWaitForWindowActive(m_window);
+        // On Wayland the compositor activates the window in its own time, and Qt's
+        // qWaitForWindowActive() only waits for it to be exposed there.
+        return QTest::qWaitFor([this] { return m_window->isActive(); });
     }
 
     MenuViewModel *model() const { return test::contactListModel(m_window); }
