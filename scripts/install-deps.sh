@@ -24,6 +24,8 @@ PACKAGES=(
   qt6-wayland libwayland-dev weston libweston-10-dev
   # rendering without a display, fonts
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
+  # the Debian package (scripts/package.sh)
+  debhelper dpkg-dev lintian
   # test oracles and helpers (ical.js itself comes from the npm registry, below)
   python3 python3-vobject nodejs
 )

@@ -377,6 +377,7 @@ void TestDesktopIntegration::installIntoPrefix()
           QStringLiteral("share/icons/hicolor/symbolic/apps/%1-symbolic.svg")}) {
         QVERIFY2(root.exists(path.arg(appId)), qPrintable(path.arg(appId)));
     }
+    QVERIFY(root.exists(QStringLiteral("share/man/man1/pellumo.1")));
 
     // AppStream's own check of an installed tree: metainfo, desktop entry and icon together.
     const ProcessResult tree =
