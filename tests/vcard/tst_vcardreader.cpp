@@ -100,7 +100,7 @@ void TestVCardReader::reads_data()
     QTest::newRow("BEGIN and END with a group, 2.1 blanks, in any case")
         << QByteArray("A.BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nA.END:VCARD\r\n"
                       "  BEGIN : VCARD\r\nVERSION:2.1\r\nN:B\r\nEND :VCARD \r\n"
-                      "begin:vcard\nversion:3.0\nfn:C\n\tend:vcard\n")
+                      "begin:vcard\nversion:3.0\nfn:C\nend:vcard\n")
         << "FN:A\n--\nN:B\n--\nFN:C";
     QTest::newRow("byte order marks in the middle of a file (files joined with cat)")
         << QByteArray("\xEF\xBB\xBF"

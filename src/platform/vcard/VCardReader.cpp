@@ -211,7 +211,8 @@ public:
                 scratch_.pop_back(); // the soft break's '='
                 scratch_.append(nextText);
             } else if (!nextText.empty() && (nextText.front() == ' ' || nextText.front() == '\t') &&
-                       frameOf(nextText) == Frame::None) {
+                       !(frameOf(nextText) == Frame::Begin && (isBlank(current) || frameOf(current) == Frame::End))) {
+                // (vCard 2.1 allows blanks before a BEGIN line; after END or a blank line it is no fold.)
                 join(out, current);
                 scratch_.append(nextText.substr(1));
             } else if (isBase64Line(nextText) && encodingIs(2)) {
@@ -882,11 +883,15 @@ private:
             top.clean = false;
         if (frame == Frame::Begin) {
             if (stack_.size() >= maxDepth_) {
-                // Cards nest at most this deep: a run of cards without END would otherwise
-                // make every card's bytes hold all the cards after it.
-                report(top.line, "BEGIN:VCARD without END:VCARD");
-                top.problem = true;
-                finish(l.offset + bom);
+                // Cards nest at most this deep. Deeper, the cards are taken for cards without
+                // END: all of them end here, so that a run of cards without END neither makes a
+                // card's bytes hold all the cards after it nor keeps them all waiting for it.
+                while (!stack_.empty()) {
+                    report(stack_.back().line, "BEGIN:VCARD without END:VCARD");
+                    stack_.back().problem = true;
+                    finish(l.offset + bom);
+                }
+                flush();
                 open(l, bom);
                 return;
             }
@@ -1364,7 +1369,7 @@ std::optional<std::string> Reader::componentAt(const Card &card, std::uint32_t o
         Parsed parsed;
         if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
             parsed.params.empty() && text::isValidUtf8(parsed.value) &&
-            !startsWithIgnoringCase(trim(parsed.value), "data:")) {
+            parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
             const std::string_view value = parsed.value;
             std::size_t start = 0, part = 0;
             for (std::size_t i = 0; i <= value.size(); ++i) {
