@@ -631,9 +631,9 @@ public:
     // `maxDepth` is kMaxDepth when reading a file; a card read again from its own bytes gets what
     // was left of it where the card stood, so that it nests exactly as it did in the file.
     Run(std::string_view file, std::size_t firstLine, std::vector<Problem> *problems, bool wantProperties,
-        const ReadLimits &limits, std::size_t maxDepth = kMaxDepth, Ends ends = Ends::Unknown)
+        const ReadLimits &limits, std::size_t maxDepth = kMaxDepth)
         : file_(file), problems_(problems), wantProperties_(wantProperties), maxDepth_(maxDepth),
-          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends)
+          limits_(limits), scanner_(firstLine, limits.maxCardBytes)
     {
     }
 
@@ -1020,7 +1020,8 @@ private:
             card.charset.clear();
         bool strict30 = card.clean && card.strict && card.version == "3.0" && card.versions == 1;
         const std::string_view bytes = bytes_.substr(card.begin - base_, end - card.begin);
-        const bool nested = card.agentOf >= 0 && !stack_.empty();
+        const bool nested = card.agentOf >= 0 && !stack_.empty() &&
+                            std::size_t(card.agentOf) < stack_.back().lines.size();
         const bool wantProperties = wantProperties_ || nested;
         decodeBinary_ = wantProperties; // else checking the base64 is enough
         // Plain lines of a card whose bytes are valid UTF-8 cannot fail to decode: when only the
@@ -1242,7 +1243,6 @@ struct CardStream::State
             started = true;
             if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
                 utf16.emplace(head[0] == '\xFE');
-                taken += 2;
                 head.erase(0, 2);
             }
             std::string first = std::move(head);
@@ -1250,7 +1250,6 @@ struct CardStream::State
             feed(first, final);
             return;
         }
-        taken += bytes.size();
         std::string_view window;
         if (utf16) {
             utf16->decode(bytes, buffer);
@@ -1297,7 +1296,6 @@ struct CardStream::State
     std::string buffer;   // the input from `base` on that is still needed
     std::size_t base = 0; // offset of buffer's first octet in the (converted) input
     std::size_t wanted = 0;
-    std::uint64_t taken = 0;
 };
 
 CardStream::CardStream(std::string_view file, Sink sink, std::vector<Problem> *problems,
@@ -1321,11 +1319,6 @@ void CardStream::finish(std::string_view last)
 std::size_t CardStream::problemsLeftOut() const
 {
     return d->run.problemsLeftOut();
-}
-
-std::uint64_t CardStream::size() const
-{
-    return d->taken + d->head.size();
 }
 
 std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems,

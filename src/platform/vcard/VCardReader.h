@@ -44,8 +44,6 @@ public:
 
     // Problems found beyond limits.maxProblems.
     [[nodiscard]] std::size_t problemsLeftOut() const;
-    // Bytes taken so far.
-    [[nodiscard]] std::uint64_t size() const;
 
 private:
     struct State;
