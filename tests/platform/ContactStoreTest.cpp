@@ -2,6 +2,7 @@
 // vdirs and single files made from real-world and generated cards, and the sample book.
 #include "EdsTestBook.h"
 
+#include "FileTestSupport.h"
 #include "platform/ContactStore.h"
 #include "platform/SampleContactStore.h"
 #include "platform/vcard/VCardSerialization.h"
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 using namespace pellumo;
+using test::collectWarnings;
+using test::warnings;
+using test::writeFile;
 
 namespace {
 
@@ -110,19 +114,6 @@ QStringList expectedNames()
     return list;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Collects warnings so that tests can look for the FILE:LINE lines of malformed cards.
-QStringList warnings;
-void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        warnings.append(message);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // files that change while they are read, pipes, broken cards the list shows and the export must
 // take, and inputs that once took quadratic time.
 #include "contacts/ContactExporter.h"
+#include "FileTestSupport.h"
 #include "platform/ContactStore.h"
 #include "platform/vcard/VCardSerialization.h"
 
@@ -23,6 +24,9 @@
 #include <unistd.h>
 
 using namespace pellumo;
+using test::collectWarnings;
+using test::warnings;
+using test::writeFile;
 
 namespace {
 
@@ -33,18 +37,6 @@ QByteArray card(int i, const QByteArray &end = "\r\n")
            "FN:Given" + n + " Person" + n + end + "TEL:+1 555 " + n + end + "END:VCARD" + end;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList warnings;
-void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        warnings.append(message);
-}
 
 struct Enumeration
 {
