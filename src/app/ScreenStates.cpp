@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -100,6 +101,22 @@ void writeRightToLeftBook()
                        .arg(family, given)
                        .toUtf8());
     }
+}
+
+// A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
+// vCard files: what the share sheet's save dialog shows.
+void scratchHomeWithDocuments()
+{
+    const QString home = QFileInfo(qEnvironmentVariable("XDG_CACHE_HOME")).absolutePath() + QStringLiteral("/home");
+    const QString documents = home + QStringLiteral("/Documents");
+    for (const QString &folder : {QStringLiteral("Backups"), QStringLiteral("Family"), QStringLiteral("Work")})
+        QDir().mkpath(documents + QLatin1Char('/') + folder);
+    for (const QString &name : {QStringLiteral("Contacts 2024.vcf"), QStringLiteral("Team.vcf")}) {
+        QFile file(documents + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(2300, 'x'));
+    }
+    qputenv("HOME", QFile::encodeName(home));
 }
 
 // Waits until the contact list has finished loading (rows or the placeholder stand).
@@ -227,6 +244,33 @@ const QList<ScreenState> &screenStates()
                          Device::Idiom::Pad),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-error"),
+         QStringLiteral("the share sheet after Email failed (no mail app), its detail shown"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             // No helper programs at all: xdg-email is not found.
+             qputenv("PATH", "/nonexistent");
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.email")), waitFor(QStringLiteral("shareSheetErrorCard")),
+          click(QStringLiteral("shareSheetErrorDetailButton")), waitFor(QStringLiteral("shareSheetErrorDetail"))}},
+        {QStringLiteral("share-save-dialog"),
+         QStringLiteral("Save to… without a desktop portal: the sheet's own save dialog"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             scratchHomeWithDocuments();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.save-to-files")), waitFor(QStringLiteral("saveDialog")),
+          waitFor(QStringLiteral("saveDialogEntry:Backups"))}},
+        {QStringLiteral("share-copied"),
+         QStringLiteral("Copy from the share sheet: the \"Copied\" notice"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.copy")), waitFor(QStringLiteral("noticeBubble"))}},
         {QStringLiteral("share-sheet-keyboard"),
          QStringLiteral("the share sheet on a phone, Cancel reached with Tab"),
          contactListWith(QStringLiteral("sample")),

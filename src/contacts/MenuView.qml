@@ -157,6 +157,14 @@ NavigationPage {
             background: Rectangle {
                 radius: 10
                 color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
+                // A text field shows its focus however it got it: typing goes there.
+                FocusRing {
+                    objectName: "searchFocusRing"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 13
+                    item: searchField
+                }
             }
 
             // A magnifying glass drawn from a ring and a handle.

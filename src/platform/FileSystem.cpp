@@ -107,7 +107,7 @@ void FileSystem::deleteAllFiles()
                              << QString::fromStdString(ec.message());
 }
 
-bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error)
+bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error, unsigned mode)
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -137,7 +137,7 @@ bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QStrin
         return fail(message);
     };
 
-    if (::fchmod(fd, 0600) != 0)
+    if (::fchmod(fd, mode_t(mode & 07777)) != 0)
         return abandon(errnoText(QStringLiteral("Could not set the mode of"), tempPath));
     const char *p = data.constData();
     qsizetype left = data.size();

@@ -30,11 +30,12 @@ public:
     // Symlinks are removed, never followed.
     void deleteAllFiles();
 
-    // Writes `data` to the local file `url` atomically: a temporary file (0600) in the same
-    // directory, written, flushed and fsync'ed, then renamed over the target. On failure the
-    // old file is untouched, nothing is left behind, false is returned and *error (when given)
-    // says what went wrong.
-    static bool writeAtomically(const QUrl &url, const QByteArray &data, QString *error = nullptr);
+    // Writes `data` to the local file `url` atomically: a temporary file (`mode`, 0600 unless
+    // told) in the same directory, written, flushed and fsync'ed, then renamed over the target. On
+    // failure the old file is untouched, nothing is left behind, false is returned and *error
+    // (when given) says what went wrong.
+    static bool writeAtomically(const QUrl &url, const QByteArray &data, QString *error = nullptr,
+                                unsigned mode = 0600);
 };
 
 } // namespace pellumo

@@ -122,6 +122,8 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
         return false;
     }
 
+    // Where the keyboard focus goes back to when the presentation has gone.
+    QPointer<QQuickItem> focusBefore = target->activeFocusItem();
     auto host = std::make_unique<PresentationHost>(style, target->contentItem());
     host->setParent(target->contentItem());
     host->setObjectName(QStringLiteral("presentationHost"));
@@ -162,10 +164,14 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
             [item, h = host.get()] { item->setWidth(h->width()); });
     connect(host.get(), &QQuickItem::heightChanged, item,
             [item, h = host.get()] { item->setHeight(h->height()); });
-    item->forceActiveFocus();
+    // The presented item takes the keyboard focus, unless it already gave it to one of its own.
+    QQuickItem *focused = target->activeFocusItem();
+    if (!focused || !item->isAncestorOf(focused))
+        item->forceActiveFocus();
 
     m_host = host.release();
     m_content = item;
+    m_focusBefore = focusBefore;
     m_dismissing = false;
 
     auto *fade = new QPropertyAnimation(m_host.data(), "opacity", m_host.data());
@@ -230,6 +236,13 @@ void Presenter::clear()
     m_host = nullptr;
     m_content = nullptr;
     m_dismissing = false;
+    // The control that had the focus before gets it back, shown as it was (a focus ring after
+    // Tab, none after a click).
+    if (QQuickItem *previous = m_focusBefore.data(); previous && previous->isVisible() && previous->isEnabled()) {
+        const QVariant reason = previous->property("focusReason");
+        previous->forceActiveFocus(reason.isValid() ? Qt::FocusReason(reason.toInt()) : Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
 }
 
 } // namespace pellumo

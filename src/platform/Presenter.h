@@ -66,7 +66,8 @@ public:
     bool present(const QUrl &content, const QVariantMap &initialProperties,
                  std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
 
-    // Fades the presented item out, destroys it and then runs `completion`. With nothing
+    // Fades the presented item out, destroys it, gives the keyboard focus back to the item that had
+    // it before the presentation, and then runs `completion`. With nothing
     // presented the completion runs on the next turn of the event loop. With no window at all
     // nothing happens and the completion never runs.
     void dismiss(std::function<void()> completion = {});
@@ -86,6 +87,7 @@ private:
     QPointer<PresentationHost> m_host;
     QPointer<QQuickItem> m_content;
     QPointer<QPropertyAnimation> m_animation;
+    QPointer<QQuickItem> m_focusBefore;
     bool m_dismissing = false;
 };
 
