@@ -351,8 +351,17 @@ Item {
     }
 
     Keys.onEscapePressed: sheet.cancel()
-    // The sheet takes the keyboard focus when it opens: its first target.
-    Component.onCompleted: Qt.callLater(root.focusNext, 1)
+    // The sheet takes the keyboard focus when it opens: its first target, unless something of the
+    // sheet (the save dialog) has it by then.
+    function takeFocus() {
+        const focused = root.Window.activeFocusItem
+        for (let item = focused; item; item = item.parent) {
+            if (item === root && focused !== root)
+                return
+        }
+        focusNext(1)
+    }
+    Component.onCompleted: Qt.callLater(root.takeFocus)
 
     SaveDialog {
         id: saveDialog
