@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing Pellumo need.
 # Idempotent: asks apt only for what is missing, so it returns at once when all is there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 PACKAGES=(
   # toolchain
@@ -19,11 +20,16 @@ PACKAGES=(
   libebook1.2-dev evolution-data-server dbus dbus-daemon
   # desktop integration
   xdg-utils desktop-file-utils appstream feedbackd
-  # rendering without a display, fonts
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
-  # test oracles and helpers
-  python3 python3-vobject
+  # rendering without a display
+  xvfb xauth libgl1-mesa-dri
+  # test oracles and helpers; the screen-reader tests read the window over AT-SPI
+  python3 python3-vobject at-spi2-core python3-pyatspi
 )
+# The fonts for the scripts of the contact list: one list, shared with the Debian package.
+while read -r font; do
+  case "$font" in ''|'#'*) continue ;; esac
+  PACKAGES+=("$font")
+done < data/font-packages
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -119,6 +119,31 @@ void scratchHomeWithDocuments()
     qputenv("HOME", QFile::encodeName(home));
 }
 
+// A local address book of names in scripts that need fonts of their own: Devanagari, Thai,
+// Korean, Chinese and Japanese, next to Latin ones.
+void writeManyScriptsBook()
+{
+    const QString folder = ContactStore::localVdirPath();
+    QDir().mkpath(folder);
+    const QList<std::pair<QString, QString>> people = {
+        {QStringLiteral("Anna"), QStringLiteral("Berg")},       {QStringLiteral("आरव"), QStringLiteral("शर्मा")},
+        {QStringLiteral("प्रिया"), QStringLiteral("पटेल")},        {QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
+        {QStringLiteral("สุดา"), QStringLiteral("ศรีสุข")},        {QStringLiteral("민준"), QStringLiteral("김")},
+        {QStringLiteral("서연"), QStringLiteral("박")},          {QStringLiteral("伟"), QStringLiteral("王")},
+        {QStringLiteral("さくら"), QStringLiteral("佐藤")},
+    };
+    int n = 0;
+    for (const auto &[given, family] : people) {
+        QFile file(QStringLiteral("%1/scripts-%2.vcf").arg(folder).arg(++n));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:scripts-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\nEND:VCARD\r\n")
+                       .arg(n)
+                       .arg(family, given)
+                       .toUtf8());
+    }
+}
+
 // Waits until the contact list has finished loading (rows or the placeholder stand).
 bool contactListLoaded(QQuickWindow &window)
 {
@@ -213,6 +238,13 @@ const QList<ScreenState> &screenStates()
          QStringLiteral("names written right to left (Arabic, Hebrew) and mixed with Latin ones"),
          [] {
              writeRightToLeftBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-scripts"),
+         QStringLiteral("names in Devanagari, Thai, Korean, Chinese and Japanese"),
+         [] {
+             writeManyScriptsBook();
              contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
