@@ -261,6 +261,9 @@ NavigationPage {
             boundsBehavior: Flickable.StopAtBounds
             ScrollIndicator.vertical: ScrollIndicator {}
             reuseItems: true
+            // A list for screen readers, every contact a row of it at its position.
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Contacts")
 
             delegate: ContactView {
                 id: rowView
@@ -332,6 +335,8 @@ NavigationPage {
             width: parent.width - 32
             spacing: 8
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("No contacts")
@@ -343,6 +348,8 @@ NavigationPage {
                 minimumPixelSize: 12
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Your contacts will appear here")
@@ -469,6 +476,10 @@ NavigationPage {
             color: "#f2f2f2"
         }
         contentItem: Column {
+            // What a screen reader announces: an alert, its title and message.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: alert.alertTitle
+            Accessible.description: alert.message
             Keys.onEscapePressed: alert.escapePressed()
             Column {
                 width: parent.width
@@ -478,6 +489,8 @@ NavigationPage {
                 rightPadding: 16
                 spacing: 4
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "alertTitle"
                     width: parent.width - 32
                     horizontalAlignment: Text.AlignHCenter
@@ -488,6 +501,8 @@ NavigationPage {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "alertMessage"
                     width: parent.width - 32
                     horizontalAlignment: Text.AlignHCenter

@@ -229,6 +229,8 @@ Item {
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "shareSheetFileName"
                                 width: parent.width
                                 text: root.fileName
@@ -237,6 +239,8 @@ Item {
                                 elide: Text.ElideMiddle
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: qsTr("vCard file")
                                 font.pixelSize: 13
