@@ -31,6 +31,34 @@ bool isModalRole(QAccessible::Role role)
     return role == QAccessible::Dialog || role == QAccessible::AlertMessage;
 }
 
+// The frame Qt Quick Controls puts around a popup's content: an unnamed dialog of its own around
+// the alert it holds. Its children stand in its place.
+bool isPopupFrame(QAccessibleInterface *child)
+{
+    return child->object() && child->object()->inherits("QQuickPopupItem") && child->text(QAccessible::Name).isEmpty();
+}
+
+// The children of `parent` a screen reader gets: hidden items left out, popup frames replaced by
+// what they hold; and only those `keep` accepts.
+template <class Keep> QList<QAccessibleInterface *> shownChildren(QAccessibleInterface *parent, Keep &&keep)
+{
+    QList<QAccessibleInterface *> shown;
+    const int count = parent->childCount();
+    for (int i = 0; i < count; ++i) {
+        QAccessibleInterface *child = parent->child(i);
+        if (!child)
+            continue;
+        auto *item = qobject_cast<QQuickItem *>(child->object());
+        if ((item && !item->isVisible()) || !keep(item))
+            continue;
+        if (isPopupFrame(child))
+            shown.append(shownChildren(child, keep));
+        else
+            shown.append(child);
+    }
+    return shown;
+}
+
 // Whether `item` is `ancestor` or lies below it.
 bool within(const QQuickItem *item, const QQuickItem *ancestor)
 {
@@ -182,6 +210,8 @@ public:
         // Text is read, not visited: Tab never stops there.
         if (role() == QAccessible::StaticText && m_item && !m_item->activeFocusOnTab())
             state.focusable = false;
+        // Only the item that has the keyboard focus reports it, not the focus scopes around it.
+        state.focused = m_item && m_item->window() && m_item->window()->activeFocusItem() == m_item;
         if (isModalRole(role()))
             state.modal = true;
         if (isList())
@@ -223,18 +253,7 @@ private:
 
     QList<QAccessibleInterface *> shownChildren() const
     {
-        QList<QAccessibleInterface *> shown;
-        const int count = m_quick->childCount();
-        for (int i = 0; i < count; ++i) {
-            QAccessibleInterface *child = m_quick->child(i);
-            if (!child)
-                continue;
-            auto *item = qobject_cast<QQuickItem *>(child->object());
-            if (item && !item->isVisible())
-                continue;
-            shown.append(child);
-        }
-        return shown;
+        return pellumo::shownChildren(m_quick, [](QQuickItem *) { return true; });
     }
 
     QPointer<QQuickItem> m_item;
@@ -301,18 +320,9 @@ private:
     QList<QAccessibleInterface *> reachable() const
     {
         QQuickItem *layer = m_window ? topLayer() : nullptr;
-        QList<QAccessibleInterface *> out;
-        const int count = m_quick->childCount();
-        for (int i = 0; i < count; ++i) {
-            QAccessibleInterface *child = m_quick->child(i);
-            auto *item = child ? qobject_cast<QQuickItem *>(child->object()) : nullptr;
-            if (item && !item->isVisible())
-                continue;
-            if (layer && !within(item, layer) && !(item && item->objectName() == QLatin1String("noticeBubble")))
-                continue;
-            out.append(child);
-        }
-        return out;
+        return shownChildren(m_quick, [layer](QQuickItem *item) {
+            return !layer || within(item, layer) || (item && item->objectName() == QLatin1String("noticeBubble"));
+        });
     }
 
     QPointer<QQuickWindow> m_window;

@@ -467,6 +467,8 @@ NavigationPage {
         focus: true
         padding: 0
         onClosed: menu.viewModel.shouldShowAlert = false
+        // It takes the keyboard focus when shown: its one button.
+        onOpened: alertButton.forceActiveFocus(Qt.OtherFocusReason)
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }

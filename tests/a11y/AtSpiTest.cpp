@@ -12,13 +12,15 @@
 #include "app/PellumoApp.h"
 #include "app/UserSettings.h"
 #include "contacts/MenuViewModel.h"
+#include "feedback/LaunchActionCounter.h"
+#include "platform/UserDefaults.h"
 #include "platform/ContactStore.h"
 #include "platform/ContactsAccess.h"
 #include "platform/ImpactFeedbackGenerator.h"
 #include "platform/Presenter.h"
 #include "platform/ShareSheet.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QSet>
 
 #include <functional>
 
@@ -183,13 +187,13 @@ class AtSpiTest : public QObject
         return root;
     }
 
-    void start(bool introDone, ContactsAccess::AuthorizationStatus access)
+    void start(bool introDone, ContactsAccess::AuthorizationStatus access, bool didRequest = true)
     {
         ContactStore::setAddressBookUri(QStringLiteral("sample"));
         ContactsAccess::setAuthorizationStatus(access);
         UserSettings::shared().setDidShowIntro(introDone);
-        // Nothing of the feedback request gets in the way here.
-        UserSettings::shared().setDidRequest(true);
+        // Unless asked for, nothing of the feedback request gets in the way.
+        UserSettings::shared().setDidRequest(didRequest);
         m_window = test::launchMainWindow(m_app, m_engine);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -202,6 +206,14 @@ private slots:
                  "run inside tests/a11y/atspi-session.sh");
         installAccessibility();
         ImpactFeedbackGenerator::setHaptics(&m_haptics);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
+    }
+
+    void init()
+    {
+        UserSettings::shared().setAchievedSuccess(false);
+        UserDefaults::standard().removeObjectForKey(UserSettings::relevantActionCountKey);
+        resetLaunchActionFlagsForTesting();
     }
 
     void cleanup()
@@ -217,14 +229,199 @@ private slots:
         m_window = nullptr;
     }
 
-    void dumpEverything()
+    // The contact list is a named list of every contact, each a selectable row at its position;
+    // rows out of view are not showing; the bar's hidden back button is not in the tree; every
+    // control has a name and each action is listed once.
+    void contactList()
     {
         start(true, ContactsAccess::AuthorizationStatus::Authorized);
         QTRY_VERIFY_WITH_TIMEOUT(model() && model()->processedContacts(), 30000);
+        click(QStringLiteral("contactRow")); // the first row
+        QTRY_COMPARE(model()->selectedCount(), 1);
         const QJsonObject root = tree(QStringLiteral("list"));
-        QString text;
-        describe(root, 0, text);
-        qInfo().noquote() << text;
+        QVERIFY(!root.isEmpty());
+
+        const QList<QJsonObject> lists = nodes(root, withRole("list"));
+        QCOMPARE(lists.size(), 1);
+        const QJsonObject list = lists.constFirst();
+        QCOMPARE(name(list), QStringLiteral("Contacts"));
+        QVERIFY(has(list, "multiselectable"));
+        const QJsonArray rows = list.value(QLatin1String("children")).toArray();
+        QCOMPARE(rows.size(), model()->contactCount());
+        int showing = 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QJsonObject row = rows.at(i).toObject();
+            QCOMPARE(role(row), QStringLiteral("list item"));
+            QCOMPARE(row.value(QLatin1String("index")).toInt(), int(i));
+            QCOMPARE(name(row), model()->displayNames().at(i));
+            QVERIFY(has(row, "selectable"));
+            QCOMPARE(has(row, "selected"), i == 0);
+            QCOMPARE(has(row, "checked"), i == 0);
+            showing += has(row, "showing") ? 1 : 0;
+        }
+        // What fits the card shows, not the rows far below it.
+        QVERIFY2(showing > 5 && showing < 30, qPrintable(QString::number(showing)));
+        QVERIFY(!has(rows.last().toObject(), "showing"));
+
+        QVERIFY(nodes(root, [](const QJsonObject &n) { return name(n) == QLatin1String("Back"); }).isEmpty());
+        QVERIFY(!nodes(root, [](const QJsonObject &n) { return name(n) == QLatin1String("Pellumo") && role(n) == QLatin1String("label"); }).isEmpty());
+        for (const QJsonObject &node : nodes(root, [](const QJsonObject &) { return true; })) {
+            QStringList actions;
+            for (const QJsonValue &action : node.value(QLatin1String("actions")).toArray())
+                actions << action.toString();
+            QCOMPARE(actions.size(), QSet<QString>(actions.cbegin(), actions.cend()).size());
+            if (QStringList{"push button", "list item", "text", "check box"}.contains(role(node)))
+                QVERIFY2(!name(node).trimmed().isEmpty(), qPrintable(role(node)));
+            QVERIFY2(role(node) != QLatin1String("unknown"), "an unnamed, roleless item (a scroll bar?) in the tree");
+        }
+    }
+
+    // The consent dialog: a modal dialog named by its question, its explanation readable, the
+    // focus on a choice; the screen beneath is out of the tree.
+    void consentDialog()
+    {
+        start(true, ContactsAccess::AuthorizationStatus::NotDetermined);
+        QTRY_VERIFY(item(QStringLiteral("consentCard")) && shownOnScreen(item(QStringLiteral("consentCard"))));
+        const QJsonObject root = tree(QStringLiteral("consent-dialog"));
+        const QList<QJsonObject> dialogs = nodes(root, withRole("dialog"));
+        QCOMPARE(dialogs.size(), 1);
+        const QJsonObject dialog = dialogs.constFirst();
+        QVERIFY(has(dialog, "modal"));
+        QCOMPARE(name(dialog), QStringLiteral("“Pellumo” would like to access your contacts"));
+        const QStringList said = names(dialog);
+        QVERIFY(said.contains(ContactsAccess::usageDescription()));
+        QVERIFY(said.contains(QStringLiteral("Allow")));
+        const QList<QJsonObject> focused = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(name(focused.constFirst()), QStringLiteral("Don’t Allow"));
+        // Only the dialog is there to read.
+        QVERIFY(nodes(root, withRole("list")).isEmpty());
+        QVERIFY(nodes(root, [](const QJsonObject &n) { return name(n) == QLatin1String("Select all"); }).isEmpty());
+    }
+
+    // The share sheet: a modal dialog with its header's texts, the focus on its first target and
+    // nothing of the list beneath; once closed with Escape, the list is back and the focus is on
+    // the export button again.
+    void shareSheet()
+    {
+        start(true, ContactsAccess::AuthorizationStatus::Authorized);
+        QTRY_VERIFY_WITH_TIMEOUT(model() && model()->processedContacts(), 30000);
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(ShareSheet::current());
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+
+        const QJsonObject open = tree(QStringLiteral("share-sheet-open"));
+        const QList<QJsonObject> dialogs = nodes(open, withRole("dialog"));
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(has(dialogs.constFirst(), "modal"));
+        QCOMPARE(name(dialogs.constFirst()), QStringLiteral("Share Contacts.vcf"));
+        const QStringList said = names(dialogs.constFirst());
+        for (const QString &text : {QStringLiteral("Contacts.vcf"), QStringLiteral("vCard file"), QStringLiteral("Copy"),
+                                    QStringLiteral("Cancel")})
+            QVERIFY2(said.contains(text), qPrintable(text));
+        const QList<QJsonObject> focused = nodes(open, [](const QJsonObject &n) { return has(n, "focused"); });
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(name(focused.constFirst()), QStringLiteral("Save to…"));
+        QVERIFY(nodes(open, withRole("list")).isEmpty());
+
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        const QJsonObject closed = tree(QStringLiteral("share-sheet-closed"));
+        QVERIFY(nodes(closed, withRole("dialog")).isEmpty());
+        QCOMPARE(nodes(closed, withRole("list")).size(), 1);
+        const QList<QJsonObject> focusedAfter = nodes(closed, [](const QJsonObject &n) { return has(n, "focused"); });
+        QCOMPARE(focusedAfter.size(), 1);
+        QCOMPARE(name(focusedAfter.constFirst()), model()->exportButtonTitle());
+    }
+
+    // The "Permission required" alert: a modal alert with its title and message, its button
+    // focused, nothing beneath it.
+    void permissionAlert()
+    {
+        start(true, ContactsAccess::AuthorizationStatus::Denied);
+        QTRY_VERIFY(item(QStringLiteral("alertButton")) && shownOnScreen(item(QStringLiteral("alertButton"))));
+        const QJsonObject root = tree(QStringLiteral("permission-alert"));
+        const QList<QJsonObject> alerts = nodes(root, withRole("alert"));
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY(has(alerts.constFirst(), "modal"));
+        QCOMPARE(name(alerts.constFirst()), QStringLiteral("Permission required"));
+        QVERIFY(alerts.constFirst().value(QLatin1String("description")).toString().startsWith(QLatin1String("Pellumo needs access")));
+        const QList<QJsonObject> focused = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(name(focused.constFirst()), QStringLiteral("Open Settings"));
+        QVERIFY(nodes(root, withRole("list")).isEmpty());
+    }
+
+    // The feedback form and the software centre's review prompt: modal dialogs with their title
+    // and message, the focus on an answer, nothing beneath them.
+    void feedbackDialogs_data()
+    {
+        QTest::addColumn<bool>("liked"); // answered positively before: the review prompt comes
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("feedback form") << false << "Enjoying Pellumo?" << "Your answer helps us make Pellumo better."
+                                       << "Yes, I like it";
+        QTest::newRow("review prompt") << true << "Rate Pellumo" << "Tap a star to rate it in the software centre."
+                                       << "Not now";
+    }
+    void feedbackDialogs()
+    {
+        QFETCH(bool, liked);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        // The second launch with a relevant action asks; after a positive answer, a review.
+        UserDefaults::standard().setInteger(1, UserSettings::relevantActionCountKey);
+        RecordingUrlOpener opener;
+        UserSettings::shared().setAchievedSuccess(liked);
+        start(true, ContactsAccess::AuthorizationStatus::Authorized, /*didRequest=*/liked);
+        QTRY_VERIFY_WITH_TIMEOUT(Presenter::shared().isPresenting(), 30000);
+        QTRY_VERIFY(shownOnScreen(Presenter::shared().presentedItem()));
+        const QJsonObject root = tree(liked ? QStringLiteral("review-prompt") : QStringLiteral("feedback-form"));
+        const QList<QJsonObject> dialogs = nodes(root, withRole("dialog"));
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(has(dialogs.constFirst(), "modal"));
+        QCOMPARE(name(dialogs.constFirst()), title);
+        QVERIFY(names(dialogs.constFirst()).contains(message));
+        const QList<QJsonObject> focusedNodes = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
+        QCOMPARE(focusedNodes.size(), 1);
+        QCOMPARE(name(focusedNodes.constFirst()), focused);
+        QVERIFY(nodes(root, withRole("list")).isEmpty());
+    }
+
+    // The introduction's texts reach the tree, not only its button; pages covered by the one
+    // shown do not.
+    void introduction()
+    {
+        start(false, ContactsAccess::AuthorizationStatus::Authorized);
+        QTRY_VERIFY(item(QStringLiteral("introPage1")));
+        const QJsonObject root = tree(QStringLiteral("introduction"));
+        const QStringList said = names(root);
+        QVERIFY(said.contains(QStringLiteral("Welcome to Pellumo")));
+        QVERIFY(said.contains(QStringLiteral("The best way to export and backup your contacts")));
+        QCOMPARE(said.count(QStringLiteral("Continue")) + said.count(QStringLiteral("Start")), 1);
+        QVERIFY(!said.contains(QStringLiteral("Share contacts with ease")));
+    }
+
+    // The settings screen: its explanation is readable, and the list it was pushed over is out of
+    // the tree.
+    void settings()
+    {
+        start(true, ContactsAccess::AuthorizationStatus::Authorized);
+        QTRY_VERIFY_WITH_TIMEOUT(model() && model()->processedContacts(), 30000);
+        click(QStringLiteral("settingsLink"));
+        QTRY_VERIFY(item(QStringLiteral("privacyCell")) && shownOnScreen(item(QStringLiteral("privacyCell"))));
+        QObject *stack = item(QStringLiteral("contactListBranch"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        const QJsonObject root = tree(QStringLiteral("settings"));
+        const QStringList said = names(root);
+        QVERIFY(said.contains(QStringLiteral("Pellumo collects only anonymous data in order to improve the app usage.")));
+        QVERIFY(said.contains(QStringLiteral("More apps")));
+        QVERIFY(said.contains(QStringLiteral("Back")));
+        QVERIFY(nodes(root, withRole("list")).isEmpty());
+        QVERIFY(!said.contains(QStringLiteral("Select all")));
     }
 };
 
