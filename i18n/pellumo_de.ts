@@ -201,6 +201,10 @@
         <source>Clear text</source>
         <translation>Text löschen</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>

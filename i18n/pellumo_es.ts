@@ -201,6 +201,10 @@
         <source>Clear text</source>
         <translation>Borrar texto</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contactos</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>

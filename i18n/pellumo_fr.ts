@@ -201,6 +201,10 @@
         <source>Clear text</source>
         <translation>Effacer le texte</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>

@@ -201,6 +201,10 @@
         <source>Clear text</source>
         <translation>Limpar texto</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contatos</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>

@@ -124,6 +124,8 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
 
     // Where the keyboard focus goes back to when the presentation has gone.
     QPointer<QQuickItem> focusBefore = target->activeFocusItem();
+    // How it got there (a control's focusReason changes once it loses the focus).
+    const QVariant reasonBefore = focusBefore ? focusBefore->property("focusReason") : QVariant();
     auto host = std::make_unique<PresentationHost>(style, target->contentItem());
     host->setParent(target->contentItem());
     host->setObjectName(QStringLiteral("presentationHost"));
@@ -172,6 +174,7 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
     m_host = host.release();
     m_content = item;
     m_focusBefore = focusBefore;
+    m_focusReasonBefore = reasonBefore.isValid() ? Qt::FocusReason(reasonBefore.toInt()) : Qt::OtherFocusReason;
     m_dismissing = false;
 
     auto *fade = new QPropertyAnimation(m_host.data(), "opacity", m_host.data());
@@ -238,10 +241,8 @@ void Presenter::clear()
     m_dismissing = false;
     // The control that had the focus before gets it back, shown as it was (a focus ring after
     // Tab, none after a click).
-    if (QQuickItem *previous = m_focusBefore.data(); previous && previous->isVisible() && previous->isEnabled()) {
-        const QVariant reason = previous->property("focusReason");
-        previous->forceActiveFocus(reason.isValid() ? Qt::FocusReason(reason.toInt()) : Qt::OtherFocusReason);
-    }
+    if (QQuickItem *previous = m_focusBefore.data(); previous && previous->isVisible() && previous->isEnabled())
+        previous->forceActiveFocus(m_focusReasonBefore);
     m_focusBefore = nullptr;
 }
 

@@ -88,6 +88,7 @@ private:
     QPointer<QQuickItem> m_content;
     QPointer<QPropertyAnimation> m_animation;
     QPointer<QQuickItem> m_focusBefore;
+    Qt::FocusReason m_focusReasonBefore = Qt::OtherFocusReason;
     bool m_dismissing = false;
 };
 
