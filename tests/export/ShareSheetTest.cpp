@@ -590,6 +590,15 @@ private slots:
             QVERIFY(!sheet->property("popover").toBool());
             QCOMPARE(inWindow.bottom(), m_window->height() - 8.0);
             QVERIFY(item(QStringLiteral("shareCancelButton"))->isVisible());
+            // The sheet stands on a tray from its top to the window's bottom edge, side to side:
+            // nothing of the screen beneath (the blue export button) shows between its cards.
+            QQuickItem *tray = item(QStringLiteral("shareSheetTray"));
+            QVERIFY(tray && tray->isVisible());
+            const QRectF trayInWindow = tray->mapRectToScene(QRectF(0, 0, tray->width(), tray->height()));
+            QVERIFY(trayInWindow.top() < inWindow.top());
+            QVERIFY(trayInWindow.bottom() >= m_window->height());
+            QCOMPARE(trayInWindow.left(), 0.0);
+            QCOMPARE(trayInWindow.width(), qreal(m_window->width()));
         }
         // Closed from outside (here: by the presenter), the sheet reports a cancel.
         bool gone = false;
