@@ -77,30 +77,54 @@ std::function<void()> contactListWith(const QString &addressBook,
     };
 }
 
-// A local address book of people whose names are written right to left (Arabic, Hebrew), mixed
-// with Latin ones, one card per file.
-void writeRightToLeftBook()
+// A local address book, one card per file named <prefix>-<n>.vcf, of these people (given, family).
+void writeLocalBook(const QString &prefix, const QList<std::pair<QString, QString>> &people)
 {
     const QString folder = ContactStore::localVdirPath();
     QDir().mkpath(folder);
-    const QList<std::pair<QString, QString>> people = {
-        {QStringLiteral("Anna"), QStringLiteral("Berg")},
-        {QStringLiteral("سارة"), QStringLiteral("أحمد")},
-        {QStringLiteral("דוד"), QStringLiteral("כהן")},
-        {QStringLiteral("Layla"), QStringLiteral("حداد")},
-        {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
-        {QStringLiteral("Zoë"), QStringLiteral("Ng")},
-    };
     int n = 0;
     for (const auto &[given, family] : people) {
-        QFile file(QStringLiteral("%1/rtl-%2.vcf").arg(folder).arg(++n));
+        QFile file(QStringLiteral("%1/%2-%3.vcf").arg(folder, prefix).arg(++n));
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:rtl-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\nEND:VCARD\r\n")
+        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1-%2\r\nN:%3;%4;;;\r\nFN:%4 %3\r\nEND:VCARD\r\n")
+                       .arg(prefix)
                        .arg(n)
                        .arg(family, given)
                        .toUtf8());
     }
+}
+
+// People whose names are written right to left (Arabic, Hebrew), mixed with Latin ones.
+void writeRightToLeftBook()
+{
+    writeLocalBook(QStringLiteral("rtl"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("سارة"), QStringLiteral("أحمد")},
+                       {QStringLiteral("דוד"), QStringLiteral("כהן")},
+                       {QStringLiteral("Layla"), QStringLiteral("حداد")},
+                       {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
+                       {QStringLiteral("Zoë"), QStringLiteral("Ng")},
+                   });
+}
+
+// Names in scripts that need fonts of their own: Devanagari, Thai, Korean, Chinese and Japanese,
+// next to a Latin one.
+void writeManyScriptsBook()
+{
+    writeLocalBook(QStringLiteral("scripts"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("आरव"), QStringLiteral("शर्मा")},
+                       {QStringLiteral("प्रिया"), QStringLiteral("पटेल")},
+                       {QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
+                       {QStringLiteral("สุดา"), QStringLiteral("ศรีสุข")},
+                       {QStringLiteral("민준"), QStringLiteral("김")},
+                       {QStringLiteral("서연"), QStringLiteral("박")},
+                       {QStringLiteral("伟"), QStringLiteral("王")},
+                       {QStringLiteral("さくら"), QStringLiteral("佐藤")},
+                   });
 }
 
 // A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
@@ -117,31 +141,6 @@ void scratchHomeWithDocuments()
             file.write(QByteArray(2300, 'x'));
     }
     qputenv("HOME", QFile::encodeName(home));
-}
-
-// A local address book of names in scripts that need fonts of their own: Devanagari, Thai,
-// Korean, Chinese and Japanese, next to Latin ones.
-void writeManyScriptsBook()
-{
-    const QString folder = ContactStore::localVdirPath();
-    QDir().mkpath(folder);
-    const QList<std::pair<QString, QString>> people = {
-        {QStringLiteral("Anna"), QStringLiteral("Berg")},       {QStringLiteral("आरव"), QStringLiteral("शर्मा")},
-        {QStringLiteral("प्रिया"), QStringLiteral("पटेल")},        {QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
-        {QStringLiteral("สุดา"), QStringLiteral("ศรีสุข")},        {QStringLiteral("민준"), QStringLiteral("김")},
-        {QStringLiteral("서연"), QStringLiteral("박")},          {QStringLiteral("伟"), QStringLiteral("王")},
-        {QStringLiteral("さくら"), QStringLiteral("佐藤")},
-    };
-    int n = 0;
-    for (const auto &[given, family] : people) {
-        QFile file(QStringLiteral("%1/scripts-%2.vcf").arg(folder).arg(++n));
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:scripts-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\nEND:VCARD\r\n")
-                       .arg(n)
-                       .arg(family, given)
-                       .toUtf8());
-    }
 }
 
 // Waits until the contact list has finished loading (rows or the placeholder stand).

@@ -20,18 +20,6 @@ constexpr qreal kNoticeZ = 2e6;
 
 QPointer<QQuickItem> s_notice;
 
-QQmlEngine *engineOf(QQuickWindow *window)
-{
-    if (QQmlEngine *engine = qmlEngine(window))
-        return engine;
-    const auto children = window->contentItem()->childItems();
-    for (QQuickItem *child : children) {
-        if (QQmlEngine *engine = qmlEngine(child))
-            return engine;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void Notice::show(const QString &text)
@@ -43,7 +31,7 @@ void Notice::show(const QString &text)
         QMetaObject::invokeMethod(s_notice, "show", Q_ARG(QVariant, text));
         return;
     }
-    QQmlEngine *engine = engineOf(window);
+    QQmlEngine *engine = Presenter::engineFor(window);
     if (!engine)
         return;
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Pellumo/platform/Notice.qml")));

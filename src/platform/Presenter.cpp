@@ -21,7 +21,9 @@ namespace {
 // Presented items sit above everything else of the window's content.
 constexpr qreal kHostZ = 1e6;
 
-QQmlEngine *engineFor(QQuickWindow *window)
+} // namespace
+
+QQmlEngine *Presenter::engineFor(QQuickWindow *window)
 {
     if (QQmlEngine *engine = qmlEngine(window))
         return engine;
@@ -32,8 +34,6 @@ QQmlEngine *engineFor(QQuickWindow *window)
     }
     return nullptr;
 }
-
-} // namespace
 
 PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent)
     : QQuickItem(parent), m_style(style)

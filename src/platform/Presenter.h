@@ -11,6 +11,7 @@
 #include <functional>
 
 class QQmlComponent;
+class QQmlEngine;
 class QQuickWindow;
 class QPropertyAnimation;
 
@@ -56,6 +57,8 @@ public:
 
     // The first QQuickWindow among the application's top-level windows, looked up at every call.
     [[nodiscard]] static QQuickWindow *window();
+    // The QML engine behind `window` (its own, or its content's); nullptr when none.
+    [[nodiscard]] static QQmlEngine *engineFor(QQuickWindow *window);
 
     // Creates `content` with `initialProperties` inside a new host over the window's content and
     // fades it in; `completion` runs once the fade-in has finished. Returns false and does

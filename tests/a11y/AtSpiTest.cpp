@@ -91,6 +91,15 @@ auto withRole(const char *wanted)
     return [wanted](const QJsonObject &node) { return role(node) == QLatin1String(wanted); };
 }
 
+// The names of the nodes that report the keyboard focus (one, when all is well).
+QStringList focusedNames(const QJsonObject &tree)
+{
+    QStringList out;
+    for (const QJsonObject &node : nodes(tree, [](const QJsonObject &n) { return has(n, "focused"); }))
+        out << name(node);
+    return out;
+}
+
 // All names in a subtree, in reading order: what a screen reader can say of it.
 QStringList names(const QJsonObject &tree)
 {
@@ -291,9 +300,7 @@ private slots:
         const QStringList said = names(dialog);
         QVERIFY(said.contains(ContactsAccess::usageDescription()));
         QVERIFY(said.contains(QStringLiteral("Allow")));
-        const QList<QJsonObject> focused = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
-        QCOMPARE(focused.size(), 1);
-        QCOMPARE(name(focused.constFirst()), QStringLiteral("Don’t Allow"));
+        QCOMPARE(focusedNames(root), QStringList{QStringLiteral("Don’t Allow")});
         // Only the dialog is there to read.
         QVERIFY(nodes(root, withRole("list")).isEmpty());
         QVERIFY(nodes(root, [](const QJsonObject &n) { return name(n) == QLatin1String("Select all"); }).isEmpty());
@@ -320,9 +327,7 @@ private slots:
         for (const QString &text : {QStringLiteral("Contacts.vcf"), QStringLiteral("vCard file"), QStringLiteral("Copy"),
                                     QStringLiteral("Cancel")})
             QVERIFY2(said.contains(text), qPrintable(text));
-        const QList<QJsonObject> focused = nodes(open, [](const QJsonObject &n) { return has(n, "focused"); });
-        QCOMPARE(focused.size(), 1);
-        QCOMPARE(name(focused.constFirst()), QStringLiteral("Save to…"));
+        QCOMPARE(focusedNames(open), QStringList{QStringLiteral("Save to…")});
         QVERIFY(nodes(open, withRole("list")).isEmpty());
 
         QTest::keyClick(m_window, Qt::Key_Escape);
@@ -330,9 +335,7 @@ private slots:
         const QJsonObject closed = tree(QStringLiteral("share-sheet-closed"));
         QVERIFY(nodes(closed, withRole("dialog")).isEmpty());
         QCOMPARE(nodes(closed, withRole("list")).size(), 1);
-        const QList<QJsonObject> focusedAfter = nodes(closed, [](const QJsonObject &n) { return has(n, "focused"); });
-        QCOMPARE(focusedAfter.size(), 1);
-        QCOMPARE(name(focusedAfter.constFirst()), model()->exportButtonTitle());
+        QCOMPARE(focusedNames(closed), QStringList{model()->exportButtonTitle()});
     }
 
     // The "Permission required" alert: a modal alert with its title and message, its button
@@ -347,9 +350,7 @@ private slots:
         QVERIFY(has(alerts.constFirst(), "modal"));
         QCOMPARE(name(alerts.constFirst()), QStringLiteral("Permission required"));
         QVERIFY(alerts.constFirst().value(QLatin1String("description")).toString().startsWith(QLatin1String("Pellumo needs access")));
-        const QList<QJsonObject> focused = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
-        QCOMPARE(focused.size(), 1);
-        QCOMPARE(name(focused.constFirst()), QStringLiteral("Open Settings"));
+        QCOMPARE(focusedNames(root), QStringList{QStringLiteral("Open Settings")});
         QVERIFY(nodes(root, withRole("list")).isEmpty());
     }
 
@@ -385,9 +386,7 @@ private slots:
         QVERIFY(has(dialogs.constFirst(), "modal"));
         QCOMPARE(name(dialogs.constFirst()), title);
         QVERIFY(names(dialogs.constFirst()).contains(message));
-        const QList<QJsonObject> focusedNodes = nodes(root, [](const QJsonObject &n) { return has(n, "focused"); });
-        QCOMPARE(focusedNodes.size(), 1);
-        QCOMPARE(name(focusedNodes.constFirst()), focused);
+        QCOMPARE(focusedNames(root), QStringList{focused});
         QVERIFY(nodes(root, withRole("list")).isEmpty());
     }
 
