@@ -50,12 +50,24 @@
 <context>
     <name>ContactExporter</name>
     <message>
-        <source>The address book did not give back every card</source>
-        <translation>Das Adressbuch hat nicht alle Karten zurückgegeben</translation>
+        <source>its card can no longer be read</source>
+        <translation>seine Karte kann nicht mehr gelesen werden</translation>
     </message>
     <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>Die Karte von „%1“ kann nicht mehr gelesen werden</translation>
+        <source>Nothing to export</source>
+        <translation>Nichts zu exportieren</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>1 contact left out: %1</source>
+        <translation>1 Kontakt ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>%1 contacts left out: %2</source>
+        <translation>%1 Kontakte ausgelassen: %2</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>
@@ -64,6 +76,10 @@
 </context>
 <context>
     <name>ContactStore</name>
+    <message>
+        <source>its card is empty</source>
+        <translation>seine Karte ist leer</translation>
+    </message>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
         <translation>Unbekanntes Adressbuch „%1“: verwende eds:, eds:&lt;Quellen-UID&gt;, vdir:&lt;Ordner&gt;, file:&lt;Pfad&gt; oder sample</translation>
@@ -107,8 +123,8 @@
         <translation>Das Adressbuch konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>Der Kontakt %1 ist nicht mehr im Adressbuch</translation>
+        <source>no longer in the address book</source>
+        <translation>nicht mehr im Adressbuch</translation>
     </message>
 </context>
 <context>

@@ -50,12 +50,24 @@
 <context>
     <name>ContactExporter</name>
     <message>
-        <source>The address book did not give back every card</source>
-        <translation>La libreta de direcciones no devolvió todas las tarjetas</translation>
+        <source>its card can no longer be read</source>
+        <translation>su tarjeta ya no se puede leer</translation>
     </message>
     <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>La tarjeta de «%1» ya no se puede leer</translation>
+        <source>Nothing to export</source>
+        <translation>Nada que exportar</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>y %1 más</translation>
+    </message>
+    <message>
+        <source>1 contact left out: %1</source>
+        <translation>1 contacto omitido: %1</translation>
+    </message>
+    <message>
+        <source>%1 contacts left out: %2</source>
+        <translation>%1 contactos omitidos: %2</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>
@@ -64,6 +76,10 @@
 </context>
 <context>
     <name>ContactStore</name>
+    <message>
+        <source>its card is empty</source>
+        <translation>su tarjeta está vacía</translation>
+    </message>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
         <translation>Libreta de direcciones desconocida «%1»: usa eds:, eds:&lt;uid de origen&gt;, vdir:&lt;carpeta&gt;, file:&lt;ruta&gt; o sample</translation>
@@ -107,8 +123,8 @@
         <translation>No se pudo leer la libreta de direcciones: %1</translation>
     </message>
     <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>El contacto %1 ya no está en la libreta de direcciones</translation>
+        <source>no longer in the address book</source>
+        <translation>ya no está en la libreta de direcciones</translation>
     </message>
 </context>
 <context>

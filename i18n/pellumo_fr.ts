@@ -50,12 +50,24 @@
 <context>
     <name>ContactExporter</name>
     <message>
-        <source>The address book did not give back every card</source>
-        <translation>Le carnet d’adresses n’a pas rendu toutes les fiches</translation>
+        <source>its card can no longer be read</source>
+        <translation>sa fiche ne peut plus être lue</translation>
     </message>
     <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>La fiche de « %1 » ne peut plus être lue</translation>
+        <source>Nothing to export</source>
+        <translation>Rien à exporter</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>et %1 autres</translation>
+    </message>
+    <message>
+        <source>1 contact left out: %1</source>
+        <translation>1 contact omis : %1</translation>
+    </message>
+    <message>
+        <source>%1 contacts left out: %2</source>
+        <translation>%1 contacts omis : %2</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>
@@ -64,6 +76,10 @@
 </context>
 <context>
     <name>ContactStore</name>
+    <message>
+        <source>its card is empty</source>
+        <translation>sa fiche est vide</translation>
+    </message>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
         <translation>Carnet d’adresses inconnu « %1 » : utilisez eds:, eds:&lt;uid de la source&gt;, vdir:&lt;dossier&gt;, file:&lt;chemin&gt; ou sample</translation>
@@ -107,8 +123,8 @@
         <translation>La lecture du carnet d’adresses a échoué : %1</translation>
     </message>
     <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>Le contact %1 n’est plus dans le carnet d’adresses</translation>
+        <source>no longer in the address book</source>
+        <translation>ne figure plus dans le carnet d’adresses</translation>
     </message>
 </context>
 <context>

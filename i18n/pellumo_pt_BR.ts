@@ -50,12 +50,24 @@
 <context>
     <name>ContactExporter</name>
     <message>
-        <source>The address book did not give back every card</source>
-        <translation>A agenda não devolveu todos os cartões</translation>
+        <source>its card can no longer be read</source>
+        <translation>o cartão não pode mais ser lido</translation>
     </message>
     <message>
-        <source>The card of &quot;%1&quot; can no longer be read</source>
-        <translation>O cartão de “%1” não pode mais ser lido</translation>
+        <source>Nothing to export</source>
+        <translation>Nada para exportar</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>e mais %1</translation>
+    </message>
+    <message>
+        <source>1 contact left out: %1</source>
+        <translation>1 contato deixado de fora: %1</translation>
+    </message>
+    <message>
+        <source>%1 contacts left out: %2</source>
+        <translation>%1 contatos deixados de fora: %2</translation>
     </message>
     <message>
         <source>A card could not be written: %1</source>
@@ -64,6 +76,10 @@
 </context>
 <context>
     <name>ContactStore</name>
+    <message>
+        <source>its card is empty</source>
+        <translation>o cartão está vazio</translation>
+    </message>
     <message>
         <source>Unknown address book &quot;%1&quot;: use eds:, eds:&lt;source uid&gt;, vdir:&lt;folder&gt;, file:&lt;path&gt; or sample</source>
         <translation>Agenda desconhecida “%1”: use eds:, eds:&lt;uid da fonte&gt;, vdir:&lt;pasta&gt;, file:&lt;caminho&gt; ou sample</translation>
@@ -107,8 +123,8 @@
         <translation>Falha ao ler a agenda: %1</translation>
     </message>
     <message>
-        <source>The contact %1 is no longer in the address book</source>
-        <translation>O contato %1 não está mais na agenda</translation>
+        <source>no longer in the address book</source>
+        <translation>não está mais no catálogo de endereços</translation>
     </message>
 </context>
 <context>

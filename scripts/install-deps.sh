@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qttest
-  # the file chooser of QtQuick.Dialogs where the desktop has none of its own
+  # the folder list of the share sheet's own save dialog (where the desktop has no portal)
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qt5compat-graphicaleffects
   # address book: Evolution Data Server and its client library
@@ -22,14 +22,27 @@ PACKAGES=(
   xdg-utils desktop-file-utils appstream feedbackd
   # rendering without a display
   xvfb xauth libgl1-mesa-dri
-  # test oracles and helpers; the screen-reader tests read the window over AT-SPI
-  python3 python3-vobject at-spi2-core python3-pyatspi
+  # test oracles and helpers (ical.js itself comes from the npm registry, below); the screen-reader
+  # tests read the window over AT-SPI
+  python3 python3-vobject nodejs at-spi2-core python3-pyatspi
 )
 # The fonts for the scripts of the contact list: one list, shared with the Debian package.
 while read -r font; do
   case "$font" in ''|'#'*) continue ;; esac
   PACKAGES+=("$font")
 done < data/font-packages
+
+# ical.js, the third vCard reader the export tests check against: the version pinned in
+# tests/oracles/package-lock.json, installed with npm ci when what is there differs from it.
+install_oracles() {
+  local oracles
+  oracles="$(cd "$(dirname "$0")/.." && pwd)/tests/oracles"
+  if cmp -s "$oracles/package-lock.json" "$oracles/node_modules/.installed-lock"; then
+    return 0
+  fi
+  (cd "$oracles" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$oracles/package-lock.json" "$oracles/node_modules/.installed-lock"
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -38,7 +51,13 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Debian's npm where Node.js came without one.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_oracles
   exit 0
 fi
 
@@ -48,3 +67,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_oracles

@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Device.h"
+#include "platform/Dispatch.h"
 #include "platform/Presenter.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,56 @@ namespace {
 int printAndExit(FILE *stream, const QString &text, int code)
 {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+    return code;
+}
+
+// The application with its window, until it quits.
+int runApplication(const pellumo::LaunchOptions &options)
+{
+    using namespace pellumo;
+
+    // One Pellumo per session: a second launch hands its URLs to the first and exits.
+    ApplicationBus bus(QStringLiteral(PELLUMO_APP_ID));
+    const ApplicationBus::Registration registration = bus.registerInstance();
+    if (registration == ApplicationBus::Registration::AlreadyRunning && bus.forward(options.urls))
+        return 0;
+    // Without a session bus, or when the running Pellumo does not answer in time, the lock keeps a
+    // second one from starting: its launch work would empty the first one's outputs folder.
+    if (!bus.lockInstance()) {
+        return printAndExit(stderr,
+                            registration == ApplicationBus::Registration::AlreadyRunning
+                                ? QStringLiteral("pellumo: Pellumo is already running but does not answer")
+                                : QStringLiteral("pellumo: Pellumo is already running"),
+                            1);
+    }
+
+    PellumoApp pellumo;
+    PellumoAppForeign::s_instance = &pellumo;
+    pellumo.delegate().didFinishLaunching();
+
+    QQmlApplicationEngine engine;
+    prepareQmlEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+
+    QObject::connect(&bus, &ApplicationBus::activationRequested, &pellumo, [] {
+        if (QQuickWindow *window = Presenter::window()) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
+    QObject::connect(&bus, &ApplicationBus::urlsOpened, &pellumo, [&pellumo](const QList<QUrl> &urls) {
+        for (const QUrl &url : urls)
+            pellumo.openUrl(url);
+    });
+    for (const QUrl &url : options.urls)
+        pellumo.openUrl(url);
+
+    const int code = QGuiApplication::exec();
+    AnalyticsClient::shutdown();
+    PellumoAppForeign::s_instance = nullptr;
     return code;
 }
 
@@ -67,37 +118,8 @@ int main(int argc, char *argv[])
     if (!options.screenshotFile.isEmpty())
         return HeadlessTools::screenshot(options.screenshotFile, options.screenshotState);
 
-    // One Pellumo per session: a second launch hands its URLs to the first and exits.
-    ApplicationBus bus(QStringLiteral(PELLUMO_APP_ID));
-    if (bus.registerInstance() == ApplicationBus::Registration::AlreadyRunning && bus.forward(options.urls))
-        return 0;
-
-    PellumoApp pellumo;
-    PellumoAppForeign::s_instance = &pellumo;
-    pellumo.delegate().didFinishLaunching();
-
-    QQmlApplicationEngine engine;
-    prepareQmlEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-
-    QObject::connect(&bus, &ApplicationBus::activationRequested, &pellumo, [] {
-        if (QQuickWindow *window = Presenter::window()) {
-            window->show();
-            window->raise();
-            window->requestActivate();
-        }
-    });
-    QObject::connect(&bus, &ApplicationBus::urlsOpened, &pellumo, [&pellumo](const QList<QUrl> &urls) {
-        for (const QUrl &url : urls)
-            pellumo.openUrl(url);
-    });
-    for (const QUrl &url : options.urls)
-        pellumo.openUrl(url);
-
-    const int code = app.exec();
-    AnalyticsClient::shutdown();
-    PellumoAppForeign::s_instance = nullptr;
+    const int code = runApplication(options);
+    // A load still blocked (on a FIFO, a hung service) must not keep Pellumo from quitting.
+    finishBackgroundWorkOrExit(code);
     return code;
 }

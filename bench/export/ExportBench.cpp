@@ -160,12 +160,12 @@ void inAppButtonToSheet(const QString &uri, int expected)
         const auto cards = model.contactStore()->cardData(selected, &error);
         const double readMs = double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        const auto bytes = ContactExporter::serialize(*model.contactStore(), selected, &error);
+        const ContactExporter::Export exported = ContactExporter::serialize(*model.contactStore(), selected);
         const double serializeMs = double(timer.nsecsElapsed()) / 1e6 - readMs;
         timer.restart();
         FileSystem::writeAtomically(
             QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("pellumo-bench.vcf"))),
-            bytes.value_or(QByteArray()), &error);
+            exported.data, &error);
         const double writeMs = double(timer.nsecsElapsed()) / 1e6;
         QFile::remove(QDir::temp().filePath(QStringLiteral("pellumo-bench.vcf")));
         std::printf("%-34s store cardData %.1f ms, vCard read+write %.1f ms, atomic write %.1f ms (%s)\n",

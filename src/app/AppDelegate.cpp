@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/UserSettings.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/FileSystem.h"
 
@@ -7,7 +8,17 @@ namespace pellumo {
 
 bool AppDelegate::didFinishLaunching()
 {
-    AnalyticsClient::configure();
+    // The client asks for the user's consent before it sends anything, so that events queued
+    // while usage data was on never leave once it is off; turning it off drops the queue.
+    AnalyticsClient::Config analytics = AnalyticsClient::defaultConfig();
+    analytics.consent = [] { return UserSettings::shared().sendUsageData(); };
+    AnalyticsClient::configure(analytics);
+    static const QMetaObject::Connection dropOnOptOut =
+        QObject::connect(&UserSettings::shared(), &UserSettings::sendUsageDataChanged, [] {
+            if (!UserSettings::shared().sendUsageData())
+                AnalyticsClient::discardQueue();
+        });
+    Q_UNUSED(dropOnOptOut)
     FileSystem::shared().createDirectoriesIfNeeded();
     FileSystem::shared().deleteAllFiles();
     return true;

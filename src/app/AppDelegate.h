@@ -8,7 +8,7 @@ namespace pellumo {
 class AppDelegate
 {
 public:
-    // Configures the usage-analytics client, then creates the file-storage directories and
+    // Configures the usage-analytics client (gated by the usage-data consent), then creates the file-storage directories and
     // empties them (no export of an earlier run is left). Always returns true.
     bool didFinishLaunching();
 

@@ -6,6 +6,15 @@
 #include <QDBusMessage>
 #include <QLoggingCategory>
 #include <QVariantMap>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace pellumo {
 
@@ -64,11 +73,44 @@ ApplicationBus::ApplicationBus(const QString &appId, QObject *parent) : QObject(
 
 ApplicationBus::~ApplicationBus()
 {
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
     if (m_registered) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterService(m_appId);
         bus.unregisterObject(objectPath(m_appId));
     }
+}
+
+QString ApplicationBus::lockFilePath() const
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + m_appId + QStringLiteral(".lock");
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/pellumo/instance.lock");
+}
+
+bool ApplicationBus::lockInstance()
+{
+    if (m_lockFd >= 0)
+        return true;
+    const QString path = lockFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // No place for a lock: run as before rather than not at all.
+        qCWarning(lcBus) << "cannot create the instance lock" << path << ":" << std::strerror(errno);
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
 }
 
 QString ApplicationBus::objectPath(const QString &appId)

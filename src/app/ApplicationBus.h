@@ -28,6 +28,13 @@ public:
 
     [[nodiscard]] static QString objectPath(const QString &appId);
 
+    // Takes the instance lock: a lock file in $XDG_RUNTIME_DIR (else in the state directory),
+    // held until this object goes. False when another Pellumo holds it. It stands in for the bus
+    // name where there is no bus, and keeps a second instance from starting when the first does
+    // not answer on the bus in time.
+    [[nodiscard]] bool lockInstance();
+    [[nodiscard]] QString lockFilePath() const;
+
 signals:
     // A launch asked to bring Pellumo to the front.
     void activationRequested();
@@ -38,6 +45,7 @@ private:
     friend class ApplicationAdaptor;
     QString m_appId;
     bool m_registered = false;
+    int m_lockFd = -1;
 };
 
 } // namespace pellumo

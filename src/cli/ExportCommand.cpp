@@ -3,11 +3,11 @@
 #include "cli/ListCommand.h"
 #include "contacts/ContactExporter.h"
 #include "platform/Contact.h"
+#include "platform/FileSystem.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -22,7 +22,28 @@ constexpr char kUsage[] =
     "  --address-book URI  eds:, eds:<source uid>, vdir:<folder>, file:<path.vcf> or sample\n"
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n"
-    "  --output FILE       the file to write (default: Contacts.vcf in the current directory)\n";
+    "  --output FILE       the file to write (default: Contacts.vcf in the current directory);\n"
+    "                      - for standard output. A symlink's target is replaced; a device or\n"
+    "                      FIFO is written to; a file with other hard links, or a read-only one,\n"
+    "                      is refused. A new file gets mode 0600, an existing one keeps its mode.\n"
+    "Selected contacts that cannot be read are left out and listed; when none is left, nothing is\n"
+    "written and the exit status is 1.\n";
+
+// A text for the terminal: control characters (which could move the cursor, ring the bell or start
+// a new line inside a name) are shown as escapes.
+QByteArray terminalText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown.toLocal8Bit();
+}
 
 } // namespace
 
@@ -53,8 +74,7 @@ int runExport(const QStringList &args)
         std::fprintf(stderr, "pellumo export: --output needs a file name\n%s", kUsage);
         return 2;
     }
-    const QFileInfo target(QDir::current(), file);
-    if (target.isDir()) {
+    if (file != u"-" && QFileInfo(QDir::current(), file).isDir()) {
         std::fprintf(stderr, "pellumo export: %s is a directory\n", qPrintable(file));
         return 1;
     }
@@ -63,14 +83,23 @@ int runExport(const QStringList &args)
         loadListedContacts("export", parser.value(addressBook), parser.value(search));
     if (!listed)
         return 1;
+    const ContactExporter::Export result = ContactExporter::serialize(*listed->store, listed->contacts);
+    if (!result.leftOut.isEmpty())
+        std::fprintf(stderr, "pellumo export: %s\n", terminalText(ContactExporter::leftOutSummary(result.leftOut)).constData());
+    if (!result.ok()) {
+        // Nothing is written: an existing file stays as it was.
+        std::fprintf(stderr, "pellumo export: %s\n", terminalText(result.error).constData());
+        return 1;
+    }
     QString error;
-    if (!ContactExporter::exportContacts(*listed->store, listed->contacts,
-                                         QUrl::fromLocalFile(target.absoluteFilePath()), &error)) {
+    if (!FileSystem::writeUserFile(file, result.data, &error)) {
         std::fprintf(stderr, "pellumo export: could not write %s: %s\n", qPrintable(file), qPrintable(error));
         return 1;
     }
-    std::printf("Exported %lld contacts to %s\n", static_cast<long long>(listed->contacts.size()),
-                qPrintable(file));
+    // When the cards went to standard output, the summary must not end up among them.
+    const bool toStdout = file == u"-" || file == u"/dev/stdout" || file == u"/dev/fd/1" || file == u"/proc/self/fd/1";
+    std::fprintf(toStdout ? stderr : stdout, "Exported %lld contacts to %s\n", static_cast<long long>(result.count),
+                 qPrintable(file));
     return 0;
 }
 

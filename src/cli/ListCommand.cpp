@@ -50,6 +50,7 @@ public:
     {
         return m_inner->cardData(contacts, error);
     }
+    Cards readCards(const QList<Contact> &contacts) const override { return m_inner->readCards(contacts); }
 
     bool m_failed = false; // written on the loading thread, read after the load has finished
     QString m_error;

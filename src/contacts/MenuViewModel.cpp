@@ -205,12 +205,18 @@ void MenuViewModel::checkPermission()
     case Status::NotDetermined:
     case Status::Restricted:
     case Status::Denied: {
+        // The screen may come into view again while the consent dialog is up: its one answer
+        // settles the state and starts the one load.
+        if (m_accessRequested)
+            return;
+        m_accessRequested = true;
         // The answer comes on another thread; the model may be gone by then.
         QPointer<MenuViewModel> model(this);
         ContactsAccess::requestAccess([model](bool granted, const QString &) {
             if (model.isNull())
                 return;
             dispatchMain(model, [granted](MenuViewModel *m) {
+                m->m_accessRequested = false;
                 if (granted) {
                     m->setState(State::FetchingContacts);
                     m->fetchContacts();
@@ -417,27 +423,32 @@ void MenuViewModel::exportContacts()
 {
     const QList<Contact> selected = ContactExporter::selectedInOrder(m_contacts, selectedIDs());
     const QUrl target = ContactExporter::outputFileURL();
-    QString error;
-    bool written = false;
-    if (!m_contactStore) {
-        error = QCoreApplication::translate("MenuViewModel", "No address book to read");
-    } else {
-        FileSystem::shared().createDirectoriesIfNeeded();
-        written = ContactExporter::exportContacts(*m_contactStore, selected, target, &error);
-    }
-    if (!written) {
+    ContactExporter::Export result;
+    if (!m_contactStore)
+        result.error = QCoreApplication::translate("MenuViewModel", "No address book to read");
+    else if (!FileSystem::shared().createDirectoriesIfNeeded())
+        result.error = QStringLiteral("the outputs folder cannot be used");
+    else
+        result = ContactExporter::exportContacts(*m_contactStore, selected, target);
+    // The log names no contact; the share sheet does, for the user.
+    if (!result.leftOut.isEmpty())
+        qCWarning(lcContacts).noquote() << "Export:" << ContactExporter::leftOutForLog(result.leftOut);
+    if (!result.ok()) {
         // The previous export file, if any, is still whole; the selection stays for another try.
-        qCWarning(lcContacts).noquote() << "Export failed:" << error;
+        qCWarning(lcContacts).noquote() << "Export failed:" << result.error;
         setState(State::ExportFailed);
         setShouldShowAlert(true);
         return;
     }
     const QPointer<MenuViewModel> model(this);
     // Shared or cancelled, the sheet closing counts the same.
-    shareFiles({target}, [model](const QString &, bool, const QVariantList &, const QString &) {
-        if (MenuViewModel *m = model.data())
-            m->shareSheetClosed();
-    });
+    shareFiles(
+        {target},
+        [model](const QString &, bool, const QVariantList &, const QString &) {
+            if (MenuViewModel *m = model.data())
+                m->shareSheetClosed();
+        },
+        ContactExporter::leftOutSummary(result.leftOut));
 }
 
 void MenuViewModel::shareSheetClosed()

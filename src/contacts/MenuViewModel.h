@@ -93,7 +93,9 @@ public:
 
     // Writes the selected contacts (those the search hides too, in list order) into Contacts.vcf in
     // the outputs directory, replacing the previous file atomically, and offers it in the share
-    // sheet. A failure sets state exportFailed and asks for the alert; the selection stays.
+    // sheet. A selected contact that has left the book since the list was loaded is left out, and
+    // the sheet says which. A failed write, or nothing left to export, sets state exportFailed and
+    // asks for the alert; the selection stays.
     Q_INVOKABLE void exportContacts();
     // Opens the platform's app-permissions page with the Contacts access switch.
     Q_INVOKABLE void openAppSettings();
@@ -126,6 +128,7 @@ private:
     PopupCoordinator *m_popupCoordinator = nullptr;
     std::shared_ptr<ContactStore> m_contactStore;
     bool m_processedContacts = false;
+    bool m_accessRequested = false; // an access request is waiting for its answer
     ImpactFeedbackGenerator *m_feedbackGenerator = nullptr;
     State m_state = State::PermissionPending;
     bool m_shouldShowAlert = false;

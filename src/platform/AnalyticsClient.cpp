@@ -65,7 +65,19 @@ public:
             m_network->setTransferTimeout(transferTimeoutMs);
         }
         load();
+        if (!consented())
+            discard();
         scheduleSend(m_config.sendDelayMs);
+    }
+
+    // Forgets the queue and removes its file.
+    void discard()
+    {
+        m_queue.clear();
+        m_fileLines = 0;
+        if (::unlink(QFile::encodeName(m_config.queuePath).constData()) != 0 && errno != ENOENT)
+            qWarning().noquote() << "Could not remove the usage-data queue" << m_config.queuePath << ":"
+                                 << std::strerror(errno);
     }
 
     void stop()
@@ -86,6 +98,10 @@ public:
 
     void enqueue(const QByteArray &line)
     {
+        if (!consented()) {
+            discard();
+            return;
+        }
         m_queue.append({m_nextSeq++, line});
         if (m_queue.size() > m_config.maxQueued)
             m_queue.remove(0, m_queue.size() - m_config.maxQueued);
@@ -99,6 +115,8 @@ public:
     }
 
 private:
+    [[nodiscard]] bool consented() const { return !m_config.consent || m_config.consent(); }
+
     void load()
     {
         QFile file(m_config.queuePath);
@@ -187,6 +205,11 @@ private:
         m_waitingForRetry = false;
         if (!m_network || m_reply || m_queue.isEmpty())
             return;
+        // The user may have turned usage data off since the events were queued.
+        if (!consented()) {
+            discard();
+            return;
+        }
         const qsizetype count = qMin<qsizetype>(m_config.batchSize, m_queue.size());
         // {"app":…,"version":…,"events":[<queued lines>]}
         QByteArray body =
@@ -367,6 +390,17 @@ void AnalyticsClient::logEvent(const QString &name, const std::optional<QVariant
     Worker *worker = c.worker;
     QMetaObject::invokeMethod(
         worker, [worker, line] { worker->enqueue(line); }, Qt::QueuedConnection);
+}
+
+void AnalyticsClient::discardQueue()
+{
+    Client &c = client();
+    QMutexLocker lock(&c.mutex);
+    if (!c.worker)
+        return;
+    Worker *worker = c.worker;
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->discard(); }, Qt::QueuedConnection);
 }
 
 void AnalyticsClient::shutdown()

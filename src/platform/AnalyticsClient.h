@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace pellumo {
@@ -22,6 +23,10 @@ public:
         int sendDelayMs = 2000; // gather events this long before sending
         int initialRetryMs = 5000;
         int maxRetryMs = 30 * 60 * 1000;
+        // The user's consent, asked on the client's thread at start, for every event and before
+        // every send: while it answers false nothing is queued or sent, and what is queued is
+        // dropped (the file too). Unset: the client sends whatever it is given.
+        std::function<bool()> consent;
     };
 
     // The launch configuration: endpoint from $PELLUMO_ANALYTICS_URL, else from the key
@@ -38,6 +43,9 @@ public:
     // Queues one event; returns at once (the file and network work runs on the client's own
     // thread). `parameters` nullopt is sent as a null parameter object. Ignored before configure().
     static void logEvent(const QString &name, const std::optional<QVariantMap> &parameters);
+
+    // Drops every queued event, in memory and in the file (the user turned usage data off).
+    static void discardQueue();
 
     // Stops the client thread after the queue file has been written. Events still queued stay
     // in the file for the next run.

@@ -44,6 +44,27 @@ std::optional<QList<QByteArray>> ContactStore::cardData(const QList<Contact> &co
     return cards;
 }
 
+ContactStore::Cards ContactStore::readCards(const QList<Contact> &contacts) const
+{
+    Cards read;
+    QString error;
+    if (std::optional<QList<QByteArray>> all = cardData(contacts, &error)) {
+        read.cards = std::move(*all);
+        read.problems = QStringList(contacts.size(), QString());
+        return read;
+    }
+    read.cards.reserve(contacts.size());
+    read.problems.reserve(contacts.size());
+    for (const Contact &contact : contacts) {
+        error.clear();
+        read.cards.append(cardData(contact, &error));
+        read.problems.append(read.cards.constLast().isEmpty()
+                                 ? (error.isEmpty() ? QCoreApplication::translate("ContactStore", "its card is empty") : error)
+                                 : QString());
+    }
+    return read;
+}
+
 std::shared_ptr<ContactStore> ContactStore::open(const QString &uri, QString *error)
 {
     if (uri == QLatin1String("sample"))

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,17 @@ public:
     // be read. Backends override it where one request for many is cheaper.
     [[nodiscard]] virtual std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
                                                                     QString *error) const;
+
+    // The cards of many contacts, each on its own: where one cannot be read (it left the book
+    // since it was listed, say) its card is empty and its problem says why, and the others are
+    // read all the same. Parallel to `contacts`. The default asks cardData() for all at once and,
+    // when that fails, for one at a time.
+    struct Cards
+    {
+        QList<QByteArray> cards;
+        QStringList problems; // empty where the card was read
+    };
+    [[nodiscard]] virtual Cards readCards(const QList<Contact> &contacts) const;
 
     // Opens the store that `uri` names. Nothing is read yet; a store that turns out unreadable
     // fails its enumeration. Returns nullptr with *error set for a URI that names no store.

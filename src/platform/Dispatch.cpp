@@ -3,6 +3,9 @@
 #include <QDebug>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace pellumo {
 
 void dispatchMain(std::function<void()> fn)
@@ -16,9 +19,28 @@ void dispatchMain(std::function<void()> fn)
     QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
+namespace {
+
+QThreadPool &backgroundPool()
+{
+    // Never destroyed, so never waited for.
+    static QThreadPool *const pool = new QThreadPool;
+    return *pool;
+}
+
+} // namespace
+
 void dispatchBackground(std::function<void()> fn)
 {
-    QThreadPool::globalInstance()->start(std::move(fn));
+    backgroundPool().start(std::move(fn));
+}
+
+void finishBackgroundWorkOrExit(int exitCode, int msecs)
+{
+    if (backgroundPool().waitForDone(msecs))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 } // namespace pellumo

@@ -15,8 +15,15 @@ namespace pellumo {
 // they were posted.
 void dispatchMain(std::function<void()> fn);
 
-// Runs `fn` on the global thread pool.
+// Runs `fn` on the background queue: a thread pool of its own which, like a platform's global
+// queue, never holds up the end of the process (Qt's global pool is waited for when the
+// application object goes, and a task blocked in the kernel would keep Pellumo from quitting).
 void dispatchBackground(std::function<void()> fn);
+
+// At the end of the process: gives background tasks up to `msecs` to finish; when one is still
+// running (blocked on a FIFO nobody writes, say), ends the process at once with `exitCode`, so
+// that nothing is torn down under it. Returns when everything has finished.
+void finishBackgroundWorkOrExit(int exitCode, int msecs = 2000);
 
 // Posts `fn(model)` to the main thread; holds the model weakly and does nothing once it is gone.
 // Create the QPointer on the thread that owns the model and hand it to background work.

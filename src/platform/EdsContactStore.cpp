@@ -5,8 +5,10 @@
 
 #include "platform/vcard/VCard.h"
 #include "platform/vcard/VCardText.h"
+#include "platform/vcard/VCardWriter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +18,13 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace pellumo {
@@ -112,26 +119,78 @@ public:
             return nullptr;
         }
         m_client.reset(E_BOOK_CLIENT(client));
+        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
         return m_client.get();
     }
 
+    // The source UID of the connected book ("system-address-book" for the system book).
+    [[nodiscard]] const QString &bookUid() const { return m_bookUid; }
+
 private:
     GMainContext *m_context;
+    QString m_bookUid;
     GObjectPtr<EBookClient> m_client;
 };
 
-// Folders where the service keeps the photos it was given: the local books under the data
-// directory, the caches of remote books under the cache directory.
-QStringList servicePhotoFolders()
+// Where the service keeps the photos it was given for one book: the "photos" folder of the
+// book's data directory (the local books; the system book's is named "system") or of its cache
+// directory (the copies of remote books). Only the folders that exist, resolved, with a '/'.
+QStringList photoFoldersOf(const QString &bookUid)
 {
     QStringList folders;
-    for (auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericCacheLocation}) {
-        const QString folder = QFileInfo(QStandardPaths::writableLocation(location) + QStringLiteral("/evolution"))
+    if (bookUid.isEmpty() || bookUid.contains(QLatin1Char('/')) || bookUid.startsWith(QLatin1Char('.')))
+        return folders;
+    const QString dataName = bookUid == QLatin1String("system-address-book") ? QStringLiteral("system") : bookUid;
+    const std::pair<QStandardPaths::StandardLocation, QString> places[] = {
+        {QStandardPaths::GenericDataLocation, dataName},
+        {QStandardPaths::GenericCacheLocation, bookUid},
+    };
+    for (const auto &[location, name] : places) {
+        const QString folder = QFileInfo(QStandardPaths::writableLocation(location) +
+                                         QStringLiteral("/evolution/addressbook/") + name + QStringLiteral("/photos"))
                                    .canonicalFilePath();
         if (!folder.isEmpty())
             folders.append(folder + QLatin1Char('/'));
     }
     return folders;
+}
+
+// Photos the service stores are the images it was given; anything larger is not one of them.
+constexpr qint64 kMaxPhotoBytes = 20 * 1024 * 1024;
+
+// The bytes of a photo the service stored: a regular file in one of `folders` (after resolving
+// every link), at most kMaxPhotoBytes, whose bytes are an image. nullopt for anything else.
+std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folders)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty() ||
+        std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
+        return std::nullopt;
+    // No link is followed past the resolved path, and opening a FIFO or a device cannot block.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPhotoBytes) {
+        bytes.resize(qsizetype(st.st_size) + 1); // one more: a file that grew is noticed
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(got == st.st_size ? got : 0);
+    }
+    ::close(fd);
+    if (bytes.isEmpty() || vcard::Writer::imageType(std::string_view(bytes.constData(), std::size_t(bytes.size()))).empty())
+        return std::nullopt;
+    return bytes;
 }
 
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
@@ -142,11 +201,12 @@ bool mayLinkFile(const QByteArray &text)
 
 // The service stores an inline photo as a file of its own and leaves a file: link in the card.
 // A link means nothing to whoever receives the export, so such photos go back into the card.
-// Links to files anywhere else are left as they are: a card must not pull an arbitrary local
-// file into an export. Returns the card text unchanged when it links no such file.
+// Links to anything else, other files of the service included (its mail, its databases), are
+// left as they are: a card must not pull a local file into an export. Returns the card text
+// unchanged when it links no photo of the book.
 QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &folders)
 {
-    if (!mayLinkFile(text))
+    if (folders.isEmpty() || !mayLinkFile(text))
         return text;
     const std::optional<vcard::Card> card =
         vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
@@ -158,20 +218,15 @@ QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &f
         if ((property.name != "PHOTO" && property.name != "LOGO") || property.binary)
             continue;
         const QUrl url(QString::fromStdString(property.text()));
-        const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
-        const bool own = !path.isEmpty() && std::any_of(folders.cbegin(), folders.cend(), [&](const QString &f) {
-            return path.startsWith(f);
-        });
-        QFile file(path);
-        if (!own || !file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = servicePhoto(url, folders);
+        if (!bytes)
             continue;
-        const QByteArray bytes = file.readAll();
         // The writer drops VALUE=uri from a binary value. The image type is the one the service
         // was given, kept in the file's name ("photo-file0.image-2FJPEG" for image/JPEG); else the
         // writer names it from the bytes.
-        property.value.assign(bytes.constData(), std::size_t(bytes.size()));
+        property.value.assign(bytes->constData(), std::size_t(bytes->size()));
         property.binary = true;
-        const QString suffix = QFileInfo(path).suffix();
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix();
         const bool hasType = std::any_of(property.parameters.cbegin(), property.parameters.cend(),
                                          [](const vcard::Parameter &p) { return p.name == "TYPE"; });
         const QString type = suffix.startsWith(QLatin1String("image-2F"), Qt::CaseInsensitive) ? suffix.mid(8).toUpper()
@@ -336,6 +391,17 @@ QString revisionOf(EBookClient *client)
     return result;
 }
 
+// Whether a later change of the book is sure to give another revision than `revision`, read at
+// `readAt`. The service writes a revision as the second of the last change and a count of the
+// changes within that second ("2026-12-13T06:54:45Z(2)"), and starts counting afresh each time
+// it opens the book: a book closed and opened again within that second can repeat the revision.
+// Once that second has passed, every later change is stamped with a later second.
+bool revisionIsLasting(const QString &revision, qint64 readAt)
+{
+    const QDateTime stamped = QDateTime::fromString(revision.left(20), Qt::ISODate);
+    return stamped.isValid() && stamped.toSecsSinceEpoch() < readAt;
+}
+
 // From this many contacts on, one request for the whole book is cheaper than requests by UID.
 constexpr qsizetype kWholeBookFrom = 1000;
 
@@ -362,6 +428,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
 
     // Asked before the cards: a change in between makes the revisions differ later, never agree
     // on cards older than the revision.
+    const qint64 readAt = QDateTime::currentSecsSinceEpoch();
     const QString revision = revisionOf(client);
 
     // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
@@ -383,7 +450,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     // export, which then need not ask the service again while the book is unchanged. They go one
     // after the other into blocks small enough to be carved from the memory libebook's cards free
     // as the loop goes; a contact's handle holds where its card is.
-    const bool keep = !revision.isEmpty();
+    const bool keep = revisionIsLasting(revision, readAt);
     CardCache cards;
     for (GSList *item = contacts; item; item = item->next) {
         EContact *card = E_CONTACT(item->data);
@@ -418,45 +485,72 @@ QByteArray EdsContactStore::cardData(const Contact &contact, QString *error) con
 std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> &contacts,
                                                            QString *error) const
 {
-    Session session;
-    EBookClient *client = session.connect(m_sourceUid, error);
-    if (!client)
-        return std::nullopt;
+    Cards read = readCards(contacts);
+    for (const QString &problem : std::as_const(read.problems)) {
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return std::nullopt;
+        }
+    }
+    return std::move(read.cards);
+}
 
-    QList<QByteArray> texts;
-    texts.reserve(contacts.size());
+ContactStore::Cards EdsContactStore::readCards(const QList<Contact> &contacts) const
+{
+    Cards read;
+    read.cards = QList<QByteArray>(contacts.size());
+    read.problems = QStringList(contacts.size(), QString());
+    QString error;
+    Session session;
+    EBookClient *client = session.connect(m_sourceUid, &error);
+    if (!client) {
+        read.problems.fill(error);
+        return read;
+    }
+
+    bool cached = false;
     {
         // The cards of the last reading, while the book has not changed since.
         const QString revision = revisionOf(client);
         const std::lock_guard lock(m_cacheMutex);
         if (!revision.isEmpty() && revision == m_cacheRevision) {
-            for (const Contact &contact : contacts) {
+            cached = true;
+            for (qsizetype i = 0; i < contacts.size() && cached; ++i) {
                 // The handle may come from an earlier reading: the card there must be this contact's.
-                const std::string_view card = m_cache.at(contact.handle.offset, contact.handle.length);
-                if (card.empty())
-                    break;
+                const std::string_view card = m_cache.at(contacts[i].handle.offset, contacts[i].handle.length);
                 Contact found;
-                if (!readNames(card, found) || found.identifier != contact.identifier)
-                    break;
-                texts.append(QByteArray(card.data(), qsizetype(card.size())));
+                cached = !card.empty() && readNames(card, found) && found.identifier == contacts[i].identifier;
+                if (cached)
+                    read.cards[i] = QByteArray(card.data(), qsizetype(card.size()));
             }
         }
     }
-    if (texts.size() != contacts.size()) {
-        std::optional<QList<QByteArray>> fetched = fetchCards(client, contacts, error);
-        if (!fetched)
-            return std::nullopt;
-        texts = std::move(*fetched);
+    if (!cached) {
+        const std::optional<QHash<QString, QByteArray>> byUid = fetchCards(client, contacts, &error);
+        if (!byUid) {
+            read.problems.fill(error);
+            return read;
+        }
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            const auto it = byUid->constFind(contacts[i].handle.location);
+            if (it == byUid->constEnd())
+                read.problems[i] = EdsContactStoreTexts::tr("no longer in the address book");
+            else
+                read.cards[i] = it.value();
+        }
     }
 
-    const QStringList photoFolders = servicePhotoFolders();
-    for (QByteArray &text : texts)
-        text = withServicePhotosInlined(text, photoFolders);
-    return texts;
+    const QStringList photoFolders = photoFoldersOf(session.bookUid());
+    for (QByteArray &text : read.cards) {
+        if (!text.isEmpty())
+            text = withServicePhotosInlined(text, photoFolders);
+    }
+    return read;
 }
 
-std::optional<QList<QByteArray>> EdsContactStore::fetchCards(EBookClient *client, const QList<Contact> &contacts,
-                                                             QString *error) const
+std::optional<QHash<QString, QByteArray>> EdsContactStore::fetchCards(EBookClient *client, const QList<Contact> &contacts,
+                                                                      QString *error) const
 {
     QSet<QString> wanted;
     wanted.reserve(contacts.size());
@@ -508,23 +602,7 @@ std::optional<QList<QByteArray>> EdsContactStore::fetchCards(EBookClient *client
             keep(found);
         }
     }
-
-    QList<QByteArray> cards;
-    cards.reserve(contacts.size());
-    for (const Contact &contact : contacts) {
-        const auto it = byUid.constFind(contact.handle.location);
-        if (it == byUid.constEnd()) {
-            if (error) {
-                *error = EdsContactStoreTexts::tr("The contact %1 is no longer in the address book")
-                             .arg(contact.givenName.isEmpty()
-                                      ? contact.identifier
-                                      : contact.givenName + QLatin1Char(' ') + contact.familyName);
-            }
-            return std::nullopt;
-        }
-        cards.append(it.value());
-    }
-    return cards;
+    return byUid;
 }
 
 } // namespace pellumo

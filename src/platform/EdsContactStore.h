@@ -4,6 +4,8 @@
 
 #include "platform/ContactStore.h"
 
+#include <QHash>
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,11 +41,14 @@ public:
     [[nodiscard]] QByteArray cardData(const Contact &contact, QString *error) const override;
     [[nodiscard]] std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
                                                             QString *error) const override;
+    // One connection for all; a contact the book no longer holds is "no longer in the address book".
+    [[nodiscard]] Cards readCards(const QList<Contact> &contacts) const override;
 
 private:
-    // The cards of `contacts` asked from the service.
-    [[nodiscard]] std::optional<QList<QByteArray>> fetchCards(EBookClient *client, const QList<Contact> &contacts,
-                                                              QString *error) const;
+    // The cards of `contacts` that the service still holds, by UID.
+    [[nodiscard]] std::optional<QHash<QString, QByteArray>> fetchCards(EBookClient *client,
+                                                                       const QList<Contact> &contacts,
+                                                                       QString *error) const;
 
     QString m_sourceUid;
     // The cards of the last enumeration as the service sent them, one after the other (a contact's

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <sys/types.h>
+
 namespace pellumo {
 
 // The directories live under $XDG_CACHE_HOME/pellumo and are created with mode 0700; files
@@ -26,16 +28,33 @@ public:
     // a file that does not exist counts as removed.
     bool deleteFile(const QUrl &at);
 
-    // Removes everything below the storage directories and keeps the directories themselves.
-    // Symlinks are removed, never followed.
+    // Removes the files Pellumo writes into the outputs directory (the export and temporaries of
+    // an export that was cut short), by name, and nothing else. Every directory Pellumo owns on
+    // the way there must be a real directory: nothing is removed through a symlink.
     void deleteAllFiles();
 
-    // Writes `data` to the local file `url` atomically: a temporary file (`mode`, 0600 unless
-    // told) in the same directory, written, flushed and fsync'ed, then renamed over the target. On
-    // failure the old file is untouched, nothing is left behind, false is returned and *error
-    // (when given) says what went wrong.
+    // Writes `data` to the local file `url` atomically: a temporary file (0600, named like
+    // temporaryPrefix) in the same directory, written, flushed and fsync'ed, given `mode`, then
+    // renamed over the target. Temporaries that an earlier write left there when it was killed
+    // are removed first. On failure the old file is untouched, nothing is left behind, false is
+    // returned and *error (when given) says what went wrong.
     static bool writeAtomically(const QUrl &url, const QByteArray &data, QString *error = nullptr,
-                                unsigned mode = 0600);
+                                mode_t mode = 0600);
+
+    // Writes `data` into the file a user named, as a careful command-line tool does:
+    //   "-", /dev/stdout, /dev/stderr, /dev/fd/N   written to that descriptor, as a stream
+    //   a device, a FIFO (also behind symlinks)     opened and written as a stream, never replaced
+    //   a symlink                                  its target is replaced (atomically, next to it)
+    //   a regular file                             replaced atomically, keeping its mode
+    //   no file                                    created with mode 0600
+    // A file with other hard links, or one the user may not write, is refused rather than split
+    // or replaced. False with *error set when nothing could be written.
+    static bool writeUserFile(const QString &path, const QByteArray &data, QString *error);
+
+    // The export's file in the outputs directory.
+    static inline const QString exportFileName = QStringLiteral("Contacts.vcf");
+    // Temporaries of writeAtomically() are named this prefix and six letters or digits.
+    static inline const char temporaryPrefix[] = ".pellumo-tmp-";
 };
 
 } // namespace pellumo

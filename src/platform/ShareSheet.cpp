@@ -102,12 +102,13 @@ ShareSheet::ShareSheet(QList<QUrl> items, Completion completion)
         m_activityTypes << bluetooth;
 }
 
-bool ShareSheet::present(const QList<QUrl> &items, Completion completion)
+bool ShareSheet::present(const QList<QUrl> &items, Completion completion, const QString &note)
 {
     QQuickWindow *window = Presenter::window();
     if (!window || !window->contentItem() || Presenter::shared().isPresenting())
         return false;
     auto *sheet = new ShareSheet(items, std::move(completion));
+    sheet->m_note = note;
     const QQuickItem *root = window->contentItem();
     const bool popover = Device::idiom() == Device::Idiom::Pad;
     // On a tablet the popover points at a zero-size rectangle in the middle of the root view.

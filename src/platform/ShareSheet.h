@@ -43,6 +43,9 @@ class ShareSheet : public QObject
     Q_PROPERTY(QString runningActivity READ runningActivity NOTIFY runningActivityChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorTextChanged)
+    // A line about what is shared, shown under the sheet's title (say, which contacts were left
+    // out of the file); empty for none.
+    Q_PROPERTY(QString note READ note CONSTANT)
 public:
     using Completion = std::function<void(const QString &activityType, bool completed,
                                           const QVariantList &returnedItems, const QString &error)>;
@@ -58,7 +61,7 @@ public:
     // `sourceRect` (in the window's coordinates) on a tablet, a bottom sheet elsewhere. Returns
     // false when there is no window or something is already presented; the completion never runs
     // then.
-    static bool present(const QList<QUrl> &items, Completion completion);
+    static bool present(const QList<QUrl> &items, Completion completion, const QString &note = {});
     // The sheet on screen, if any.
     [[nodiscard]] static ShareSheet *current();
 
@@ -68,6 +71,7 @@ public:
     [[nodiscard]] const QString &runningActivity() const { return m_running; }
     [[nodiscard]] const QString &errorText() const { return m_errorText; }
     [[nodiscard]] const QString &errorDetail() const { return m_errorDetail; }
+    [[nodiscard]] const QString &note() const { return m_note; }
 
     // Runs one target. Save to… asks the desktop portal for a place, or, without a portal, asks
     // the sheet to show its own save dialog (saveLocationRequested); the dialog's answer comes
@@ -120,6 +124,7 @@ private:
     QString m_running;
     QString m_errorText;
     QString m_errorDetail;
+    QString m_note;
     QString m_failedActivity;
     QPointer<QProcess> m_process;
     bool m_finishing = false;

@@ -203,7 +203,7 @@ Item {
                     // What is being shared.
                     Item {
                         width: parent.width
-                        height: 64
+                        height: Math.max(64, titleColumn.implicitHeight + 24)
                         Rectangle {
                             id: fileIcon
                             anchors.left: parent.left
@@ -223,6 +223,7 @@ Item {
                             }
                         }
                         Column {
+                            id: titleColumn
                             anchors.left: fileIcon.right
                             anchors.leftMargin: 12
                             anchors.right: parent.right
@@ -245,6 +246,21 @@ Item {
                                 text: qsTr("vCard file")
                                 font.pixelSize: 13
                                 color: "#8e8e93"
+                            }
+                            // What the file lacks, say contacts left out of it.
+                            Text {
+                                objectName: "shareSheetNote"
+                                visible: text !== ""
+                                width: parent.width
+                                text: root.sheet.note
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 4
+                                elide: Text.ElideRight
+                                font.pixelSize: 13
+                                color: "#c93400"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                         Rectangle {

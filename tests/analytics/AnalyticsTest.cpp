@@ -1,17 +1,22 @@
 // The usage-data client and the consent gate, against a real HTTP server on 127.0.0.1.
 #include "analytics/AppAnalytics.h"
+#include "app/AppDelegate.h"
 #include "app/UserSettings.h"
 #include "platform/AnalyticsClient.h"
 
 #include "LocalHttpServer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using pellumo::AnalyticsClient;
 using pellumo::AppAnalytics;
@@ -230,6 +235,29 @@ private slots:
         QCOMPARE(m_server->events(2).size(), 1);
     }
 
+    // Consent is asked before every send, not only when an event is queued: an event waiting for
+    // a retry stays home once the user has said no.
+    void consentIsAskedBeforeEverySend()
+    {
+        std::atomic<bool> consent = true;
+        AnalyticsClient::Config c = config();
+        c.consent = [&consent] { return consent.load(); };
+        const quint16 port = m_server->port();
+        m_server->close(); // down: the event waits for a retry
+        AnalyticsClient::configure(c);
+        AnalyticsClient::logEvent(QStringLiteral("queued_while_on"), std::nullopt);
+        QTRY_COMPARE(queuedNames(m_queue), QStringList{QStringLiteral("queued_while_on")});
+        consent = false;
+        QVERIFY(m_server->listen(port));
+        QTest::qWait(1500); // several retry periods (at most 400 ms each)
+        QCOMPARE(m_server->requests.size(), 0);
+        QCOMPARE(queuedNames(m_queue), QStringList());
+        AnalyticsClient::logEvent(QStringLiteral("logged_while_off"), std::nullopt);
+        QTest::qWait(300);
+        QCOMPARE(m_server->requests.size(), 0);
+        QCOMPARE(queuedNames(m_queue), QStringList());
+    }
+
     void endpoints_data()
     {
         QTest::addColumn<QString>("url");
@@ -273,6 +301,37 @@ private slots:
         qunsetenv("PELLUMO_ANALYTICS_URL");
         store.removeObjectForKey(key);
         QCOMPARE(AnalyticsClient::defaultConfig().endpoint, QUrl());
+    }
+
+    // Usage data off means nothing is sent: events an earlier run queued stay home at launch
+    // (the client would send them 2 s after start), and turning usage data off drops the queue.
+    // Last: the launch wiring it goes through stays connected for the rest of the process.
+    void usageDataOffAtLaunchSendsNothing()
+    {
+        const QString queue = AnalyticsClient::defaultConfig().queuePath;
+        QVERIFY(QDir().mkpath(QFileInfo(queue).absolutePath()));
+        QFile file(queue);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const char *name : {"positive_review", "negative_review", "developer_tapped"})
+            file.write(QByteArray("{\"name\":\"") + name + "\",\"parameters\":null,\"time\":\"2026-01-01T00:00:00.000Z\"}\n");
+        file.close();
+        UserSettings::shared().setSendUsageData(false);
+        qputenv("PELLUMO_ANALYTICS_URL", m_server->url().toEncoded());
+        pellumo::AppDelegate().didFinishLaunching();
+        qunsetenv("PELLUMO_ANALYTICS_URL");
+        QTest::qWait(3000); // past the client's gathering delay
+        QCOMPARE(m_server->requests.size(), 0);
+        QVERIFY(!QFile::exists(queue));
+
+        // On again: a new event is sent. Queued while the service is down, then off: dropped.
+        UserSettings::shared().setSendUsageData(true);
+        AppAnalytics::logEvent(QStringLiteral("developer_tapped"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventNames(), QStringList{QStringLiteral("developer_tapped")}, 10000);
+        m_server->close();
+        AppAnalytics::logEvent(QStringLiteral("positive_review"));
+        QTRY_COMPARE(queuedNames(queue), QStringList{QStringLiteral("positive_review")});
+        UserSettings::shared().setSendUsageData(false);
+        QTRY_VERIFY(!QFile::exists(queue));
     }
 };
 

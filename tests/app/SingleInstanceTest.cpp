@@ -1,15 +1,20 @@
 // The real `pellumo` binary: one instance per session bus, URLs handed over by a second launch,
 // the console line only on the contact list, and tools that never go through a running instance.
 #include "app/UserSettings.h"
+#include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace pellumo;
 
@@ -134,6 +139,55 @@ private slots:
         QCOMPARE(launchAndWait({QStringLiteral("--list-states")}, &out), 0);
         QVERIFY(out.contains("intro1"));
         QCOMPARE(m_first->state(), QProcess::Running);
+    }
+
+    // A second window would run its launch work and delete the first one's export. Without a
+    // session bus, and when the running Pellumo does not answer on it in time (here: stopped), a
+    // lock file keeps the second from starting.
+    void aSecondWindowNeverStarts_data()
+    {
+        QTest::addColumn<bool>("withBus");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no session bus") << false << QByteArray("already running");
+        QTest::newRow("the first does not answer") << true << QByteArray("does not answer");
+    }
+    void aSecondWindowNeverStarts()
+    {
+        QFETCH(bool, withBus);
+        QFETCH(QByteArray, message);
+        UserDefaults(UserDefaults::standardPath()).setBool(true, UserSettings::didShowIntroKey);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!withBus)
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+        m_first = std::make_unique<QProcess>();
+        m_first->setProcessEnvironment(environment);
+        m_first->start(QStringLiteral(PELLUMO_BINARY), QStringList());
+        QVERIFY(m_first->waitForStarted());
+        const QString exportFile = pellumo::FileSystem::shared().outputsURL().toLocalFile() + QStringLiteral("Contacts.vcf");
+        // The launch work has emptied the outputs folder once the window is up.
+        QTest::qWait(3000);
+        QFile planted(exportFile);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("the first one's export");
+        planted.close();
+        if (withBus)
+            QCOMPARE(::kill(pid_t(m_first->processId()), SIGSTOP), 0);
+        auto resume = qScopeGuard([&] { ::kill(pid_t(m_first->processId()), SIGCONT); });
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(PELLUMO_BINARY), QStringList());
+        const bool ended = second.waitForFinished(30000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+        }
+        QVERIFY2(ended, "a second window started");
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.readAllStandardError().contains(message), message.constData());
+        QFile kept(exportFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the first one's export"));
     }
 
     void badArgumentsAreRefused_data()

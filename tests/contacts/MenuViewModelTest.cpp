@@ -114,15 +114,20 @@ class MenuViewModelTest : public QObject
         return model;
     }
 
-private slots:
-    void initTestCase()
+    void useFakePrompt()
     {
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         ContactsAccess::setConsentPrompt([this](std::function<void(bool)> answer) {
             m_promptShown = true;
             if (m_promptAnswer >= 0)
                 answer(m_promptAnswer == 1);
         });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ImpactFeedbackGenerator::setHaptics(&m_haptics);
+        useFakePrompt();
     }
 
     void init()
@@ -443,6 +448,28 @@ private slots:
         model.checkPermission();
         QTRY_COMPARE(model.state(), State::ShowingContacts);
         QCOMPARE(model.contactCount(), 1);
+    }
+
+    // The screen comes into view again while the consent dialog is still up (state still pending):
+    // the one answer starts one load, not one per check.
+    void secondCheckWhileAskingStartsNoSecondLoad()
+    {
+        QList<std::function<void(bool)>> waiting;
+        ContactsAccess::setConsentPrompt([&waiting](std::function<void(bool)> answer) { waiting.append(answer); });
+        auto restore = qScopeGuard([this] { useFakePrompt(); });
+        auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
+        CountingModel model(store);
+        model.checkPermission();
+        QTRY_COMPARE(waiting.size(), 1);
+        model.checkPermission();
+        QTest::qWait(50);
+        QCOMPARE(model.state(), State::PermissionPending);
+        for (const auto &answer : std::as_const(waiting))
+            answer(true);
+        QTRY_COMPARE(model.state(), State::ShowingContacts);
+        QTest::qWait(100); // a second load would have delivered by now
+        QCOMPARE(store->enumerations.loadAcquire(), 1);
+        QCOMPARE(model.contactCount(), 2);
     }
 
     void refusedAnswerForAGoneModel()

@@ -132,6 +132,43 @@ private slots:
         QCOMPARE(run.out, QStringLiteral("Ann a\nann b\nBo Lee\nZoë \nNo name\n"));
     }
 
+    // Nothing to export never replaces a file: exit 1, the old file whole.
+    void nothingToExportKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("a search that matches nothing") << QStringLiteral("vdir:") + m_book << QStringLiteral("zzq");
+        QTest::newRow("an empty book") << QStringLiteral("vdir:") + m_dir.filePath(QStringLiteral("empty")) << QString();
+    }
+    void nothingToExportKeepsTheFile()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, search);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("empty")));
+        const QString kept = m_dir.filePath(QStringLiteral("kept.vcf"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier export") > 0);
+        file.close();
+        QStringList arguments{QStringLiteral("export"), QStringLiteral("--address-book"), uri,
+                              QStringLiteral("--output"), kept};
+        if (!search.isEmpty())
+            arguments << QStringLiteral("--search") << search;
+        const Run run = runPellumo(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("Nothing to export")), qPrintable(run.err));
+        QCOMPARE(readAll(kept), QByteArray("earlier export"));
+    }
+
+    // `--output -` streams the cards to standard output; the summary goes to standard error.
+    void exportToStandardOutput()
+    {
+        const Run run = runPellumo({QStringLiteral("export"), QStringLiteral("--address-book"),
+                                    QStringLiteral("vdir:") + m_book, QStringLiteral("--output"), QStringLiteral("-")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(vcard::VCardSerialization::parse(run.out.toStdString()).cards.size(), std::size_t(5));
+        QVERIFY2(run.err.contains(QLatin1String("Exported 5 contacts to -")), qPrintable(run.err));
+    }
+
     void exportWritesTheListedContacts()
     {
         const QString work = m_dir.filePath(QStringLiteral("work"));

@@ -9,6 +9,7 @@
 #include "platform/ContactStore.h"
 #include "platform/FileSystem.h"
 #include "platform/VdirContactStore.h"
+#include "platform/vcard/VCardWriter.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -112,7 +113,7 @@ private:
     QString outputPath() const { return ContactExporter::outputFileURL().toLocalFile(); }
 
     // The export file holds exactly `expected`, in order, each card with every property the store
-    // holds for it; our reader, the GNOME parser and python3-vobject all agree.
+    // holds for it; our reader, the GNOME parser, python3-vobject and ical.js all agree.
     void checkExportedFile(const MenuViewModel &model, const QList<Contact> &expected)
     {
         const QString path = outputPath();
@@ -174,6 +175,10 @@ private:
             else
                 QCOMPARE(vobjectNames[i], expectedNames[i]);
         }
+        // A third, ical.js (the parser of a large mail client), reads every card whole.
+        const QStringList icaljsNames = test::icaljsPropertyNames(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(icaljsNames, expectedNames);
     }
 
 private slots:
@@ -237,7 +242,94 @@ private slots:
         // Photos travel inside the file: a reference to a file on this computer means nothing to
         // whoever receives the export.
         const QByteArray bytes = readAll(outputPath());
-        QVERIFY2(!bytes.contains("PHOTO;VALUE=uri:file:"), "a photo was exported as a local file reference");
+        // Only what is not an image (the bytes say so) stays a link.
+        for (const vcard::Card &card : vcard::VCardSerialization::parse(bytes.toStdString()).cards) {
+            for (const vcard::Property &p : card.properties()) {
+                if ((p.name != "PHOTO" && p.name != "LOGO") || p.binary)
+                    continue;
+                QFile linked(QUrl(QString::fromStdString(p.text())).toLocalFile());
+                QVERIFY2(!linked.open(QIODevice::ReadOnly) ||
+                             vcard::Writer::imageType(linked.readAll().toStdString()).empty(),
+                         qPrintable(QStringLiteral("an image was exported as a link: ") + QString::fromStdString(p.text())));
+            }
+        }
+    }
+
+    // A selected contact that has left the book since the list was loaded does not fail the
+    // export: the others are exported, and the log says how many were left out and why without
+    // naming anyone.
+    void goneContactsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::newRow("vdir: its file removed") << QStringLiteral("vdir");
+        QTest::newRow("Evolution Data Server: removed from the book") << QStringLiteral("eds");
+    }
+    void goneContactsAreLeftOut()
+    {
+        QFETCH(QString, book);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("book"));
+        QDir().mkpath(folder);
+        const QList<QByteArray> cards = {
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:gone-1\r\nN:Quintavalle;Zelda;;;\r\nFN:Zelda Quintavalle\r\nEND:VCARD\r\n",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:gone-2\r\nN:Ostrowski;Yannick;;;\r\nFN:Yannick Ostrowski\r\nEND:VCARD\r\n",
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:gone-3\r\nN:Nakamura;Xiu;;;\r\nFN:Xiu Nakamura\r\nEND:VCARD\r\n",
+        };
+        std::unique_ptr<MenuViewModel> model;
+        QString error;
+        if (book == u"vdir") {
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                QFile file(folder + QStringLiteral("/%1.vcf").arg(i));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cards[i]) == cards[i].size());
+            }
+            model = loadedModel(folder);
+        } else {
+            QVERIFY2(test::addToSystemBook(cards, &error), qPrintable(error));
+            model = std::make_unique<MenuViewModel>(ContactStore::open(QStringLiteral("eds:")));
+            model->fetchContacts();
+            QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 60000);
+        }
+        QVERIFY(model);
+        for (const Contact &contact : model->contacts()) {
+            if (contact.identifier.startsWith(QLatin1String("gone-")) || book == u"vdir")
+                model->toggleSelection(contact);
+        }
+        QCOMPARE(model->selectedCount(), 3);
+        const auto zelda = std::find_if(model->contacts().cbegin(), model->contacts().cend(),
+                                        [](const Contact &c) { return c.givenName == u"Zelda"; });
+        QVERIFY(zelda != model->contacts().cend());
+        if (book == u"vdir") {
+            QVERIFY(QFile::remove(zelda->handle.location));
+        } else {
+            QVERIFY2(test::changeSystemBook(
+                         [](EBookClient *client, GError **failure) {
+                             return e_book_client_remove_contact_by_uid_sync(client, "gone-1", E_BOOK_OPERATION_FLAG_NONE,
+                                                                             nullptr, failure);
+                         },
+                         &error),
+                     qPrintable(error));
+        }
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+        model->exportContacts();
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
+        QVERIFY(!model->shouldShowAlert());
+        const vcard::ParseResult parsed = vcard::VCardSerialization::parse(readAll(outputPath()).toStdString());
+        QCOMPARE(parsed.cards.size(), std::size_t(2));
+        for (const vcard::Card &card : parsed.cards)
+            QVERIFY(card.givenName() != "Zelda");
+        const QString log = logged.join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QLatin1String("1 contact(s) left out")), qPrintable(log));
+        if (book == u"eds")
+            QVERIFY2(log.contains(QLatin1String("no longer in the address book")), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("Zelda")) && !log.contains(QLatin1String("Quintavalle")), qPrintable(log));
+        QCOMPARE(ContactExporter::leftOutSummary({{*zelda, QStringLiteral("no longer in the address book")}}),
+                 QStringLiteral("1 contact left out: Zelda Quintavalle (no longer in the address book)"));
     }
 
     // Every export replaces the file; the outputs directory holds nothing else.
@@ -261,15 +353,16 @@ private slots:
                  QStringList{ContactExporter::fileName});
     }
 
-    // A failed export shows the error alert, keeps the selection and leaves the previous file whole,
-    // with no temporary file left behind.
+    // A failed export (nothing could be written, or no selected contact is left) shows the error
+    // alert, keeps the selection and leaves the previous file whole, with no temporary file left
+    // behind.
     void failedExportKeepsPreviousFile_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("card removed from the address book") << QStringLiteral("card gone");
         QTest::newRow("directory cannot be written") << QStringLiteral("read-only directory");
         QTest::newRow("disk full") << QStringLiteral("disk full");
         QTest::newRow("outputs directory is a file") << QStringLiteral("not a directory");
+        QTest::newRow("every selected contact has left the book") << QStringLiteral("all gone");
     }
     void failedExportKeepsPreviousFile()
     {
@@ -310,9 +403,7 @@ private slots:
         model->toggleSelectAll();
         const QSet<QString> selected = model->selectedIDs();
 
-        if (failure == QLatin1String("card gone")) {
-            QVERIFY(QFile::remove(model->contacts().constFirst().handle.location));
-        } else if (failure == QLatin1String("read-only directory")) {
+        if (failure == QLatin1String("read-only directory")) {
             if (root)
                 QVERIFY(run({QStringLiteral("-o"), QStringLiteral("remount,ro"), outputs}));
             else
@@ -323,6 +414,9 @@ private slots:
             QVERIFY(QDir(outputs).removeRecursively());
             QFile blocker(outputs);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (failure == QLatin1String("all gone")) {
+            for (const Contact &contact : model->contacts())
+                QFile::remove(contact.handle.location);
         }
 
         model->exportContacts();

@@ -99,4 +99,18 @@ inline QStringList vobjectPropertyNames(const QString &path, QString *error)
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The same with ical.js (installed from the npm registry into tests/oracles by
+// scripts/install-deps.sh).
+inline QStringList icaljsPropertyNames(const QString &path, QString *error)
+{
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(PELLUMO_SOURCE_DIR "/tests/oracles/readback_icaljs.mjs"), path});
+    if (!node.waitForFinished(120000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
+        *error = QStringLiteral("node: ") + node.errorString() + QLatin1Char(' ') +
+                 QString::fromLocal8Bit(node.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(node.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace pellumo::test

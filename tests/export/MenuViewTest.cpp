@@ -266,6 +266,32 @@ private slots:
         shot(QStringLiteral("share-sheet-tablet"));
     }
 
+    // Selected contacts that have left the book since the list was loaded: the others are
+    // exported, and a line under the sheet's title names those left out.
+    void shareSheetNamesTheContactsLeftOut()
+    {
+        QTemporaryDir book;
+        const QList<QByteArray> cards = {"N:Lee;Ann;;;\r\nFN:Ann Lee", "N:Lee;Bo;;;\r\nFN:Bo Lee",
+                                         "N:Ng;Cy;;;\r\nFN:Cy Ng"};
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "\r\nEND:VCARD\r\n");
+        }
+        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        QVERIFY(QFile::remove(book.filePath(QStringLiteral("1.vcf"))));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        QQuickItem *note = item(QStringLiteral("shareSheetNote"));
+        QVERIFY(note && note->isVisible());
+        const QString text = note->property("text").toString();
+        QVERIFY2(text.startsWith(QLatin1String("1 contact left out: Bo Lee (")), qPrintable(text));
+        QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
+        shot(QStringLiteral("share-sheet-left-out"));
+    }
+
     void edsBookLoads()
     {
         std::vector<std::string> cards;

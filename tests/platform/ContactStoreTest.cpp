@@ -80,7 +80,8 @@ QByteArray escaped(const QString &text)
     return out.toUtf8();
 }
 
-// A vCard 3.0 card for person `index`; photos are 30 kB of noise, the bulk a store must not keep.
+// A vCard 3.0 card for person `index`; photos are 30 kB of noise after a JPEG's first bytes, the
+// bulk a store must not keep.
 QByteArray cardFor(int index)
 {
     const Person &p = people[index];
@@ -92,6 +93,7 @@ QByteArray cardFor(int index)
         QRandomGenerator generator{quint32(index)};
         for (char &c : noise)
             c = char(generator.bounded(256));
+        noise.replace(0, 4, "\xFF\xD8\xFF\xE0"); // a JPEG, as far as the first bytes tell
         const QByteArray base64 = noise.toBase64();
         card += "PHOTO;ENCODING=b;TYPE=JPEG:";
         for (qsizetype at = 0; at < base64.size(); at += 60)
@@ -356,6 +358,9 @@ private slots:
     // removed is reported missing.
     void edsCardsFollowTheBookAfterReading()
     {
+        // The store keeps the cards of a reading only once the second of the book's last change
+        // has passed: the crossed handles below must meet the kept cards.
+        QTest::qWait(1100);
         const auto store = ContactStore::open("eds:");
         QList<Contact> contacts;
         QString error;

@@ -1,13 +1,59 @@
 // The main-queue and background-queue helpers.
+#include "contacts/MenuViewModel.h"
+#include "platform/ContactStore.h"
 #include "platform/Dispatch.h"
 
 #include <QAtomicInt>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPointer>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pellumo;
+
+namespace {
+
+// An address book whose reading blocks in the kernel: it opens a FIFO that nobody writes.
+class BlockedStore : public ContactStore
+{
+public:
+    explicit BlockedStore(QString fifo) : m_fifo(std::move(fifo)) {}
+    QString uri() const override { return QStringLiteral("file:") + m_fifo; }
+    bool enumerateContacts(const std::function<void(Contact &&)> &, QString *) override
+    {
+        const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_RDONLY);
+        if (fd >= 0)
+            ::close(fd);
+        return true;
+    }
+    QByteArray cardData(const Contact &, QString *) const override { return {}; }
+    using ContactStore::cardData;
+
+private:
+    QString m_fifo;
+};
+
+// The child process: the contact list starts loading that book, the application quits, and the
+// process ends the way Pellumo's does.
+int quitWhileLoading(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    MenuViewModel model(std::make_shared<BlockedStore>(qEnvironmentVariable("PELLUMO_TEST_FIFO")));
+    model.fetchContacts();
+    QTimer::singleShot(200, &app, &QCoreApplication::quit);
+    const int code = QCoreApplication::exec();
+    finishBackgroundWorkOrExit(code, 500);
+    return code;
+}
+
+} // namespace
 
 class Model : public QObject
 {
@@ -78,7 +124,36 @@ private slots:
         QTRY_VERIFY(after);
         QVERIFY(!ran);
     }
+
+    // Quitting while a load blocks (a FIFO given as the book, a hung service) still ends the process.
+    void quittingWhileALoadBlocksStillExits()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("book.vcf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PELLUMO_TEST_FIFO"), fifo);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(15000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, "the process hung at its end");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 };
 
-QTEST_GUILESS_MAIN(DispatchTest)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("PELLUMO_TEST_FIFO"))
+        return quitWhileLoading(argc, argv);
+    QCoreApplication app(argc, argv);
+    DispatchTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "DispatchTest.moc"

@@ -4,11 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <thread>
 
 using pellumo::FileSystem;
 
@@ -152,7 +158,9 @@ private slots:
         QVERIFY(!FileSystem::shared().deleteFile(QUrl(QStringLiteral("https://example.org/x"))));
     }
 
-    void deleteAllFilesEmptiesWithoutFollowingSymlinks()
+    // Start-up removes what Pellumo wrote into its outputs folder (the export, temporaries of an
+    // export that was cut short), by name, and nothing else; links are removed, never followed.
+    void deleteAllFilesRemovesOnlyWhatPellumoWrote()
     {
         QVERIFY(FileSystem::shared().createDirectoriesIfNeeded());
         QTemporaryDir outside;
@@ -161,33 +169,170 @@ private slots:
         QVERIFY(writeFile(keep, "precious"));
 
         QVERIFY(writeFile(outputs() + QStringLiteral("Contacts.vcf"), "left from last run"));
-        QVERIFY(writeFile(outputs() + QStringLiteral(".hidden"), "x"));
+        QVERIFY(writeFile(outputs() + QStringLiteral(".pellumo-tmp-Ab12Cd"), "cut short"));
+        QVERIFY(writeFile(outputs() + QStringLiteral(".Contacts.vcf.xY12z9"), "cut short, older naming"));
+        QVERIFY(writeFile(outputs() + QStringLiteral("notes.txt"), "the user's"));
+        QVERIFY(writeFile(outputs() + QStringLiteral(".pellumo-tmp-toolong"), "not of our naming"));
         QVERIFY(QDir().mkpath(outputs() + QStringLiteral("sub/deeper")));
         QVERIFY(writeFile(outputs() + QStringLiteral("sub/deeper/f"), "x"));
         QVERIFY(QFile::link(outside.path(), outputs() + QStringLiteral("linkToDir")));
-        QVERIFY(QFile::link(keep, outputs() + QStringLiteral("linkToFile")));
-        QVERIFY(QFile::link(outside.path(), outputs() + QStringLiteral("sub/link")));
 
         FileSystem::shared().deleteAllFiles();
 
-        QVERIFY(QFileInfo(outputs()).isDir());
-        QCOMPARE(
-            QDir(outputs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-            QStringList());
+        QStringList left =
+            QDir(outputs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral(".pellumo-tmp-toolong"), QStringLiteral("linkToDir"),
+                                    QStringLiteral("notes.txt"), QStringLiteral("sub")}));
         QCOMPARE(readFile(keep), QByteArray("precious"));
         QCOMPARE(modeOf(outputs()), mode_t(0700));
+
+        // The export itself as a link: the link goes, its target stays.
+        QVERIFY(QFile::link(keep, outputs() + QStringLiteral("Contacts.vcf")));
+        FileSystem::shared().deleteAllFiles();
+        QVERIFY(!QFileInfo(outputs() + QStringLiteral("Contacts.vcf")).isSymLink());
+        QCOMPARE(readFile(keep), QByteArray("precious"));
     }
 
-    void deleteAllFilesDoesNotFollowASymlinkedOutputsDirectory()
+    // A folder Pellumo owns replaced by a link (to ~/Documents, say): nothing is removed through it.
+    void deleteAllFilesNeverGoesThroughALink_data()
     {
-        const QString root = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/pellumo");
-        QVERIFY(QDir().mkpath(root));
-        QTemporaryDir outside;
-        const QString keep = outside.filePath(QStringLiteral("keep.txt"));
-        QVERIFY(writeFile(keep, "precious"));
-        QVERIFY(QFile::link(outside.path(), root + QStringLiteral("/outputs")));
+        QTest::addColumn<QString>("linked"); // below the cache home
+        QTest::newRow("the outputs folder") << QStringLiteral("pellumo/outputs");
+        QTest::newRow("Pellumo's cache folder") << QStringLiteral("pellumo");
+    }
+    void deleteAllFilesNeverGoesThroughALink()
+    {
+        QFETCH(QString, linked);
+        const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        QTemporaryDir documents;
+        // What the link leads to looks like Pellumo's folders.
+        const QString target = linked == QLatin1String("pellumo") ? documents.path() : documents.path() + QStringLiteral("/outputs");
+        const QString inOutputs = linked == QLatin1String("pellumo") ? documents.filePath(QStringLiteral("outputs"))
+                                                                      : target;
+        QVERIFY(QDir().mkpath(inOutputs));
+        QVERIFY(writeFile(inOutputs + QStringLiteral("/notes.txt"), "precious"));
+        QVERIFY(writeFile(inOutputs + QStringLiteral("/Contacts.vcf"), "the user's own"));
+        QVERIFY(QDir().mkpath(QFileInfo(cache + QLatin1Char('/') + linked).absolutePath()));
+        QVERIFY(QFile::link(target, cache + QLatin1Char('/') + linked));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Not emptying")));
         FileSystem::shared().deleteAllFiles();
-        QCOMPARE(readFile(keep), QByteArray("precious"));
+        QCOMPARE(readFile(inOutputs + QStringLiteral("/notes.txt")), QByteArray("precious"));
+        QCOMPARE(readFile(inOutputs + QStringLiteral("/Contacts.vcf")), QByteArray("the user's own"));
+        QVERIFY(QFile::remove(cache + QLatin1Char('/') + linked));
+    }
+
+    // `pellumo export --output FILE` writes into what the user named.
+    void writeUserFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("mode"); // of the file written to afterwards; -1: not looked at
+        QTest::newRow("a new file") << "new" << true << 0600;
+        QTest::newRow("an existing file keeps its mode") << "existing 0640" << true << 0640;
+        QTest::newRow("a symlink: its target is replaced") << "symlink" << true << 0644;
+        QTest::newRow("a dangling symlink: its target is made") << "dangling symlink" << true << 0600;
+        QTest::newRow("a hard-linked file is refused") << "hard link" << false << 0644;
+        QTest::newRow("a read-only file is refused") << "read-only" << false << 0444;
+        QTest::newRow("a directory is refused") << "directory" << false << -1;
+        QTest::newRow("a device is written to") << "/dev/null" << true << -1;
+        QTest::newRow("a FIFO is written to") << "fifo" << true << -1;
+        QTest::newRow("a 255-byte name") << "long name" << true << 0600;
+    }
+    void writeUserFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, written);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("out.vcf"));
+        QString target = path; // the file that gets (or must keep) the contents
+        const QByteArray old("old cards");
+        const QByteArray cards("BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Ann;;;\r\nFN:Ann\r\nEND:VCARD\r\n");
+        if (kind == u"existing 0640" || kind == u"hard link" || kind == u"read-only") {
+            QVERIFY(writeFile(path, old));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), kind == u"read-only" ? 0444 : kind == u"hard link" ? 0644 : 0640) == 0);
+            if (kind == u"hard link")
+                QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("other")).constData()) == 0);
+        } else if (kind == u"symlink" || kind == u"dangling symlink") {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("real"))));
+            target = dir.filePath(QStringLiteral("real/cards.vcf"));
+            if (kind == u"symlink") {
+                QVERIFY(writeFile(target, old));
+                QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+            }
+            QVERIFY(QFile::link(QStringLiteral("real/cards.vcf"), path)); // relative, as ln -s makes it
+        } else if (kind == u"directory") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"/dev/null") {
+            path = target = kind;
+        } else if (kind == u"fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == u"long name") {
+            path = target = dir.filePath(QString(251, QLatin1Char('n')) + QStringLiteral(".vcf"));
+        }
+
+        // A FIFO needs a reader.
+        QByteArray fromFifo;
+        std::thread reader;
+        if (kind == u"fifo") {
+            reader = std::thread([&] {
+                QFile fifo(path);
+                if (fifo.open(QIODevice::ReadOnly))
+                    fromFifo = fifo.readAll();
+            });
+        }
+        QString error;
+        QCOMPARE(FileSystem::writeUserFile(path, cards, &error), written);
+        if (reader.joinable())
+            reader.join();
+        QCOMPARE(error.isEmpty(), written);
+
+        if (kind == u"fifo") {
+            QCOMPARE(fromFifo, cards);
+            QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // still a FIFO
+        } else if (kind == u"/dev/null") {
+            struct stat st;
+            QVERIFY(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+        } else if (kind != u"directory") {
+            QCOMPARE(readFile(target), written ? cards : old);
+            QCOMPARE(int(modeOf(target)), mode);
+        }
+        if (kind.contains(u"symlink"))
+            QVERIFY(QFileInfo(path).isSymLink());
+        if (kind == u"hard link")
+            QCOMPARE(readFile(dir.filePath("other")), old);
+        // No temporary is left beside the file.
+        const QStringList left = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Hidden | QDir::Files);
+        QVERIFY2(!left.join(' ').contains(QLatin1String(".pellumo-tmp-")), qPrintable(left.join(' ')));
+    }
+
+    // Temporaries that a killed export left behind go at the next write into that folder; one that
+    // a running export still writes (it holds a lock on it), a fresh one and files of other
+    // naming stay.
+    void staleTemporariesAreCleanedUp()
+    {
+        QTemporaryDir dir;
+        const auto at = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+        for (const char *name : {".pellumo-tmp-Old123", ".pellumo-tmp-Lck123", ".pellumo-tmp-New123",
+                                 ".pellumo-tmp-NotOurs1", "notes.tmp"})
+            QVERIFY(writeFile(at(name), "contacts of a killed export"));
+        const struct timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        for (const char *name : {".pellumo-tmp-Old123", ".pellumo-tmp-Lck123", ".pellumo-tmp-NotOurs1", "notes.tmp"})
+            QVERIFY(::utimes(QFile::encodeName(at(name)).constData(), twoMinutesAgo) == 0);
+        const int running = ::open(QFile::encodeName(at(".pellumo-tmp-Lck123")).constData(), O_RDONLY);
+        QVERIFY(running >= 0 && ::flock(running, LOCK_EX) == 0);
+
+        QString error;
+        QVERIFY2(FileSystem::writeUserFile(at("Contacts.vcf"), "cards", &error), qPrintable(error));
+        ::close(running);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{QStringLiteral(".pellumo-tmp-Lck123"), QStringLiteral(".pellumo-tmp-New123"),
+                                    QStringLiteral(".pellumo-tmp-NotOurs1"), QStringLiteral("Contacts.vcf"),
+                                    QStringLiteral("notes.tmp")}));
+        QCOMPARE(modeOf(at("Contacts.vcf")), mode_t(0600));
     }
 };
 

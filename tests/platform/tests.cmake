@@ -9,3 +9,5 @@ pellumo_add_test(tst_contactstores platform/ContactStoreTest.cpp)
 pellumo_add_test(tst_contactsaccess platform/ContactsAccessTest.cpp)
 # Starts its own bus that can activate no service, standing for a system without feedbackd.
 pellumo_add_test(tst_haptics_without_feedbackd platform/HapticsWithoutFeedbackdTest.cpp)
+# Photos linked from Evolution Data Server cards: only the book's own photos are inlined.
+pellumo_add_test(tst_edsphotos platform/EdsPhotoTest.cpp)

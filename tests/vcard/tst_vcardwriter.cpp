@@ -67,6 +67,10 @@ private slots:
     void failsWithReason();
     void makesCardsFromProperties();
     void streamsCardByCard();
+    void nameMadeUpFromFormattedName_data();
+    void parameterValuesEveryReaderReads_data();
+    void parameterValuesEveryReaderReads();
+    void nameMadeUpFromFormattedName();
 };
 
 void TestVCardWriter::convertsToVersion3_data()
@@ -92,7 +96,7 @@ void TestVCardWriter::convertsToVersion3_data()
     QTest::newRow("N derived from FN")
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Anna Maria Lee\nEND:VCARD\n")
         << QByteArray(
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Anna Maria;;;\r\nFN:Anna Maria Lee\r\nEND:VCARD\r\n");
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Anna;Maria;;\r\nFN:Anna Maria Lee\r\nEND:VCARD\r\n");
     QTest::newRow("FN derived from N, with prefix and suffix")
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;Dr.;Jr.\nEND:VCARD\n")
         << QByteArray(
@@ -106,6 +110,71 @@ void TestVCardWriter::convertsToVersion3_data()
                       "A\nitem1.X-ABLabel;X-A=\"a:b\",c:_$!<Other>!$_\nEND:VCARD\n")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B "
                       "A\r\nitem1.X-ABLABEL;X-A=\"a:b\",c:_$!<Other>!$_\r\nEND:VCARD\r\n");
+}
+
+// A card without N gets one made up from FN (the rules the README's vCard section lists).
+void TestVCardWriter::nameMadeUpFromFormattedName_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // of a 4.0 card without N
+    QTest::addColumn<QByteArray>("name");  // the N line written
+    QTest::newRow("given family") << QByteArray("FN:John Doe") << QByteArray("N:Doe;John;;;");
+    QTest::newRow("family, given") << QByteArray("FN:Doe, John") << QByteArray("N:Doe;John;;;");
+    QTest::newRow("family, given middle") << QByteArray("FN:Doe, John Q.") << QByteArray("N:Doe;John;Q.;;");
+    QTest::newRow("prefix, middle and suffix")
+        << QByteArray("FN:Dr. John Q. Public Jr.") << QByteArray("N:Public;John;Q.;Dr.;Jr.");
+    QTest::newRow("two prefixes, suffix after a comma")
+        << QByteArray("FN:Prof. Dr. Ann Lee\\, PhD") << QByteArray("N:Lee;Ann;;Prof.,Dr.;PhD");
+    QTest::newRow("generation") << QByteArray("FN:Henry Ford III") << QByteArray("N:Ford;Henry;;;III");
+    QTest::newRow("one word") << QByteArray("FN:Cher") << QByteArray("N:;Cher;;;");
+    QTest::newRow("a prefix alone is a name") << QByteArray("FN:Miss") << QByteArray("N:;Miss;;;");
+    QTest::newRow("an organisation card") << QByteArray("KIND:org\r\nFN:ACME Inc.") << QByteArray("N:;;;;");
+    QTest::newRow("FN is the ORG") << QByteArray("FN:Globex\r\nORG:Globex") << QByteArray("N:;;;;");
+    QTest::newRow("a legal form ends FN") << QByteArray("FN:Initech GmbH") << QByteArray("N:;;;;");
+    QTest::newRow("a person of an organisation")
+        << QByteArray("FN:Ann Lee\r\nORG:Globex") << QByteArray("N:Lee;Ann;;;");
+    QTest::newRow("escaped characters") << QByteArray("FN:O\\;Neil\\, Bo") << QByteArray("N:O\\;Neil;Bo;;;");
+}
+
+void TestVCardWriter::nameMadeUpFromFormattedName()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, name);
+    const std::string in = ("BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines + "\r\nEND:VCARD\r\n").toStdString();
+    const ParseResult parsed = VCardSerialization::parse(in);
+    QCOMPARE(parsed.cards.size(), std::size_t(1));
+    std::string out, error;
+    QVERIFY2(VCardSerialization::serialize(parsed.cards, out, &error), error.c_str());
+    const QList<QByteArray> written = QByteArray::fromStdString(out).split('\n');
+    QVERIFY2(written.contains(name + '\r'), out.c_str());
+}
+
+// Parameter values that python3-vobject, libebook and ical.js read alike: no backslash before a
+// double quote, none at the end of a value (ical.js takes \" for an escaped quote).
+void TestVCardWriter::parameterValuesEveryReaderReads_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QByteArray>("line"); // the property as written
+    QTest::newRow("backslash-escaped quotes in a 3.0 card")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:B;A;;;\r\nFN:A B\r\n"
+                      "ADR;TYPE=HOME;LABEL=\\\"123 Main St\\nAmerica\\\":;;123 Main St;;;;America\r\nEND:VCARD\r\n")
+        << QByteArray("ADR;TYPE=HOME;LABEL=\\123 Main St\\nAmerica:;;123 Main St;;;;America");
+    QTest::newRow("a backslash before the closing quote")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:B;A\r\nADR;LABEL=\"Main St, America\\\":;;1;;;;2\r\nEND:VCARD\r\n")
+        << QByteArray("ADR;LABEL=\"Main St, America\":;;1;;;;2");
+    QTest::newRow("a backslash inside a value stays")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:B;A\r\nX-PATH;X-DIR=\"C:\\Users\\a\":v\r\nEND:VCARD\r\n")
+        << QByteArray("X-PATH;X-DIR=\"C:\\Users\\a\":v");
+}
+
+void TestVCardWriter::parameterValuesEveryReaderReads()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QByteArray, line);
+    const ParseResult parsed = VCardSerialization::parse(card.toStdString());
+    QCOMPARE(parsed.cards.size(), std::size_t(1));
+    std::string out, error;
+    QVERIFY2(VCardSerialization::serialize(parsed.cards, out, &error), error.c_str());
+    QVERIFY2(QByteArray::fromStdString(out).split('\n').contains(line + '\r'), out.c_str());
 }
 
 void TestVCardWriter::convertsToVersion3()

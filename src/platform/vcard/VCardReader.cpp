@@ -784,6 +784,16 @@ private:
             if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar) ||
                 equalsIgnoringCase(name, "ENCODING") || equalsIgnoringCase(name, "CHARSET"))
                 plain = false;
+            // A value that ends in a backslash once unquoted (LABEL=\"...\", as some programs
+            // escape a quote) is read apart differently by other readers: the writer mends it, so
+            // the card is not copied as it is.
+            if (param.find('\\', eq) != std::string_view::npos) {
+                std::vector<std::string> values;
+                splitValues(param.substr(eq + 1), false, values);
+                for (const std::string &v : values)
+                    if (!v.empty() && v.back() == '\\')
+                        strict = false;
+            }
         }
         if (startsWithIgnoringCase(trim(parsed.value), "data:"))
             plain = false;

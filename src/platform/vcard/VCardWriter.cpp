@@ -18,13 +18,19 @@ bool isValidName(std::string_view name)
     });
 }
 
-// A parameter value as RFC 2426 allows it: quoted when it holds ';', ':' or ','. A double quote or
-// a line break cannot be written in 3.0 at all; they become ' and a space.
+// A parameter value as RFC 2426 allows it, in a form that python3-vobject, libebook and ical.js
+// all read the same: quoted when it holds ';', ':' or ','. A double quote or a line break cannot
+// be written in 3.0 at all; they become ' and a space. A backslash before a double quote (how some
+// programs escape one: LABEL=\"...\") goes with the quote, and a backslash never ends a value:
+// ical.js takes \" for an escaped quote, and libebook a backslash for an escape.
 void appendParamValue(std::string_view value, std::string &out)
 {
     std::string clean;
     clean.reserve(value.size());
-    for (char c : value) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\' && i + 1 < value.size() && value[i + 1] == '"')
+            continue;
         if (c == '"')
             clean.push_back('\'');
         else if (c == '\r' || c == '\n' || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
@@ -32,6 +38,8 @@ void appendParamValue(std::string_view value, std::string &out)
         else
             clean.push_back(c);
     }
+    while (!clean.empty() && clean.back() == '\\')
+        clean.pop_back();
     const bool quote = clean.find_first_of(";:,") != std::string::npos;
     if (quote)
         out.push_back('"');
@@ -40,8 +48,9 @@ void appendParamValue(std::string_view value, std::string &out)
         out.push_back('"');
 }
 
-// The image type of raw bytes, for a binary value that came without one.
-std::string sniffType(std::string_view bytes)
+} // namespace
+
+std::string Writer::imageType(std::string_view bytes)
 {
     if (bytes.substr(0, 3) == "\xFF\xD8\xFF")
         return "JPEG";
@@ -53,6 +62,8 @@ std::string sniffType(std::string_view bytes)
         return "WEBP";
     return {};
 }
+
+namespace {
 
 // A text value must not carry a raw line break: it would end the line.
 void appendTextValue(std::string_view value, std::string &out)
@@ -110,7 +121,7 @@ bool appendProperty(const Property &p, std::string &line, std::string *error)
         }
     }
     if (p.binary && !hasType) {
-        const std::string type = sniffType(p.value);
+        const std::string type = Writer::imageType(p.value);
         if (!type.empty())
             line += ";TYPE=" + type;
     }
@@ -156,25 +167,132 @@ std::string derivedFormattedName(const std::vector<Property> &properties)
     return {};
 }
 
-// N from FN: the last word is the family name, the words before it the given name.
+std::string lowerAscii(std::string_view word)
+{
+    std::string lower(word);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+// Honorifics and titles that stand before a name, and generations and degrees that stand after
+// it, compared without case and without a final period or comma.
+bool isNamePart(std::string_view word, std::initializer_list<std::string_view> known)
+{
+    while (!word.empty() && (word.back() == '.' || word.back() == ','))
+        word.remove_suffix(1);
+    const std::string lower = lowerAscii(word);
+    return !lower.empty() && std::find(known.begin(), known.end(), lower) != known.end();
+}
+bool isPrefix(std::string_view word)
+{
+    return isNamePart(word, {"dr", "mr", "mrs", "ms", "miss", "mx", "prof", "sir", "dame", "rev", "hon", "mme",
+                             "mlle", "herr", "frau", "sr", "sra", "srta"});
+}
+bool isSuffix(std::string_view word)
+{
+    return isNamePart(word, {"jr", "sr", "ii", "iii", "iv", "phd", "ph.d", "md", "m.d", "esq", "dds", "dvm", "mba",
+                             "msc", "bsc", "cpa", "obe", "mbe", "cbe", "kc", "qc"});
+}
+// The legal forms that end a company's name.
+bool isLegalForm(std::string_view word)
+{
+    return isNamePart(word, {"inc", "ltd", "llc", "llp", "corp", "co", "plc", "gmbh", "ag", "kg", "ohg", "sa", "s.a",
+                             "sas", "sarl", "srl", "s.r.l", "spa", "bv", "nv", "oy", "ab", "as", "a/s", "pty", "kk"});
+}
+
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t stop = std::min(text.find_first_of(" \t", start), text.size());
+        out.emplace_back(text.substr(start, stop - start));
+        at = stop;
+    }
+    return out;
+}
+
+// Several values of one N component: escaped each, joined by ',' (the vCard 3.0 list separator).
+std::string component(const std::vector<std::string> &values)
+{
+    std::string out;
+    for (const std::string &value : values) {
+        if (!out.empty())
+            out.push_back(',');
+        out += escapeText(value);
+    }
+    return out;
+}
+
+// N made up from FN the way careful address books do it: "Family, Given Middle" when there is a
+// comma; known prefixes (Dr., Mrs. ...) and suffixes (Jr., III, PhD ...) to their components; the
+// first remaining word is the given name, the last the family name and the words between them
+// the additional names. An organisation's card (KIND:org, or no person's name but an ORG) gets
+// an empty N, so that no family name is made up from a company's legal form.
 std::string derivedName(const std::vector<Property> &properties)
 {
-    for (const Property &p : properties)
-        if (p.name == "FN") {
-            std::string fn = p.text();
-            while (!fn.empty() && fn.back() == ' ')
-                fn.pop_back();
-            const std::size_t space = fn.rfind(' ');
-            std::string given = space == std::string::npos ? fn : fn.substr(0, space);
-            while (!given.empty() && given.back() == ' ')
-                given.pop_back();
-            std::string n = space == std::string::npos ? std::string() : escapeText(fn.substr(space + 1));
-            n.push_back(';');
-            n.append(escapeText(given));
-            n.append(";;;");
-            return n;
+    std::string fn, kind, org;
+    for (const Property &p : properties) {
+        if (p.name == "FN" && fn.empty())
+            fn = p.text();
+        else if (p.name == "KIND" && kind.empty())
+            kind = lowerAscii(p.text());
+        else if (p.name == "ORG" && org.empty() && !p.binary)
+            org = p.components().empty() ? std::string() : p.components().front();
+    }
+    std::vector<std::string> all = words(fn);
+    if (kind == "org" || kind == "organization" || all.empty() || (!org.empty() && lowerAscii(org) == lowerAscii(fn)) ||
+        (all.size() > 1 && isLegalForm(all.back())))
+        return ";;;;";
+
+    std::vector<std::string> prefixes, suffixes, given, additional;
+    std::string family;
+    // Where the comma is: "Doe, John Q." (family first) or "John Doe, Jr." (only suffixes after it).
+    const std::size_t comma = fn.find(',');
+    std::vector<std::string> before = words(std::string_view(fn).substr(0, comma));
+    std::vector<std::string> after =
+        comma == std::string::npos ? std::vector<std::string>() : words(std::string_view(fn).substr(comma + 1));
+    for (std::string &w : after)
+        while (!w.empty() && w.back() == ',')
+            w.pop_back();
+    after.erase(std::remove(after.begin(), after.end(), std::string()), after.end());
+    const bool onlySuffixesAfter =
+        !after.empty() && std::all_of(after.begin(), after.end(), [](const std::string &w) { return isSuffix(w); });
+    std::vector<std::string> name = comma == std::string::npos || onlySuffixesAfter ? before : after;
+    if (onlySuffixesAfter)
+        suffixes = after;
+    while (!name.empty() && isPrefix(name.front()) && name.size() > 1) {
+        prefixes.push_back(name.front());
+        name.erase(name.begin());
+    }
+    while (!name.empty() && isSuffix(name.back()) && name.size() > 1) {
+        suffixes.insert(suffixes.begin(), name.back());
+        name.pop_back();
+    }
+    if (comma != std::string::npos && !onlySuffixesAfter) {
+        // "Family, Given Middle": the part before the comma is the family name.
+        std::string joined;
+        for (const std::string &w : before)
+            joined += (joined.empty() ? "" : " ") + w;
+        family = joined;
+        if (!name.empty()) {
+            given.push_back(name.front());
+            additional.assign(name.begin() + 1, name.end());
         }
-    return ";;;;";
+    } else if (name.size() == 1) {
+        given = name;
+    } else if (!name.empty()) {
+        given.push_back(name.front());
+        family = name.back();
+        additional.assign(name.begin() + 1, name.end() - 1);
+    }
+    return escapeText(family) + ';' + component(given) + ';' + component(additional) + ';' + component(prefixes) +
+           ';' + component(suffixes);
 }
 
 } // namespace

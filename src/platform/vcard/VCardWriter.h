@@ -22,6 +22,8 @@ public:
     // Appends one content line, folded so that no line exceeds 75 octets and no UTF-8 character
     // is split, and its CRLF.
     static void appendFolded(std::string_view line, std::string &out);
+    // The image type that raw bytes start with ("JPEG", "PNG", "GIF", "WEBP"); empty for others.
+    [[nodiscard]] static std::string imageType(std::string_view bytes);
 };
 
 } // namespace pellumo::vcard
