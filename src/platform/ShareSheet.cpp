@@ -371,16 +371,6 @@ unsigned ShareSheet::userFileMode(const QString &path)
 
 void ShareSheet::copyToClipboard()
 {
-    QByteArray cards;
-    for (const QString &path : localPaths()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(copy, ShareSheetTexts::tr("The contacts could not be copied"),
-                 ShareSheetTexts::tr("Could not read %1: %2").arg(path, file.errorString()));
-            return;
-        }
-        cards += file.readAll();
-    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
         fail(copy, ShareSheetTexts::tr("The contacts could not be copied"),
@@ -389,25 +379,31 @@ void ShareSheet::copyToClipboard()
     }
     // The file pasted somewhere must still be there after Pellumo has restarted (and emptied its
     // outputs): the clipboard points to a copy of its own, replaced by the next Copy.
-    QList<QUrl> files;
     const QString folder = copiedFolder();
     QDir().mkpath(folder);
     ::chmod(QFile::encodeName(folder).constData(), 0700);
+    QByteArray cards;
+    QList<QUrl> files;
     for (const QString &path : localPaths()) {
-        QFile source(path);
-        const QUrl target = QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(path).fileName());
-        QString error;
-        if (!source.open(QIODevice::ReadOnly) || !FileSystem::writeAtomically(target, source.readAll(), &error)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
             fail(copy, ShareSheetTexts::tr("The contacts could not be copied"),
-                 error.isEmpty() ? source.errorString() : error);
+                 ShareSheetTexts::tr("Could not read %1: %2").arg(path, file.errorString()));
             return;
         }
-        files << target;
+        const QByteArray data = file.readAll();
+        const QUrl kept = QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(path).fileName());
+        QString error;
+        if (!FileSystem::writeAtomically(kept, data, &error)) {
+            fail(copy, ShareSheetTexts::tr("The contacts could not be copied"), error);
+            return;
+        }
+        cards += data;
+        files << kept;
     }
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/vcard"), cards);
     // Pasted into a note or a chat: the contacts themselves.
-    mime->setData(QStringLiteral("text/plain;charset=utf-8"), cards);
     mime->setText(QString::fromUtf8(cards));
     mime->setUrls(files);
     clipboard->setMimeData(mime);
