@@ -217,6 +217,10 @@
         <source>Clear text</source>
         <translation>Text löschen</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -278,6 +282,84 @@
     </message>
 </context>
 <context>
+    <name>SaveDialog</name>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Kontakte speichern</translation>
+    </message>
+    <message>
+        <source>Up to the folder above</source>
+        <translation>Zum übergeordneten Ordner</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Ordner: %1</translation>
+    </message>
+    <message>
+        <source>Folders and files</source>
+        <translation>Ordner und Dateien</translation>
+    </message>
+    <message>
+        <source>%1, folder</source>
+        <translation>%1, Ordner</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>No folders or vCard files here</source>
+        <translation>Hier gibt es keine Ordner oder vCard-Dateien</translation>
+    </message>
+    <message>
+        <source>This folder is empty</source>
+        <translation>Dieser Ordner ist leer</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>vCard-Dateien (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>“%1” already exists here. Save again to replace it.</source>
+        <translation>„%1“ gibt es hier schon. Speichere noch einmal, um die Datei zu ersetzen.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLink</name>
     <message>
         <source>Settings</source>
@@ -289,6 +371,10 @@
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>More apps</source>
+        <translation>Weitere Apps</translation>
     </message>
 </context>
 <context>
@@ -304,14 +390,6 @@
     <message>
         <source>Save Contacts</source>
         <translation>Kontakte speichern</translation>
-    </message>
-    <message>
-        <source>vCard files (*.vcf)</source>
-        <translation>vCard-Dateien (*.vcf)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <source>%1 stopped unexpectedly</source>
@@ -384,6 +462,97 @@
     <message>
         <source>Choose a place on this computer to save to</source>
         <translation>Wähle einen Ort auf diesem Computer zum Speichern</translation>
+    </message>
+    <message>
+        <source>Share %1</source>
+        <translation>%1 teilen</translation>
+    </message>
+    <message>
+        <source>Hide details</source>
+        <translation>Details ausblenden</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Auf diesem Computer ist keine E-Mail-App eingerichtet</translation>
+    </message>
+    <message>
+        <source>Your mail app could not take the file</source>
+        <translation>Deine E-Mail-App konnte die Datei nicht übernehmen</translation>
+    </message>
+    <message>
+        <source>No app on this computer opens vCard files</source>
+        <translation>Keine App auf diesem Computer öffnet vCard-Dateien</translation>
+    </message>
+    <message>
+        <source>The app for vCard files could not open them</source>
+        <translation>Die App für vCard-Dateien konnte sie nicht öffnen</translation>
+    </message>
+    <message>
+        <source>KDE Connect could not send the file</source>
+        <translation>KDE Connect konnte die Datei nicht senden</translation>
+    </message>
+    <message>
+        <source>The file could not be sent over Bluetooth</source>
+        <translation>Die Datei konnte nicht über Bluetooth gesendet werden</translation>
+    </message>
+    <message>
+        <source>Something went wrong</source>
+        <translation>Etwas ist schiefgegangen</translation>
+    </message>
+    <message>
+        <source>kdeconnect-cli --list-available listed no device</source>
+        <translation>kdeconnect-cli --list-available hat kein Gerät aufgeführt</translation>
+    </message>
+    <message>
+        <source>The contacts could not be copied</source>
+        <translation>Die Kontakte konnten nicht kopiert werden</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Not a local file: %1</source>
+        <translation>Keine lokale Datei: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>Die Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The file could not be saved there</source>
+        <translation>Die Datei konnte dort nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>vCard files</source>
+        <translation>vCard-Dateien</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Auf diesem Computer ist keine E-Mail-App eingerichtet</translation>
+    </message>
+    <message>
+        <source>No web browser is set up on this computer</source>
+        <translation>Auf diesem Computer ist kein Webbrowser eingerichtet</translation>
+    </message>
+    <message>
+        <source>No software centre is set up on this computer</source>
+        <translation>Auf diesem Computer ist keine Softwareverwaltung eingerichtet</translation>
+    </message>
+    <message>
+        <source>No app on this computer can open this link</source>
+        <translation>Keine App auf diesem Computer kann diesen Link öffnen</translation>
     </message>
 </context>
 <context>

@@ -217,6 +217,10 @@
         <source>Clear text</source>
         <translation>Borrar texto</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contactos</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -278,6 +282,84 @@
     </message>
 </context>
 <context>
+    <name>SaveDialog</name>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Guardar contactos</translation>
+    </message>
+    <message>
+        <source>Up to the folder above</source>
+        <translation>Subir a la carpeta superior</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Carpeta: %1</translation>
+    </message>
+    <message>
+        <source>Folders and files</source>
+        <translation>Carpetas y archivos</translation>
+    </message>
+    <message>
+        <source>%1, folder</source>
+        <translation>%1, carpeta</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>No folders or vCard files here</source>
+        <translation>No hay carpetas ni archivos vCard aquí</translation>
+    </message>
+    <message>
+        <source>This folder is empty</source>
+        <translation>Esta carpeta está vacía</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Archivos vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Todos los archivos</translation>
+    </message>
+    <message>
+        <source>“%1” already exists here. Save again to replace it.</source>
+        <translation>«%1» ya existe aquí. Vuelve a guardar para reemplazarlo.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLink</name>
     <message>
         <source>Settings</source>
@@ -289,6 +371,10 @@
     <message>
         <source>Settings</source>
         <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>More apps</source>
+        <translation>Más aplicaciones</translation>
     </message>
 </context>
 <context>
@@ -304,14 +390,6 @@
     <message>
         <source>Save Contacts</source>
         <translation>Guardar contactos</translation>
-    </message>
-    <message>
-        <source>vCard files (*.vcf)</source>
-        <translation>Archivos vCard (*.vcf)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Todos los archivos (*)</translation>
     </message>
     <message>
         <source>%1 stopped unexpectedly</source>
@@ -384,6 +462,97 @@
     <message>
         <source>Choose a place on this computer to save to</source>
         <translation>Elige un lugar de este ordenador donde guardar</translation>
+    </message>
+    <message>
+        <source>Share %1</source>
+        <translation>Compartir %1</translation>
+    </message>
+    <message>
+        <source>Hide details</source>
+        <translation>Ocultar detalles</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>No hay ninguna aplicación de correo configurada en este ordenador</translation>
+    </message>
+    <message>
+        <source>Your mail app could not take the file</source>
+        <translation>Tu aplicación de correo no pudo recibir el archivo</translation>
+    </message>
+    <message>
+        <source>No app on this computer opens vCard files</source>
+        <translation>Ninguna aplicación de este ordenador abre archivos vCard</translation>
+    </message>
+    <message>
+        <source>The app for vCard files could not open them</source>
+        <translation>La aplicación de archivos vCard no pudo abrirlos</translation>
+    </message>
+    <message>
+        <source>KDE Connect could not send the file</source>
+        <translation>KDE Connect no pudo enviar el archivo</translation>
+    </message>
+    <message>
+        <source>The file could not be sent over Bluetooth</source>
+        <translation>No se pudo enviar el archivo por Bluetooth</translation>
+    </message>
+    <message>
+        <source>Something went wrong</source>
+        <translation>Algo salió mal</translation>
+    </message>
+    <message>
+        <source>kdeconnect-cli --list-available listed no device</source>
+        <translation>kdeconnect-cli --list-available no listó ningún dispositivo</translation>
+    </message>
+    <message>
+        <source>The contacts could not be copied</source>
+        <translation>No se pudieron copiar los contactos</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copiado</translation>
+    </message>
+    <message>
+        <source>Not a local file: %1</source>
+        <translation>No es un archivo local: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>No se pudo guardar el archivo</translation>
+    </message>
+    <message>
+        <source>The file could not be saved there</source>
+        <translation>No se pudo guardar el archivo ahí</translation>
+    </message>
+    <message>
+        <source>vCard files</source>
+        <translation>Archivos vCard</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Todos los archivos</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>No hay ninguna aplicación de correo configurada en este ordenador</translation>
+    </message>
+    <message>
+        <source>No web browser is set up on this computer</source>
+        <translation>No hay ningún navegador web configurado en este ordenador</translation>
+    </message>
+    <message>
+        <source>No software centre is set up on this computer</source>
+        <translation>No hay ningún centro de software configurado en este ordenador</translation>
+    </message>
+    <message>
+        <source>No app on this computer can open this link</source>
+        <translation>Ninguna aplicación de este ordenador puede abrir este enlace</translation>
     </message>
 </context>
 <context>

@@ -217,6 +217,10 @@
         <source>Clear text</source>
         <translation>Effacer le texte</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contacts</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -278,6 +282,84 @@
     </message>
 </context>
 <context>
+    <name>SaveDialog</name>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n octet</numerusform>
+            <numerusform>%n octets</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 ko</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 Mo</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Enregistrer les contacts</translation>
+    </message>
+    <message>
+        <source>Up to the folder above</source>
+        <translation>Vers le dossier parent</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Dossier : %1</translation>
+    </message>
+    <message>
+        <source>Folders and files</source>
+        <translation>Dossiers et fichiers</translation>
+    </message>
+    <message>
+        <source>%1, folder</source>
+        <translation>%1, dossier</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>No folders or vCard files here</source>
+        <translation>Aucun dossier ni fichier vCard ici</translation>
+    </message>
+    <message>
+        <source>This folder is empty</source>
+        <translation>Ce dossier est vide</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Fichiers vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Tous les fichiers</translation>
+    </message>
+    <message>
+        <source>“%1” already exists here. Save again to replace it.</source>
+        <translation>« %1 » existe déjà ici. Enregistrez à nouveau pour le remplacer.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLink</name>
     <message>
         <source>Settings</source>
@@ -289,6 +371,10 @@
     <message>
         <source>Settings</source>
         <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>More apps</source>
+        <translation>Autres applications</translation>
     </message>
 </context>
 <context>
@@ -304,14 +390,6 @@
     <message>
         <source>Save Contacts</source>
         <translation>Enregistrer les contacts</translation>
-    </message>
-    <message>
-        <source>vCard files (*.vcf)</source>
-        <translation>Fichiers vCard (*.vcf)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
         <source>%1 stopped unexpectedly</source>
@@ -384,6 +462,97 @@
     <message>
         <source>Choose a place on this computer to save to</source>
         <translation>Choisissez un emplacement de cet ordinateur où enregistrer</translation>
+    </message>
+    <message>
+        <source>Share %1</source>
+        <translation>Partager %1</translation>
+    </message>
+    <message>
+        <source>Hide details</source>
+        <translation>Masquer les détails</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Aucune application de messagerie n’est configurée sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>Your mail app could not take the file</source>
+        <translation>Votre application de messagerie n’a pas pu prendre le fichier</translation>
+    </message>
+    <message>
+        <source>No app on this computer opens vCard files</source>
+        <translation>Aucune application de cet ordinateur n’ouvre les fichiers vCard</translation>
+    </message>
+    <message>
+        <source>The app for vCard files could not open them</source>
+        <translation>L’application des fichiers vCard n’a pas pu les ouvrir</translation>
+    </message>
+    <message>
+        <source>KDE Connect could not send the file</source>
+        <translation>KDE Connect n’a pas pu envoyer le fichier</translation>
+    </message>
+    <message>
+        <source>The file could not be sent over Bluetooth</source>
+        <translation>Le fichier n’a pas pu être envoyé par Bluetooth</translation>
+    </message>
+    <message>
+        <source>Something went wrong</source>
+        <translation>Un problème est survenu</translation>
+    </message>
+    <message>
+        <source>kdeconnect-cli --list-available listed no device</source>
+        <translation>kdeconnect-cli --list-available n’a listé aucun appareil</translation>
+    </message>
+    <message>
+        <source>The contacts could not be copied</source>
+        <translation>Les contacts n’ont pas pu être copiés</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>Not a local file: %1</source>
+        <translation>Pas un fichier local : %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>Le fichier n’a pas pu être enregistré</translation>
+    </message>
+    <message>
+        <source>The file could not be saved there</source>
+        <translation>Le fichier n’a pas pu être enregistré à cet endroit</translation>
+    </message>
+    <message>
+        <source>vCard files</source>
+        <translation>Fichiers vCard</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Tous les fichiers</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Aucune application de messagerie n’est configurée sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>No web browser is set up on this computer</source>
+        <translation>Aucun navigateur web n’est configuré sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>No software centre is set up on this computer</source>
+        <translation>Aucune logithèque n’est configurée sur cet ordinateur</translation>
+    </message>
+    <message>
+        <source>No app on this computer can open this link</source>
+        <translation>Aucune application de cet ordinateur ne peut ouvrir ce lien</translation>
     </message>
 </context>
 <context>

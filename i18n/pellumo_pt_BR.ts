@@ -217,6 +217,10 @@
         <source>Clear text</source>
         <translation>Limpar texto</translation>
     </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Contatos</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -278,6 +282,84 @@
     </message>
 </context>
 <context>
+    <name>SaveDialog</name>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n byte</numerusform>
+            <numerusform>%n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>Save Contacts</source>
+        <translation>Salvar contatos</translation>
+    </message>
+    <message>
+        <source>Up to the folder above</source>
+        <translation>Subir para a pasta acima</translation>
+    </message>
+    <message>
+        <source>Folder: %1</source>
+        <translation>Pasta: %1</translation>
+    </message>
+    <message>
+        <source>Folders and files</source>
+        <translation>Pastas e arquivos</translation>
+    </message>
+    <message>
+        <source>%1, folder</source>
+        <translation>%1, pasta</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Pasta</translation>
+    </message>
+    <message>
+        <source>No folders or vCard files here</source>
+        <translation>Nenhuma pasta ou arquivo vCard aqui</translation>
+    </message>
+    <message>
+        <source>This folder is empty</source>
+        <translation>Esta pasta está vazia</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nome do arquivo</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>Arquivos vCard (*.vcf)</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Todos os arquivos</translation>
+    </message>
+    <message>
+        <source>“%1” already exists here. Save again to replace it.</source>
+        <translation>“%1” já existe aqui. Salve de novo para substituí-lo.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>SettingsLink</name>
     <message>
         <source>Settings</source>
@@ -289,6 +371,10 @@
     <message>
         <source>Settings</source>
         <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>More apps</source>
+        <translation>Mais aplicativos</translation>
     </message>
 </context>
 <context>
@@ -304,14 +390,6 @@
     <message>
         <source>Save Contacts</source>
         <translation>Salvar contatos</translation>
-    </message>
-    <message>
-        <source>vCard files (*.vcf)</source>
-        <translation>Arquivos vCard (*.vcf)</translation>
-    </message>
-    <message>
-        <source>All files (*)</source>
-        <translation>Todos os arquivos (*)</translation>
     </message>
     <message>
         <source>%1 stopped unexpectedly</source>
@@ -384,6 +462,97 @@
     <message>
         <source>Choose a place on this computer to save to</source>
         <translation>Escolha um local neste computador para salvar</translation>
+    </message>
+    <message>
+        <source>Share %1</source>
+        <translation>Compartilhar %1</translation>
+    </message>
+    <message>
+        <source>Hide details</source>
+        <translation>Ocultar detalhes</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Detalhes</translation>
+    </message>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Nenhum aplicativo de e-mail está configurado neste computador</translation>
+    </message>
+    <message>
+        <source>Your mail app could not take the file</source>
+        <translation>Seu aplicativo de e-mail não conseguiu receber o arquivo</translation>
+    </message>
+    <message>
+        <source>No app on this computer opens vCard files</source>
+        <translation>Nenhum aplicativo deste computador abre arquivos vCard</translation>
+    </message>
+    <message>
+        <source>The app for vCard files could not open them</source>
+        <translation>O aplicativo de arquivos vCard não conseguiu abri-los</translation>
+    </message>
+    <message>
+        <source>KDE Connect could not send the file</source>
+        <translation>O KDE Connect não conseguiu enviar o arquivo</translation>
+    </message>
+    <message>
+        <source>The file could not be sent over Bluetooth</source>
+        <translation>Não foi possível enviar o arquivo por Bluetooth</translation>
+    </message>
+    <message>
+        <source>Something went wrong</source>
+        <translation>Algo deu errado</translation>
+    </message>
+    <message>
+        <source>kdeconnect-cli --list-available listed no device</source>
+        <translation>kdeconnect-cli --list-available não listou nenhum dispositivo</translation>
+    </message>
+    <message>
+        <source>The contacts could not be copied</source>
+        <translation>Não foi possível copiar os contatos</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copiado</translation>
+    </message>
+    <message>
+        <source>Not a local file: %1</source>
+        <translation>Não é um arquivo local: %1</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>Não foi possível salvar o arquivo</translation>
+    </message>
+    <message>
+        <source>The file could not be saved there</source>
+        <translation>Não foi possível salvar o arquivo ali</translation>
+    </message>
+    <message>
+        <source>vCard files</source>
+        <translation>Arquivos vCard</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Todos os arquivos</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>No mail app is set up on this computer</source>
+        <translation>Nenhum aplicativo de e-mail está configurado neste computador</translation>
+    </message>
+    <message>
+        <source>No web browser is set up on this computer</source>
+        <translation>Nenhum navegador está configurado neste computador</translation>
+    </message>
+    <message>
+        <source>No software centre is set up on this computer</source>
+        <translation>Nenhuma central de programas está configurada neste computador</translation>
+    </message>
+    <message>
+        <source>No app on this computer can open this link</source>
+        <translation>Nenhum aplicativo deste computador pode abrir este link</translation>
     </message>
 </context>
 <context>

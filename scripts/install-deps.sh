@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing Pellumo need.
 # Idempotent: asks apt only for what is missing, so it returns at once when all is there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 PACKAGES=(
   # toolchain
@@ -12,7 +13,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-dialogs qml6-module-qttest
-  # the file chooser of QtQuick.Dialogs where the desktop has none of its own
+  # the folder list of the share sheet's own save dialog (where the desktop has no portal)
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qt5compat-graphicaleffects
   # address book: Evolution Data Server and its client library
@@ -22,13 +23,19 @@ PACKAGES=(
   # Wayland: the client library, and weston's headless backend for the tests (libweston for the
   # seat the tests give it)
   qt6-wayland libwayland-dev weston libweston-10-dev
-  # rendering without a display, fonts
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
+  # rendering without a display
+  xvfb xauth libgl1-mesa-dri
   # the Debian package (scripts/package.sh)
   debhelper dpkg-dev lintian
-  # test oracles and helpers (ical.js itself comes from the npm registry, below)
-  python3 python3-vobject nodejs
+  # test oracles and helpers (ical.js itself comes from the npm registry, below); the screen-reader
+  # tests read the window over AT-SPI
+  python3 python3-vobject nodejs at-spi2-core python3-pyatspi
 )
+# The fonts for the scripts of the contact list: one list, shared with the Debian package.
+while read -r font; do
+  case "$font" in ''|'#'*) continue ;; esac
+  PACKAGES+=("$font")
+done < data/font-packages
 
 # ical.js, the third vCard reader the export tests check against: the version pinned in
 # tests/oracles/package-lock.json, installed with npm ci when what is there differs from it.

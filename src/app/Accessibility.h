@@ -3,12 +3,13 @@
 
 namespace pellumo {
 
-// Puts Pellumo's accessibility factory in front of Qt Quick's. Qt 6.4 does not report a disabled
-// Quick item (`enabled: false`, or inside a disabled parent) as disabled: a screen reader would
-// announce the export button with nothing selected as if it could be pressed. Every Quick item that
-// has an accessible interface gets it wrapped, with the disabled state added and announced when it
-// changes; everything else is Qt Quick's own answer. Call once after the QGuiApplication exists;
-// calling again does no harm.
+// Puts Pellumo's accessibility factory in front of Qt Quick's. Every Quick item and window that has
+// an accessible interface gets it wrapped with what Qt 6.4 leaves out and screen readers need: the
+// disabled state of a disabled item (else the export button with nothing selected is announced as
+// if it could be pressed), hidden items out of the tree, dialogs and alerts modal with the screen
+// beneath them out of the tree, a list's rows all listed at their positions, and each action once;
+// everything else is Qt Quick's own answer. Call once after the QGuiApplication exists; calling
+// again does no harm.
 void installAccessibility();
 
 } // namespace pellumo

@@ -9,6 +9,11 @@ Item {
 
     required property FeedbackFormActions actions
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTr("Enjoying %1?").arg(form.actions.appName)
+    // It takes the keyboard focus when shown: the first answer.
+    Component.onCompleted: Qt.callLater(() => positive.forceActiveFocus(Qt.OtherFocusReason))
+
     // From the keyboard: Tab and Shift+Tab go between the two answers only. Escape does nothing:
     // the form has no "cancel", and neither answer is what a user who presses Escape means.
     Keys.onTabPressed: positive.forceActiveFocus(Qt.TabFocusReason)
@@ -76,6 +81,8 @@ Item {
             spacing: 12
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "feedbackTitle"
                 Layout.fillWidth: true
                 text: qsTr("Enjoying %1?").arg(form.actions.appName)
@@ -86,6 +93,8 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
                 text: qsTr("Your answer helps us make %1 better.").arg(form.actions.appName)

@@ -80,6 +80,8 @@ Item {
     }
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "navigationTitle"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * 96)

@@ -14,15 +14,15 @@ PopupCoordinator::PopupCoordinator(Presenter &presenter, QObject *parent)
 {
 }
 
-void PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> statusBarStyle,
+bool PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> statusBarStyle,
                             std::function<void()> completion)
 {
     if (popup.isDismiss()) {
         m_presenter.dismiss(std::move(completion));
-        return;
+        return Presenter::window() != nullptr;
     }
     if (!Presenter::window())
-        return;
+        return false;
     const auto &form = std::get<Popup::FeedbackForm>(popup.request());
     auto *actions = new FeedbackFormActions(form.dependencies);
     const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)}};
@@ -32,9 +32,10 @@ void PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> st
     if (!shown) {
         qCInfo(lcPopups) << "popup refused: another presentation is up";
         delete actions;
-        return;
+        return false;
     }
     actions->setParent(m_presenter.host());
+    return true;
 }
 
 } // namespace pellumo

@@ -27,8 +27,9 @@ public:
     // `dismiss` dismisses what is presented and runs `completion` once it is gone; any other
     // popup is presented over the whole window, `completion` running when it is fully shown.
     // Without a window nothing happens and the completion never runs; a popup requested while
-    // another is up is refused (logged) and its completion never runs.
-    void show(const Popup &popup, std::optional<StatusBarStyle> statusBarStyle = std::nullopt,
+    // another is up is refused (logged) and its completion never runs. Returns whether the popup
+    // was presented (or, for `dismiss`, whether there is a window to dismiss it from).
+    bool show(const Popup &popup, std::optional<StatusBarStyle> statusBarStyle = std::nullopt,
               std::function<void()> completion = {});
 
     // For screens: dismisses what is presented.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -76,30 +77,70 @@ std::function<void()> contactListWith(const QString &addressBook,
     };
 }
 
-// A local address book of people whose names are written right to left (Arabic, Hebrew), mixed
-// with Latin ones, one card per file.
-void writeRightToLeftBook()
+// A local address book, one card per file named <prefix>-<n>.vcf, of these people (given, family).
+void writeLocalBook(const QString &prefix, const QList<std::pair<QString, QString>> &people)
 {
     const QString folder = ContactStore::localVdirPath();
     QDir().mkpath(folder);
-    const QList<std::pair<QString, QString>> people = {
-        {QStringLiteral("Anna"), QStringLiteral("Berg")},
-        {QStringLiteral("سارة"), QStringLiteral("أحمد")},
-        {QStringLiteral("דוד"), QStringLiteral("כהן")},
-        {QStringLiteral("Layla"), QStringLiteral("حداد")},
-        {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
-        {QStringLiteral("Zoë"), QStringLiteral("Ng")},
-    };
     int n = 0;
     for (const auto &[given, family] : people) {
-        QFile file(QStringLiteral("%1/rtl-%2.vcf").arg(folder).arg(++n));
+        QFile file(QStringLiteral("%1/%2-%3.vcf").arg(folder, prefix).arg(++n));
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:rtl-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\nEND:VCARD\r\n")
+        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1-%2\r\nN:%3;%4;;;\r\nFN:%4 %3\r\nEND:VCARD\r\n")
+                       .arg(prefix)
                        .arg(n)
                        .arg(family, given)
                        .toUtf8());
     }
+}
+
+// People whose names are written right to left (Arabic, Hebrew), mixed with Latin ones.
+void writeRightToLeftBook()
+{
+    writeLocalBook(QStringLiteral("rtl"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("سارة"), QStringLiteral("أحمد")},
+                       {QStringLiteral("דוד"), QStringLiteral("כהן")},
+                       {QStringLiteral("Layla"), QStringLiteral("حداد")},
+                       {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
+                       {QStringLiteral("Zoë"), QStringLiteral("Ng")},
+                   });
+}
+
+// Names in scripts that need fonts of their own: Devanagari, Thai, Korean, Chinese and Japanese,
+// next to a Latin one.
+void writeManyScriptsBook()
+{
+    writeLocalBook(QStringLiteral("scripts"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("आरव"), QStringLiteral("शर्मा")},
+                       {QStringLiteral("प्रिया"), QStringLiteral("पटेल")},
+                       {QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
+                       {QStringLiteral("สุดา"), QStringLiteral("ศรีสุข")},
+                       {QStringLiteral("민준"), QStringLiteral("김")},
+                       {QStringLiteral("서연"), QStringLiteral("박")},
+                       {QStringLiteral("伟"), QStringLiteral("王")},
+                       {QStringLiteral("さくら"), QStringLiteral("佐藤")},
+                   });
+}
+
+// A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
+// vCard files: what the share sheet's save dialog shows.
+void scratchHomeWithDocuments()
+{
+    const QString home = QFileInfo(qEnvironmentVariable("XDG_CACHE_HOME")).absolutePath() + QStringLiteral("/home");
+    const QString documents = home + QStringLiteral("/Documents");
+    for (const QString &folder : {QStringLiteral("Backups"), QStringLiteral("Family"), QStringLiteral("Work")})
+        QDir().mkpath(documents + QLatin1Char('/') + folder);
+    for (const QString &name : {QStringLiteral("Contacts 2024.vcf"), QStringLiteral("Team.vcf")}) {
+        QFile file(documents + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(2300, 'x'));
+    }
+    qputenv("HOME", QFile::encodeName(home));
 }
 
 // Waits until the contact list has finished loading (rows or the placeholder stand).
@@ -199,6 +240,13 @@ const QList<ScreenState> &screenStates()
              contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-scripts"),
+         QStringLiteral("names in Devanagari, Thai, Korean, Chinese and Japanese"),
+         [] {
+             writeManyScriptsBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
         {QStringLiteral("list-search-no-match"),
          QStringLiteral("a search without a match: the placeholder over the empty list"),
          contactListWith(QStringLiteral("sample")),
@@ -227,6 +275,33 @@ const QList<ScreenState> &screenStates()
                          Device::Idiom::Pad),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-error"),
+         QStringLiteral("the share sheet after Email failed (no mail app), its detail shown"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             // No helper programs at all: xdg-email is not found.
+             qputenv("PATH", "/nonexistent");
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.email")), waitFor(QStringLiteral("shareSheetErrorCard")),
+          click(QStringLiteral("shareSheetErrorDetailButton")), waitFor(QStringLiteral("shareSheetErrorDetail"))}},
+        {QStringLiteral("share-save-dialog"),
+         QStringLiteral("Save to… without a desktop portal: the sheet's own save dialog"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             scratchHomeWithDocuments();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.save-to-files")), waitFor(QStringLiteral("saveDialog")),
+          waitFor(QStringLiteral("saveDialogEntry:Backups"))}},
+        {QStringLiteral("share-copied"),
+         QStringLiteral("Copy from the share sheet: the \"Copied\" notice"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.copy")), waitFor(QStringLiteral("noticeBubble"))}},
         {QStringLiteral("share-sheet-keyboard"),
          QStringLiteral("the share sheet on a phone, Cancel reached with Tab"),
          contactListWith(QStringLiteral("sample")),

@@ -52,24 +52,36 @@ int runCheck(const QStringList &args)
 
     int status = 0;
     for (const QString &file : files) {
-        const std::string label = file.toStdString();
-        bool readError = false;
+        // Read a piece at a time: only the names are kept, not the cards.
+        const std::string label = visibleControls(file.toStdString());
+        std::size_t contacts = 0;
+        std::vector<std::string> shown;
+        std::vector<vcard::Problem> problems;
+        vcard::CardStream stream(
+            label,
+            [&](vcard::Card &&card, std::size_t) {
+                ++contacts;
+                if (names) // one contact, one line
+                    shown.push_back(visibleControls(displayName(card.givenName(), card.familyName())));
+            },
+            &problems);
+        std::string error;
         const std::filesystem::path path(QFile::encodeName(file).toStdString());
-        const vcard::ParseResult result = vcard::VCardSerialization::parseFile(path, &readError);
-        if (readError) {
-            for (const vcard::Problem &problem : result.problems)
-                print(stderr, label + ": " + problem.message);
+        if (!vcard::readFile(path, vcard::FileKinds::RegularOrStream, stream, &error)) {
+            print(stderr, label + ": cannot read the file: " + error);
             status = 2;
             continue;
         }
-        print(stdout, label + ": " + std::to_string(result.cards.size()) + " contacts, " +
-                          std::to_string(result.problems.size()) + " problems");
-        if (names)
-            for (const vcard::Card &card : result.cards)
-                print(stdout, displayName(card.givenName(), card.familyName()));
-        for (const vcard::Problem &problem : result.problems)
+        const std::size_t problemCount = problems.size() + stream.problemsLeftOut();
+        print(stdout, label + ": " + std::to_string(contacts) + " contacts, " + std::to_string(problemCount) +
+                          " problems");
+        for (const std::string &name : shown)
+            print(stdout, name);
+        for (const vcard::Problem &problem : problems)
             print(stderr, label + ":" + std::to_string(problem.line) + ": " + problem.message);
-        if (!result.problems.empty() && status == 0)
+        if (stream.problemsLeftOut() > 0)
+            print(stderr, label + ": " + std::to_string(stream.problemsLeftOut()) + " more problems not shown");
+        if (problemCount > 0 && status == 0)
             status = 1;
     }
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "cli/ListCommand.h"
 
 #include "contacts/MenuViewModel.h"
+#include "platform/DisplayName.h"
 #include "platform/ContactStore.h"
 #include "platform/ContactsAccess.h"
 #include "platform/Haptics.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: pellumo list [--address-book URI] [--search TEXT]\n"
-    "Prints the display names of the contacts, one per line, in the contact list's order.\n"
+    "Prints the display names of the contacts, one per line, in the contact list's order\n"
+    "(line breaks and other control characters in a name are shown as \\n, \\x1b ...).\n"
     "  --address-book URI  eds:, eds:<source uid>, vdir:<folder>, file:<path.vcf> or sample\n"
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n";
@@ -172,7 +174,7 @@ int runList(const QStringList &args)
         return 1;
     QByteArray out;
     for (const QString &name : listed->displayNames) {
-        out += name.toUtf8();
+        out += visibleControls(name).toUtf8(); // one contact, one line
         out += '\n';
     }
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);

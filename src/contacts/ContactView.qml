@@ -9,9 +9,12 @@ Item {
 
     implicitHeight: 44
 
-    // Announced as a checkable row: the contact's name and whether it is selected.
-    Accessible.role: Accessible.CheckBox
+    // Announced as a row of the list that can be selected (and checked): the contact's name and
+    // whether it is selected.
+    Accessible.role: Accessible.ListItem
     Accessible.name: row.displayName
+    Accessible.selectable: true
+    Accessible.selected: row.isSelected
     Accessible.checkable: true
     Accessible.checked: row.isSelected
 

@@ -157,6 +157,14 @@ NavigationPage {
             background: Rectangle {
                 radius: 10
                 color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
+                // A text field shows its focus however it got it: typing goes there.
+                FocusRing {
+                    objectName: "searchFocusRing"
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    radius: 13
+                    item: searchField
+                }
             }
 
             // A magnifying glass drawn from a ring and a handle.
@@ -253,6 +261,9 @@ NavigationPage {
             boundsBehavior: Flickable.StopAtBounds
             ScrollIndicator.vertical: ScrollIndicator {}
             reuseItems: true
+            // A list for screen readers, every contact a row of it at its position.
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Contacts")
 
             delegate: ContactView {
                 id: rowView
@@ -324,6 +335,8 @@ NavigationPage {
             width: parent.width - 32
             spacing: 8
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("No contacts")
@@ -335,6 +348,8 @@ NavigationPage {
                 minimumPixelSize: 12
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Your contacts will appear here")
@@ -452,6 +467,8 @@ NavigationPage {
         focus: true
         padding: 0
         onClosed: menu.viewModel.shouldShowAlert = false
+        // It takes the keyboard focus when shown: its one button.
+        onOpened: alertButton.forceActiveFocus(Qt.OtherFocusReason)
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 } }
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
@@ -461,6 +478,10 @@ NavigationPage {
             color: "#f2f2f2"
         }
         contentItem: Column {
+            // What a screen reader announces: an alert, its title and message.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: alert.alertTitle
+            Accessible.description: alert.message
             Keys.onEscapePressed: alert.escapePressed()
             Column {
                 width: parent.width
@@ -470,6 +491,8 @@ NavigationPage {
                 rightPadding: 16
                 spacing: 4
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "alertTitle"
                     width: parent.width - 32
                     horizontalAlignment: Text.AlignHCenter
@@ -480,6 +503,8 @@ NavigationPage {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "alertMessage"
                     width: parent.width - 32
                     horizontalAlignment: Text.AlignHCenter

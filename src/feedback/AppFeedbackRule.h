@@ -13,12 +13,19 @@ namespace pellumo {
 // lead once in the application's lifetime to the feedback request: at the first share-sheet close or in
 // the second launch that has a relevant action. After a positive answer ("ACHIEVED_SUCCESS") every
 // relevant action asks for a store review instead.
+//
+// Only the window's moments count: a model that no screen shows (the command line's `list` and
+// `export` load through one) counts nothing and asks nothing. And the request counts as made
+// ("DID_REQUEST") only once the question is really put: a form refused because another
+// presentation is up is asked again at the next share-sheet close.
 template <class Self> class AppFeedbackRule : public CanAskAppFeedback<Self>
 {
 public:
     // A finished first load or the contact list coming into view.
     void registerRelevantAction()
     {
+        if (!this->isOnScreen())
+            return;
         UserSettings &settings = UserSettings::shared();
         if (settings.achievedSuccess()) {
             this->requestStoreReview();
@@ -33,10 +40,10 @@ public:
     void requestAppFeedbackIfNeeded()
     {
         UserSettings &settings = UserSettings::shared();
-        if (settings.didRequest())
+        if (settings.didRequest() || !this->isOnScreen())
             return;
-        settings.setDidRequest(true);
-        this->askForAppFeedback();
+        if (this->askForAppFeedback())
+            settings.setDidRequest(true);
     }
 
     // What a negative answer leads to: a prepared mail to support.

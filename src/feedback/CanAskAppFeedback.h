@@ -26,25 +26,32 @@ template <class Self> class CanAskAppFeedback : public CanAskStoreFeedback
 public:
     static inline const QString appName = QStringLiteral("Pellumo");
 
-    void askForAppFeedback()
+    // Asks: a store review on a tablet, the form elsewhere. True when the question was put (the
+    // form is on screen, or the review was requested), false when the form could not be shown (no
+    // coordinator, or another presentation is up).
+    bool askForAppFeedback()
     {
         if (Device::idiom() == Device::Idiom::Pad) {
             requestStoreReview();
-            return;
+            return true;
         }
         Self *model = self();
         PopupCoordinator *coordinator = model->popupCoordinator();
         if (!coordinator)
-            return;
+            return false;
         const QPointer<Self> weakModel(model);
         FeedbackFormDependencies dependencies{
             appName,
             [weakModel] { answer(weakModel, &CanAskAppFeedback::positiveOutcome); },
             [weakModel] { answer(weakModel, &CanAskAppFeedback::negativeOutcome); },
         };
-        coordinator->show(Popup::feedbackForm(std::move(dependencies)),
-                          PopupCoordinator::StatusBarStyle::LightContent, {});
+        return coordinator->show(Popup::feedbackForm(std::move(dependencies)),
+                                 PopupCoordinator::StatusBarStyle::LightContent, {});
     }
+
+protected:
+    // Whether a screen shows the adopter: the screen hands it the coordinator each time it is shown.
+    bool isOnScreen() { return self()->popupCoordinator() != nullptr; }
 
 private:
     Self *self()

@@ -34,8 +34,10 @@ void openSupportMail(const QString &address)
     UrlOpener &opener = UrlOpener::shared();
     if (opener.canOpen(*url))
         opener.open(*url);
-    else
+    else {
         QTextStream(stdout) << "Failed to open mail" << Qt::endl;
+        UrlOpener::reportCannotOpen(*url);
+    }
 }
 
 } // namespace pellumo

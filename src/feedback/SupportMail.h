@@ -15,7 +15,7 @@ namespace pellumo {
 [[nodiscard]] std::optional<QUrl> supportMailUrl(const QString &address);
 
 // Opens a prepared support mail in the user's mail client. Without a registered mail client it
-// prints "Failed to open mail" and the user sees nothing.
+// prints "Failed to open mail" and the window says that no mail app is set up.
 void openSupportMail(const QString &address = supportEmailAddress());
 
 } // namespace pellumo

@@ -86,6 +86,9 @@ Item {
                     source: titleText
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    Accessible.ignored: page.covered
                     id: titleText
                     objectName: "title"
                     anchors.fill: parent
@@ -115,6 +118,9 @@ Item {
                     source: descriptionText
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    Accessible.ignored: page.covered
                     id: descriptionText
                     objectName: "description"
                     anchors.fill: parent

@@ -68,6 +68,8 @@ Rectangle {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             font.pixelSize: 17
             font.weight: Font.DemiBold
@@ -91,6 +93,8 @@ Rectangle {
         spacing: 6
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             leftPadding: 16
             font.pixelSize: 13
             color: "#6d6d72"
@@ -167,6 +171,8 @@ Rectangle {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "permissionsNote"
             width: parent.width
             leftPadding: 16

@@ -11,6 +11,13 @@ Item {
     required property string appName
     required property string explanation
 
+    // An alert for screen readers: its question as its name, its explanation as its description.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: question.text
+    Accessible.description: dialog.explanation
+    // It takes the keyboard focus when shown: the choice that changes nothing.
+    Component.onCompleted: Qt.callLater(() => choices.itemAt(0).forceActiveFocus(Qt.OtherFocusReason))
+
     // From the keyboard: Tab and Shift+Tab go round the two choices only, Escape is "Don’t Allow".
     Keys.onEscapePressed: dialog.access.answerConsent(false)
     Keys.onTabPressed: choices.focusNext(1)
@@ -40,6 +47,9 @@ Item {
 
             Item { width: 1; height: 20 }
             Text {
+                id: question
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
@@ -51,6 +61,8 @@ Item {
             }
             Item { width: 1; height: 6 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "consentExplanation"
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter

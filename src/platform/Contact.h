@@ -1,6 +1,7 @@
 // One contact of an address book, as the contact list needs it: who it is and where its card lives.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace pellumo {
@@ -12,6 +13,7 @@ struct CardHandle
     QString location;
     qint64 offset = -1;
     qint64 length = -1;
+    QByteArray fingerprint; // file-based stores: a hash of the card's bytes, to know it again
 
     friend bool operator==(const CardHandle &, const CardHandle &) = default;
 };

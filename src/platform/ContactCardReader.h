@@ -1,11 +1,15 @@
-// Reading the cards of file-based address books: one card's bytes to its names, problems to the log.
+// Reading the cards of file-based address books (file:, vdir:): every card of a file with its names
+// and a handle that finds the same card again for the export; problems go to the log as FILE:LINE.
 #pragma once
 
-#include "platform/vcard/VCard.h"
+#include "platform/Contact.h"
+#include "platform/vcard/VCardSerialization.h"
 
+#include <QList>
 #include <QString>
 
-#include <string_view>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace pellumo {
@@ -13,17 +17,24 @@ namespace pellumo {
 class ContactCardReader
 {
 public:
-    struct Names
-    {
-        QString givenName;
-        QString familyName;
-    };
+    // Reads the file at `path` with the reader's limits. `deliver` gets every card in file order
+    // with a contact whose names and handle are set (location: the path; offset and length: the
+    // card's bytes in the text read; fingerprint: a hash of them); the caller sets the identifier.
+    // False with *error (the reason, as strerror gives one) when the file cannot be read.
+    static bool read(const QString &path, vcard::FileKinds kinds,
+                     const std::function<void(const vcard::Card &, Contact &&)> &deliver, QString *error);
 
-    // Parses one card's bytes. Problems are logged as FILE:LINE (lines counted from firstLine).
-    // Returns false when the bytes hold no card that can be read.
-    static bool read(std::string_view bytes, const QString &fileName, std::size_t firstLine, Names *names);
+    // The cards of `contacts` as they were read, in the order given. A card is looked for where it
+    // was and known by its fingerprint; one that moved is found by reading its file again by the
+    // same rules. std::nullopt with *error when a card is no longer in its file, so that another
+    // card at its place is never taken for it.
+    static std::optional<QList<QByteArray>> cards(const QList<Contact> &contacts, QString *error);
 
-    static void logProblems(const std::vector<vcard::Problem> &problems, std::size_t firstLine = 1);
+    static QByteArray fingerprint(std::string_view cardBytes);
+
+    // FILE:LINE lines, and how many more problems there were.
+    static void logProblems(const QString &file, const std::vector<vcard::Problem> &problems,
+                            std::size_t leftOut);
 };
 
 } // namespace pellumo

@@ -13,4 +13,10 @@ namespace pellumo {
 [[nodiscard]] std::string displayName(std::string_view givenName, std::string_view familyName);
 [[nodiscard]] QString displayName(const QString &givenName, const QString &familyName);
 
+// UTF-8 text made safe for one line of a terminal or a log: line breaks, tabs and the other
+// control characters (C0, DEL, C1, U+2028 and U+2029) are shown as escapes ("\n", "\t", "\x1b",
+// "\u009b"); everything else is kept.
+[[nodiscard]] std::string visibleControls(std::string_view text);
+[[nodiscard]] QString visibleControls(const QString &text);
+
 } // namespace pellumo

@@ -21,7 +21,9 @@ namespace {
 // Presented items sit above everything else of the window's content.
 constexpr qreal kHostZ = 1e6;
 
-QQmlEngine *engineFor(QQuickWindow *window)
+} // namespace
+
+QQmlEngine *Presenter::engineFor(QQuickWindow *window)
 {
     if (QQmlEngine *engine = qmlEngine(window))
         return engine;
@@ -32,8 +34,6 @@ QQmlEngine *engineFor(QQuickWindow *window)
     }
     return nullptr;
 }
-
-} // namespace
 
 PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent)
     : QQuickItem(parent), m_style(style)
@@ -122,6 +122,10 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
         return false;
     }
 
+    // Where the keyboard focus goes back to when the presentation has gone.
+    QPointer<QQuickItem> focusBefore = target->activeFocusItem();
+    // How it got there (a control's focusReason changes once it loses the focus).
+    const QVariant reasonBefore = focusBefore ? focusBefore->property("focusReason") : QVariant();
     auto host = std::make_unique<PresentationHost>(style, target->contentItem());
     host->setParent(target->contentItem());
     host->setObjectName(QStringLiteral("presentationHost"));
@@ -162,10 +166,15 @@ bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProper
             [item, h = host.get()] { item->setWidth(h->width()); });
     connect(host.get(), &QQuickItem::heightChanged, item,
             [item, h = host.get()] { item->setHeight(h->height()); });
-    item->forceActiveFocus();
+    // The presented item takes the keyboard focus, unless it already gave it to one of its own.
+    QQuickItem *focused = target->activeFocusItem();
+    if (!focused || !item->isAncestorOf(focused))
+        item->forceActiveFocus();
 
     m_host = host.release();
     m_content = item;
+    m_focusBefore = focusBefore;
+    m_focusReasonBefore = reasonBefore.isValid() ? Qt::FocusReason(reasonBefore.toInt()) : Qt::OtherFocusReason;
     m_dismissing = false;
 
     auto *fade = new QPropertyAnimation(m_host.data(), "opacity", m_host.data());
@@ -230,6 +239,11 @@ void Presenter::clear()
     m_host = nullptr;
     m_content = nullptr;
     m_dismissing = false;
+    // The control that had the focus before gets it back, shown as it was (a focus ring after
+    // Tab, none after a click).
+    if (QQuickItem *previous = m_focusBefore.data(); previous && previous->isVisible() && previous->isEnabled())
+        previous->forceActiveFocus(m_focusReasonBefore);
+    m_focusBefore = nullptr;
 }
 
 } // namespace pellumo

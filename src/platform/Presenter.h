@@ -11,6 +11,7 @@
 #include <functional>
 
 class QQmlComponent;
+class QQmlEngine;
 class QQuickWindow;
 class QPropertyAnimation;
 
@@ -56,6 +57,8 @@ public:
 
     // The first QQuickWindow among the application's top-level windows, looked up at every call.
     [[nodiscard]] static QQuickWindow *window();
+    // The QML engine behind `window` (its own, or its content's); nullptr when none.
+    [[nodiscard]] static QQmlEngine *engineFor(QQuickWindow *window);
 
     // Creates `content` with `initialProperties` inside a new host over the window's content and
     // fades it in; `completion` runs once the fade-in has finished. Returns false and does
@@ -66,7 +69,8 @@ public:
     bool present(const QUrl &content, const QVariantMap &initialProperties,
                  std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
 
-    // Fades the presented item out, destroys it and then runs `completion`. With nothing
+    // Fades the presented item out, destroys it, gives the keyboard focus back to the item that had
+    // it before the presentation, and then runs `completion`. With nothing
     // presented the completion runs on the next turn of the event loop. With no window at all
     // nothing happens and the completion never runs.
     void dismiss(std::function<void()> completion = {});
@@ -86,6 +90,8 @@ private:
     QPointer<PresentationHost> m_host;
     QPointer<QQuickItem> m_content;
     QPointer<QPropertyAnimation> m_animation;
+    QPointer<QQuickItem> m_focusBefore;
+    Qt::FocusReason m_focusReasonBefore = Qt::OtherFocusReason;
     bool m_dismissing = false;
 };
 

@@ -12,6 +12,11 @@ Item {
     required property string appName
     property int rating: 0
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTr("Rate %1").arg(prompt.appName)
+    // It takes the keyboard focus when shown: "Not now", which a stray Enter cannot turn into a rating.
+    Component.onCompleted: Qt.callLater(() => notNowButton.forceActiveFocus(Qt.OtherFocusReason))
+
     // From the keyboard: Tab and Shift+Tab go round the stars and "Not now" only; Escape is "Not now".
     Keys.onEscapePressed: prompt.review.notNow()
     Keys.onTabPressed: focusNext(1)
@@ -58,6 +63,8 @@ Item {
                 height: 20
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
@@ -72,6 +79,8 @@ Item {
                 height: 4
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter

@@ -1,7 +1,9 @@
 #include "platform/ShareSheet.h"
 
 #include "platform/Device.h"
+#include "platform/FileChooserPortal.h"
 #include "platform/FileSystem.h"
+#include "platform/Notice.h"
 #include "platform/Presenter.h"
 
 #include <QClipboard>
@@ -17,6 +19,8 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace pellumo {
 
@@ -34,7 +38,30 @@ struct ShareSheetTexts
 
 const QUrl sheetContent(QStringLiteral("qrc:/Pellumo/platform/ShareSheet.qml"));
 
-// What a helper program said when it failed. The xdg-utils scripts exit with documented codes.
+// A helper program that could not be found or started, as an exit code of the xdg-utils scripts:
+// "no program to handle it".
+constexpr int kNotInstalled = 3;
+
+// What went wrong with a target, in words a user reads. `exitCode` is the helper's (the xdg-utils
+// scripts exit 3 when no program for the job is set up).
+QString humanError(const QString &activityType, int exitCode)
+{
+    const bool nothingSetUp = exitCode == kNotInstalled;
+    if (activityType == ShareSheet::email)
+        return nothingSetUp ? ShareSheetTexts::tr("No mail app is set up on this computer")
+                            : ShareSheetTexts::tr("Your mail app could not take the file");
+    if (activityType == ShareSheet::openWith)
+        return nothingSetUp ? ShareSheetTexts::tr("No app on this computer opens vCard files")
+                            : ShareSheetTexts::tr("The app for vCard files could not open them");
+    if (activityType == ShareSheet::kdeConnect)
+        return ShareSheetTexts::tr("KDE Connect could not send the file");
+    if (activityType == ShareSheet::bluetooth)
+        return ShareSheetTexts::tr("The file could not be sent over Bluetooth");
+    return ShareSheetTexts::tr("Something went wrong");
+}
+
+// What a helper program said when it failed: the technical detail. The xdg-utils scripts exit
+// with documented codes.
 QString processError(const QString &program, QProcess &process)
 {
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
@@ -164,14 +191,19 @@ void ShareSheet::perform(const QString &activityType)
 {
     if (m_finishing || !m_running.isEmpty() || !m_activityTypes.contains(activityType))
         return;
+    // Trying again: the last error has had its say.
+    clearError();
     const QStringList paths = localPaths();
     if (activityType == saveToFiles) {
         setRunning(saveToFiles);
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
-        emit saveLocationRequested(
-            QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(paths.value(0)).fileName()));
+        const QString fileName = QFileInfo(paths.value(0)).fileName();
+        if (FileChooserPortal::isAvailable())
+            askPortalForPlace(folder, fileName);
+        else
+            emit saveLocationRequested(QUrl::fromLocalFile(folder + QLatin1Char('/') + fileName));
     } else if (activityType == email) {
         QStringList arguments;
         for (const QString &path : paths)
@@ -196,11 +228,33 @@ void ShareSheet::setRunning(const QString &activityType)
     emit runningActivityChanged();
 }
 
+void ShareSheet::askPortalForPlace(const QString &folder, const QString &fileName)
+{
+    auto *portal = new FileChooserPortal(this);
+    const auto done = [portal] { portal->deleteLater(); };
+    connect(portal, &FileChooserPortal::chosen, this, [this, done](const QUrl &file) {
+        done();
+        saveTo(file);
+    });
+    connect(portal, &FileChooserPortal::cancelled, this, [this, done] {
+        done();
+        cancelSave();
+    });
+    // A portal without a file chooser: the sheet's own dialog.
+    connect(portal, &FileChooserPortal::unavailable, this, [this, done, folder, fileName] {
+        done();
+        if (m_running == saveToFiles)
+            emit saveLocationRequested(QUrl::fromLocalFile(folder + QLatin1Char('/') + fileName));
+    });
+    portal->saveFile(Presenter::window(), ShareSheetTexts::tr("Save Contacts"), folder, fileName);
+}
+
 void ShareSheet::run(const QString &activityType, const QString &program, const QStringList &arguments)
 {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
-        fail(activityType, ShareSheetTexts::tr("%1 is not installed").arg(program));
+        fail(activityType, humanError(activityType, kNotInstalled),
+             ShareSheetTexts::tr("%1 is not installed").arg(program));
         return;
     }
     setRunning(activityType);
@@ -216,7 +270,9 @@ void ShareSheet::run(const QString &activityType, const QString &program, const 
         if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
             succeed(activityType);
         else
-            fail(activityType, processError(program, *process));
+            fail(activityType,
+                 humanError(activityType, process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1),
+                 processError(program, *process));
     });
     connect(process, &QProcess::errorOccurred, this,
             [this, process, program, activityType](QProcess::ProcessError e) {
@@ -224,7 +280,8 @@ void ShareSheet::run(const QString &activityType, const QString &program, const 
                     return;
                 process->deleteLater();
                 setRunning({});
-                fail(activityType, ShareSheetTexts::tr("%1 could not be started: %2").arg(program, process->errorString()));
+                fail(activityType, humanError(activityType, kNotInstalled),
+                     ShareSheetTexts::tr("%1 could not be started: %2").arg(program, process->errorString()));
             });
     process->start();
 }
@@ -234,7 +291,7 @@ void ShareSheet::runKdeConnect()
     const QString program = QStringLiteral("kdeconnect-cli");
     const QString path = findProgram(program);
     if (path.isEmpty()) {
-        fail(kdeConnect, ShareSheetTexts::tr("%1 is not installed").arg(program));
+        fail(kdeConnect, humanError(kdeConnect, kNotInstalled), ShareSheetTexts::tr("%1 is not installed").arg(program));
         return;
     }
     setRunning(kdeConnect);
@@ -246,13 +303,14 @@ void ShareSheet::runKdeConnect()
             return;
         setRunning({});
         if (list->exitStatus() != QProcess::NormalExit || list->exitCode() != 0) {
-            fail(kdeConnect, processError(program, *list));
+            fail(kdeConnect, humanError(kdeConnect, list->exitCode()), processError(program, *list));
             return;
         }
         const QStringList devices = QString::fromLocal8Bit(list->readAllStandardOutput())
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (devices.isEmpty()) {
-            fail(kdeConnect, ShareSheetTexts::tr("No KDE Connect device is reachable"));
+            fail(kdeConnect, ShareSheetTexts::tr("No KDE Connect device is reachable"),
+                 ShareSheetTexts::tr("kdeconnect-cli --list-available listed no device"));
             return;
         }
         QStringList arguments{QStringLiteral("--device"), devices.first().trimmed()};
@@ -263,27 +321,94 @@ void ShareSheet::runKdeConnect()
     list->start(path, {QStringLiteral("--list-available"), QStringLiteral("--id-only")});
 }
 
+QUrl ShareSheet::saveTarget(const QUrl &folder, const QString &name, bool vCardsOnly)
+{
+    QString fileName = name.trimmed();
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        fileName.contains(QLatin1Char('/')) || !folder.isLocalFile())
+        return {};
+    if (vCardsOnly && !fileName.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive) &&
+        !fileName.endsWith(QLatin1String(".vcard"), Qt::CaseInsensitive))
+        fileName += QLatin1String(".vcf");
+    QString path = folder.toLocalFile();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QUrl::fromLocalFile(path + fileName);
+}
+
+bool ShareSheet::isExistingFile(const QUrl &file)
+{
+    return file.isLocalFile() && QFileInfo::exists(file.toLocalFile());
+}
+
+QString ShareSheet::copiedFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/pellumo/copied");
+}
+
+unsigned ShareSheet::userFileMode(const QString &path)
+{
+    struct stat existing;
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    // The umask, read without changing it (Linux 4.7 and later); else set and put back at once.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mask;
+            }
+        }
+    }
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return 0666 & ~unsigned(mask);
+}
+
 void ShareSheet::copyToClipboard()
 {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        fail(copy, ShareSheetTexts::tr("The contacts could not be copied"),
+             ShareSheetTexts::tr("There is no clipboard"));
+        return;
+    }
+    // The file pasted somewhere must still be there after Pellumo has restarted (and emptied its
+    // outputs): the clipboard points to a copy of its own, replaced by the next Copy.
+    const QString folder = copiedFolder();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
     QByteArray cards;
+    QList<QUrl> files;
     for (const QString &path : localPaths()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            fail(copy, ShareSheetTexts::tr("Could not read %1: %2").arg(path, file.errorString()));
+            fail(copy, ShareSheetTexts::tr("The contacts could not be copied"),
+                 ShareSheetTexts::tr("Could not read %1: %2").arg(path, file.errorString()));
             return;
         }
-        cards += file.readAll();
-    }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        fail(copy, ShareSheetTexts::tr("There is no clipboard"));
-        return;
+        const QByteArray data = file.readAll();
+        const QUrl kept = QUrl::fromLocalFile(folder + QLatin1Char('/') + QFileInfo(path).fileName());
+        QString error;
+        if (!FileSystem::writeAtomically(kept, data, &error)) {
+            fail(copy, ShareSheetTexts::tr("The contacts could not be copied"), error);
+            return;
+        }
+        cards += data;
+        files << kept;
     }
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/vcard"), cards);
-    mime->setUrls(m_items);
+    // Pasted into a note or a chat: the contacts themselves.
+    mime->setText(QString::fromUtf8(cards));
+    mime->setUrls(files);
     clipboard->setMimeData(mime);
     succeed(copy);
+    Notice::show(ShareSheetTexts::tr("Copied"));
 }
 
 void ShareSheet::saveTo(const QUrl &destination)
@@ -292,18 +417,21 @@ void ShareSheet::saveTo(const QUrl &destination)
         return;
     setRunning({});
     if (!destination.isLocalFile()) {
-        fail(saveToFiles, ShareSheetTexts::tr("Choose a place on this computer to save to"));
+        fail(saveToFiles, ShareSheetTexts::tr("Choose a place on this computer to save to"),
+             ShareSheetTexts::tr("Not a local file: %1").arg(destination.toString()));
         return;
     }
     const QString source = localPaths().value(0);
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(saveToFiles, ShareSheetTexts::tr("Could not read %1: %2").arg(source, file.errorString()));
+        fail(saveToFiles, ShareSheetTexts::tr("The file could not be saved"),
+             ShareSheetTexts::tr("Could not read %1: %2").arg(source, file.errorString()));
         return;
     }
     QString error;
-    if (!FileSystem::writeAtomically(destination, file.readAll(), &error)) {
-        fail(saveToFiles, error);
+    if (!FileSystem::writeAtomically(destination, file.readAll(), &error,
+                                     userFileMode(destination.toLocalFile()))) {
+        fail(saveToFiles, ShareSheetTexts::tr("The file could not be saved there"), error);
         return;
     }
     succeed(saveToFiles, {destination});
@@ -333,11 +461,22 @@ void ShareSheet::succeed(const QString &activityType, const QVariantList &return
     finish(activityType, true, returned, {});
 }
 
-void ShareSheet::fail(const QString &activityType, const QString &message)
+void ShareSheet::fail(const QString &activityType, const QString &message, const QString &detail)
 {
-    qCWarning(lcShare).noquote() << message;
+    qCWarning(lcShare).noquote() << message << "-" << detail;
     m_failedActivity = activityType;
     m_errorText = message;
+    m_errorDetail = detail;
+    emit errorTextChanged();
+}
+
+void ShareSheet::clearError()
+{
+    if (m_errorText.isEmpty() && m_failedActivity.isEmpty())
+        return;
+    m_failedActivity.clear();
+    m_errorText.clear();
+    m_errorDetail.clear();
     emit errorTextChanged();
 }
 

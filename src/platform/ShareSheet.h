@@ -2,16 +2,21 @@
 // sheet presented through the Presenter (a bottom sheet on a phone, a popover on a tablet) whose
 // targets are real:
 //
-//   Save to…      the file chooser (the desktop portal's where there is one), then an atomic copy
+//   Save to…      a save dialog (the desktop portal's where one runs, the sheet's own otherwise),
+//                 then an atomic copy with the user's usual file mode (it is their file)
 //   Email         xdg-email --attach FILE
 //   Open with…    xdg-open FILE (the desktop's handler for the file's type)
-//   Copy          the clipboard, as text/vcard (the file's contents) and text/uri-list
+//   Copy          the clipboard: the cards as text/vcard and text/plain, and as text/uri-list a
+//                 copy of the file kept in $XDG_CACHE_HOME/pellumo/copied (folder 0700, file 0600),
+//                 where the next start's clean-up of the outputs does not reach; then "Copied"
 //   KDE Connect   kdeconnect-cli --share, only where kdeconnect-cli is installed
 //   Bluetooth     bluetooth-sendto, only where it is installed
 //
 // Its completion runs once, after the sheet has gone, with the activity type, whether it completed,
-// the items it returned and an error text. A target that fails shows its error in the sheet, which
-// stays open; the completion then reports that error and never a success.
+// the items it returned and an error text. A target that fails shows its error in the sheet, in
+// words a user reads (errorText) with the technical detail on request (errorDetail); the sheet stays
+// open and the error goes as soon as the user tries again. Closing the sheet then reports that
+// error and never a success.
 #pragma once
 
 #include <QList>
@@ -37,6 +42,7 @@ class ShareSheet : public QObject
     // The activity that is running (a helper program, the file chooser); empty when none.
     Q_PROPERTY(QString runningActivity READ runningActivity NOTIFY runningActivityChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorTextChanged)
     // A line about what is shared, shown under the sheet's title (say, which contacts were left
     // out of the file); empty for none.
     Q_PROPERTY(QString note READ note CONSTANT)
@@ -64,13 +70,24 @@ public:
     [[nodiscard]] QStringList activityTypes() const { return m_activityTypes; }
     [[nodiscard]] const QString &runningActivity() const { return m_running; }
     [[nodiscard]] const QString &errorText() const { return m_errorText; }
+    [[nodiscard]] const QString &errorDetail() const { return m_errorDetail; }
     [[nodiscard]] const QString &note() const { return m_note; }
 
-    // Runs one target. Save to… asks the sheet to show the file chooser (saveLocationRequested);
-    // the chooser's answer comes back through saveTo() or cancelSave().
+    // Runs one target. Save to… asks the desktop portal for a place, or, without a portal, asks
+    // the sheet to show its own save dialog (saveLocationRequested); the dialog's answer comes
+    // back through saveTo() or cancelSave().
     Q_INVOKABLE void perform(const QString &activityType);
     Q_INVOKABLE void saveTo(const QUrl &destination);
     Q_INVOKABLE void cancelSave();
+    // For the sheet's save dialog: the file `name` in `folder`, with ".vcf" added to a name
+    // without an extension while `vCardsOnly`; empty when `name` is no file name (empty, ".", "..",
+    // or with a slash).
+    Q_INVOKABLE static QUrl saveTarget(const QUrl &folder, const QString &name, bool vCardsOnly);
+    Q_INVOKABLE static bool isExistingFile(const QUrl &file);
+    // Where Copy keeps the copy of the file that the clipboard points to.
+    [[nodiscard]] static QString copiedFolder();
+    // The mode a file the user saves gets: an existing file's own, else 0666 less the umask.
+    [[nodiscard]] static unsigned userFileMode(const QString &path);
     // Closes the sheet without sharing.
     Q_INVOKABLE void cancel();
 
@@ -80,7 +97,7 @@ public:
 signals:
     void runningActivityChanged();
     void errorTextChanged();
-    // The sheet shows the file chooser, suggesting this file (in the documents folder).
+    // The sheet shows its save dialog, suggesting this file (in the documents folder).
     void saveLocationRequested(const QUrl &suggestedFile);
     // The outcome, as the completion gets it, once the sheet has gone (just before the completion).
     void finished(const QString &activityType, bool completed, const QVariantList &returnedItems,
@@ -93,7 +110,9 @@ private:
     void runKdeConnect();
     void copyToClipboard();
     void succeed(const QString &activityType, const QVariantList &returned = {});
-    void fail(const QString &activityType, const QString &message);
+    void fail(const QString &activityType, const QString &message, const QString &detail);
+    void clearError();
+    void askPortalForPlace(const QString &folder, const QString &fileName);
     void finish(const QString &activityType, bool completed, const QVariantList &returned,
                 const QString &error);
     void setRunning(const QString &activityType);
@@ -104,6 +123,7 @@ private:
     QStringList m_activityTypes;
     QString m_running;
     QString m_errorText;
+    QString m_errorDetail;
     QString m_note;
     QString m_failedActivity;
     QPointer<QProcess> m_process;

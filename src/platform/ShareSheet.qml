@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Dialogs
+import QtQuick.Controls
 import Pellumo
 
 // The share sheet's screen: a bottom sheet on a phone, a popover pointing at `sourceRect` on a
-// tablet. A tap outside it cancels.
+// tablet. A tap outside it cancels. An error shows above the sheet, so that no row moves under a
+// finger; it says what happened in plain words, with the technical detail on request.
 Item {
     id: root
 
@@ -13,6 +14,9 @@ Item {
 
     objectName: "shareSheet"
     anchors.fill: parent
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTr("Share %1").arg(fileName)
 
     readonly property string fileName: sheet.items.length > 0
         ? decodeURIComponent(sheet.items[0].toString().replace(/^.*\//, "")) : ""
@@ -61,6 +65,107 @@ Item {
         color: "#f2f2f7"
         x: root.sourceRect.x + root.sourceRect.width / 2 - width / 2
         y: root.sourceRect.y + root.sourceRect.height / 2 + 4
+    }
+
+    // On a phone the sheet stands on a tray of its own: nothing of the screen beneath shows
+    // between its card and Cancel.
+    Rectangle {
+        objectName: "shareSheetTray"
+        visible: !root.popover
+        x: 0
+        y: panel.y - 8
+        width: root.width
+        height: root.height - y + radius
+        radius: 16
+        color: "#e5e5ea"
+        MouseArea { anchors.fill: parent }
+    }
+
+    // The last error, above the sheet.
+    Rectangle {
+        id: errorCard
+        objectName: "shareSheetErrorCard"
+        visible: root.sheet.errorText !== ""
+        property bool detailShown: false
+        x: panel.x
+        y: panel.y - height - (root.popover ? 8 : 16)
+        width: panel.width
+        height: errorColumn.implicitHeight
+        radius: 13
+        color: "#fff2f1"
+        border.color: "#f5c6c3"
+        onVisibleChanged: detailShown = false
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.sheet.errorText
+        Accessible.description: detailShown ? root.sheet.errorDetail : ""
+
+        Column {
+            id: errorColumn
+            width: parent.width
+            topPadding: 10
+            bottomPadding: 6
+            Text {
+                objectName: "shareSheetError"
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                text: root.sheet.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                color: "#c4302b"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "shareSheetErrorDetail"
+                visible: errorCard.detailShown
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 4
+                text: root.sheet.errorDetail
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                font.family: "monospace"
+                color: "#3c3c43"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: detailButton
+                objectName: "shareSheetErrorDetailButton"
+                visible: root.sheet.errorDetail !== ""
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 6
+                bottomPadding: 6
+                activeFocusOnTab: true
+                text: errorCard.detailShown ? qsTr("Hide details") : qsTr("Details")
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onSpacePressed: clicked()
+                Keys.onTabPressed: root.focusNext(1)
+                Keys.onBacktabPressed: root.focusNext(-1)
+                onClicked: errorCard.detailShown = !errorCard.detailShown
+                background: FocusRing {
+                    implicitWidth: 0
+                    implicitHeight: 0
+                    radius: 6
+                    control: detailButton
+                }
+                contentItem: Text {
+                    text: detailButton.text
+                    font.pixelSize: 13
+                    color: "#007aff"
+                }
+            }
+        }
     }
 
     Item {
@@ -125,6 +230,8 @@ Item {
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "shareSheetFileName"
                                 width: parent.width
                                 text: root.fileName
@@ -133,6 +240,8 @@ Item {
                                 elide: Text.ElideMiddle
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 width: parent.width
                                 text: qsTr("vCard file")
                                 font.pixelSize: 13
@@ -218,20 +327,6 @@ Item {
                             }
                         }
                     }
-
-                    Text {
-                        objectName: "shareSheetError"
-                        visible: root.sheet.errorText !== ""
-                        width: parent.width
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 8
-                        bottomPadding: 10
-                        text: root.sheet.errorText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 13
-                        color: "#ff3b30"
-                    }
                 }
             }
 
@@ -276,25 +371,32 @@ Item {
     }
 
     Keys.onEscapePressed: sheet.cancel()
-    Component.onCompleted: forceActiveFocus()
+    // The sheet takes the keyboard focus when it opens: its first target, unless something of the
+    // sheet (the save dialog) has it by then.
+    function takeFocus() {
+        const focused = root.Window.activeFocusItem
+        for (let item = focused; item; item = item.parent) {
+            if (item === root && focused !== root)
+                return
+        }
+        focusNext(1)
+    }
+    Component.onCompleted: Qt.callLater(root.takeFocus)
 
-    FileDialog {
+    SaveDialog {
         id: saveDialog
-        objectName: "shareSaveDialog"
-        title: qsTr("Save Contacts")
-        fileMode: FileDialog.SaveFile
-        nameFilters: [qsTr("vCard files (*.vcf)"), qsTr("All files (*)")]
-        onAccepted: root.sheet.saveTo(selectedFile)
-        onRejected: root.sheet.cancelSave()
+        sheet: root.sheet
+        onAccepted: file => root.sheet.saveTo(file)
+        onRejected: {
+            root.sheet.cancelSave()
+            root.focusNext(1)
+        }
     }
 
     Connections {
         target: root.sheet
         function onSaveLocationRequested(suggestedFile) {
-            const folder = suggestedFile.toString().replace(/\/[^\/]*$/, "")
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = suggestedFile
-            saveDialog.open()
+            saveDialog.open(suggestedFile)
         }
     }
 }

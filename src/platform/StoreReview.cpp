@@ -41,7 +41,7 @@ void StoreReview::setShared(StoreReview *review)
 
 QUrl StoreReview::storePageUrl()
 {
-    return QUrl(QStringLiteral("appstream://") + QStringLiteral(PELLUMO_APP_ID));
+    return softwareCentreUrl(QStringLiteral(PELLUMO_APP_ID));
 }
 
 QString StoreReview::stateFilePath()

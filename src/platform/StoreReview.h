@@ -13,7 +13,7 @@ namespace pellumo {
 // Asks the user to rate Pellumo in the software centre. The platform alone decides whether the prompt
 // really shows: at most three prompts in 365 days, counted in the platform's state file
 // ($XDG_STATE_HOME/pellumo/platform.ini, group [StoreReview]). The prompt is a small sheet with five
-// stars and "Not now"; picking a rating opens Pellumo's page (appstream://<app id>) in the software
+// stars and "Not now"; picking a rating opens Pellumo's page (appstream:<app id>) in the software
 // centre. Nothing is reported back to the caller.
 //
 // The shared instance is the real one; tests install a recording subclass with setShared().

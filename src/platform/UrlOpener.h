@@ -6,8 +6,8 @@
 namespace pellumo {
 
 // Opens URLs in the handler the desktop has registered for them (browser, mail client, software
-// centre). open() returns at once and reports nothing; canOpen() answers whether a handler for the
-// URL's scheme is registered at all.
+// centre). open() returns at once; when no program takes the URL, the window says so in a short
+// notice. canOpen() answers whether a handler for the URL's scheme is registered at all.
 //
 // The shared opener is the system one; tests install a recording subclass with setShared().
 class UrlOpener
@@ -24,13 +24,25 @@ public:
 
     // True only when a handler is registered for the URL's scheme.
     [[nodiscard]] virtual bool canOpen(const QUrl &url);
-    // Hands the URL to the desktop (xdg-open or the OpenURI portal) without waiting for the result.
-    // Nothing happens for an invalid URL or one without a scheme.
+    // Hands the URL to xdg-open (which goes through the desktop's own opener or the OpenURI
+    // portal) without waiting for the program it starts. When xdg-open is missing or reports that
+    // nothing could open the URL, the window shows reportCannotOpen()'s notice. Nothing happens
+    // for an invalid URL or one without a scheme.
     virtual void open(const QUrl &url);
+
+    // Says in a short notice in the window that no program on this computer opens `url`
+    // ("No mail app is set up on this computer").
+    static void reportCannotOpen(const QUrl &url);
+    [[nodiscard]] static QString cannotOpenText(const QUrl &url);
 
     // The desktop-file id of the handler registered for `scheme` ("firefox-esr.desktop"), empty when
     // there is none or the scheme is not a valid URL scheme.
     [[nodiscard]] static QString registeredHandler(const QString &scheme);
 };
+
+// A page of the software centre: "appstream:<component id>", the form that GNOME Software and KDE
+// Discover both read. The id keeps its case; written as "appstream://<id>" it would be a host name,
+// which URL parsers lower-case.
+[[nodiscard]] QUrl softwareCentreUrl(const QString &componentId);
 
 } // namespace pellumo

@@ -1,8 +1,12 @@
 // One .vcf file with any number of cards. The identifier of a contact is the card's position in the
-// file (1 for the first card); its handle is the card's byte range, read again for the export.
+// file (1 for the first card); its handle finds the card again for the export. A FIFO or pipe named
+// on purpose ("file:/dev/stdin") is read too; it cannot be read twice, so its cards are kept.
 #pragma once
 
 #include "platform/ContactStore.h"
+
+#include <QHash>
+#include <QMutex>
 
 namespace pellumo {
 
@@ -19,6 +23,8 @@ public:
 
 private:
     QString m_path;
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_streamCards; // by identifier, for a FIFO or pipe
 };
 
 } // namespace pellumo

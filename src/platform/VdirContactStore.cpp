@@ -1,17 +1,12 @@
 #include "platform/VdirContactStore.h"
 
 #include "platform/ContactCardReader.h"
+#include "platform/DisplayName.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pellumo {
 
@@ -22,41 +17,6 @@ struct VdirContactStoreTexts
 {
     Q_DECLARE_TR_FUNCTIONS(VdirContactStore)
 };
-
-// Reads a whole file into `buffer` (reused between files to spare allocations).
-bool readFile(const QString &path, std::string &buffer, int *errorNumber)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *errorNumber = errno;
-        return false;
-    }
-    struct stat info = {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        buffer.resize(std::size_t(info.st_size));
-    else
-        buffer.resize(4096);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            *errorNumber = errno;
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        filled += std::size_t(got);
-    }
-    ::close(fd);
-    buffer.resize(filled);
-    return true;
-}
 
 } // namespace
 
@@ -92,48 +52,46 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
     }
 
     const QDir folder(m_folder);
-    // Unreadable files are listed too: they belong to the book, and reading them fails below.
+    // Everything with a vCard name is listed, so that what cannot be read is reported (System:
+    // FIFOs, sockets, devices and dangling symbolic links).
     const QStringList all = folder.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
                                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    std::string buffer;
+    QList<Contact> fromFile;
     for (const QString &name : all) {
         if (name.startsWith(QLatin1Char('.')))
             continue; // editors' and sync tools' temporary files
         const QString path = folder.filePath(name);
-        int errorNumber = 0;
-        if (!readFile(path, buffer, &errorNumber)) {
-            if (error)
-                *error =
-                    VdirContactStoreTexts::tr("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
-            return false;
-        }
-        ContactCardReader::Names cardNames;
-        if (!ContactCardReader::read(buffer, path, 1, &cardNames))
+        // Every card of the file: the first is named by the file, the others "NAME#2", "NAME#3" ...
+        // A file that cannot be read, or is no regular file, is skipped like a malformed card.
+        fromFile.clear();
+        QString reason;
+        const bool read = ContactCardReader::read(
+            path, vcard::FileKinds::Regular,
+            [&](const vcard::Card &, Contact &&contact) {
+                contact.identifier =
+                    fromFile.isEmpty() ? name : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);
+                fromFile.append(std::move(contact));
+            },
+            &reason);
+        if (!read) {
+            qWarning().noquote() << QStringLiteral("%1: %2, skipped").arg(visibleControls(path), reason);
             continue;
-        Contact contact;
-        contact.identifier = name;
-        contact.givenName = std::move(cardNames.givenName);
-        contact.familyName = std::move(cardNames.familyName);
-        contact.handle.location = path;
-        deliver(std::move(contact));
+        }
+        for (Contact &contact : fromFile)
+            deliver(std::move(contact));
     }
     return true;
 }
 
 QByteArray VdirContactStore::cardData(const Contact &contact, QString *error) const
 {
-    std::string buffer;
-    int errorNumber = 0;
-    if (!readFile(contact.handle.location, buffer, &errorNumber)) {
-        if (error) {
-            *error = VdirContactStoreTexts::tr("Cannot read %1: %2")
-                         .arg(contact.handle.location, QString::fromLocal8Bit(std::strerror(errorNumber)));
-        }
-        return {};
-    }
-    if (buffer.empty() && error)
-        *error = VdirContactStoreTexts::tr("%1 is empty").arg(contact.handle.location);
-    return QByteArray(buffer.data(), qsizetype(buffer.size()));
+    const std::optional<QList<QByteArray>> cards = ContactCardReader::cards(QList<Contact>{contact}, error);
+    return cards ? cards->constFirst() : QByteArray();
+}
+
+std::optional<QList<QByteArray>> VdirContactStore::cardData(const QList<Contact> &contacts, QString *error) const
+{
+    return ContactCardReader::cards(contacts, error);
 }
 
 } // namespace pellumo

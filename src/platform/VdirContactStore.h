@@ -1,5 +1,6 @@
 // A vdir: a folder with one vCard per file, as vdirsyncer, khard and Plasma's local address book keep
-// them. The identifier of a contact is its file name.
+// them. The identifier of a contact is its file name ("NAME#2", "NAME#3" ... for further cards of a
+// file that holds several).
 #pragma once
 
 #include "platform/ContactStore.h"
@@ -16,7 +17,8 @@ public:
     [[nodiscard]] QString uri() const override;
     bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override;
     [[nodiscard]] QByteArray cardData(const Contact &contact, QString *error) const override;
-    using ContactStore::cardData;
+    [[nodiscard]] std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
+                                                            QString *error) const override;
 
 private:
     QString m_folder;

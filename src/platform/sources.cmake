@@ -18,6 +18,9 @@ list(APPEND PELLUMO_QML_FILES
 )
 # The keyboard focus outline the screens share.
 list(APPEND PELLUMO_QML_FILES platform/FocusRing.qml)
+# Short notices at the bottom of the window.
+list(APPEND PELLUMO_SOURCES platform/Notice.h platform/Notice.cpp)
+list(APPEND PELLUMO_QML_FILES platform/Notice.qml)
 list(APPEND PELLUMO_RESOURCES
     platform/ReviewStar.svg platform/ReviewStarFilled.svg
 )
@@ -39,7 +42,8 @@ list(APPEND PELLUMO_QML_FILES platform/ConsentDialog.qml platform/AppPermissions
 list(APPEND PELLUMO_SOURCES
     platform/ShareSheet.h platform/ShareSheet.cpp
     platform/ShareSheetQmlTypes.h
+    platform/FileChooserPortal.h platform/FileChooserPortal.cpp
 )
-list(APPEND PELLUMO_QML_FILES platform/ShareSheet.qml platform/BusyIndicatorDots.qml)
+list(APPEND PELLUMO_QML_FILES platform/ShareSheet.qml platform/SaveDialog.qml platform/BusyIndicatorDots.qml)
 # Text input on a Wayland compositor without a seat.
 list(APPEND PELLUMO_SOURCES platform/WaylandTextInput.h platform/WaylandTextInput.cpp)

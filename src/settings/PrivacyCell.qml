@@ -124,6 +124,8 @@ Item {
             spacing: 8
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "usageDataExplanation"
                 width: parent.width
                 text: qsTr("%1 collects only anonymous data in order to improve the app usage.").arg(cell.appName)

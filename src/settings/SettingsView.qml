@@ -78,7 +78,7 @@ NavigationPage {
                 SettingsLinkCell {
                     objectName: "moreAppsCell"
                     width: parent.width
-                    title: "More apps"
+                    title: qsTr("More apps")
                     onTap: view.viewModel.openDeveloperPage()
                 }
             }

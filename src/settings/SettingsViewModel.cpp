@@ -54,7 +54,12 @@ QString SettingsViewModel::developerPageAddress()
 
 std::optional<QUrl> SettingsViewModel::urlFromAddress(const QString &address)
 {
-    const QUrl url(address, QUrl::StrictMode);
+    // A software-centre page configured as "appstream://<id>" still reaches the component of that
+    // id, in its case.
+    const QString appStreamHost = QStringLiteral("appstream://");
+    const QUrl url = address.startsWith(appStreamHost, Qt::CaseInsensitive)
+        ? softwareCentreUrl(address.mid(appStreamHost.size()))
+        : QUrl(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
     return url;

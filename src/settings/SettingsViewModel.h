@@ -32,7 +32,9 @@ public:
     // The two addresses (build settings).
     [[nodiscard]] static QString privacyPolicyAddress();
     [[nodiscard]] static QString developerPageAddress();
-    // A URL from an address, or nothing when the address does not form an absolute URL.
+    // A URL from an address, or nothing when the address does not form an absolute URL. A
+    // software-centre page keeps its component id's case in either form ("appstream:<id>",
+    // "appstream://<id>").
     [[nodiscard]] static std::optional<QUrl> urlFromAddress(const QString &address);
 
 signals:

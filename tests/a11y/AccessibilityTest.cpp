@@ -86,13 +86,13 @@ class AccessibilityTest : public QObject
         }
         return nullptr;
     }
-    QAccessibleInterface *row(const QString &name) const { return named(QAccessible::CheckBox, name); }
+    QAccessibleInterface *row(const QString &name) const { return named(QAccessible::ListItem, name); }
     // The buttons, check boxes and text fields shown that have no name for a screen reader to say.
     QStringList unnamedControls() const
     {
         QStringList unnamed;
         for (const QAccessible::Role role :
-             {QAccessible::Button, QAccessible::CheckBox, QAccessible::EditableText}) {
+             {QAccessible::Button, QAccessible::CheckBox, QAccessible::ListItem, QAccessible::EditableText}) {
             const auto controls = withRole(role);
             for (QAccessibleInterface *control : controls) {
                 if (control->text(QAccessible::Name).trimmed().isEmpty())
@@ -145,8 +145,8 @@ private slots:
     // export button carries its caption and reports disabled.
     void rowsAndExportButtonAtStart()
     {
-        QTRY_VERIFY(!withRole(QAccessible::CheckBox).isEmpty());
-        const auto rows = withRole(QAccessible::CheckBox);
+        QTRY_VERIFY(!withRole(QAccessible::ListItem).isEmpty());
+        const auto rows = withRole(QAccessible::ListItem);
         QStringList names;
         for (QAccessibleInterface *r : rows) {
             names.append(r->text(QAccessible::Name));
@@ -188,7 +188,7 @@ private slots:
         action->doAction(QAccessibleActionInterface::toggleAction());
         QTRY_VERIFY(row(m_firstName) && row(m_firstName)->state().checked);
         int checked = 0;
-        const auto rows = withRole(QAccessible::CheckBox);
+        const auto rows = withRole(QAccessible::ListItem);
         for (QAccessibleInterface *r : rows)
             checked += r->state().checked ? 1 : 0;
         QCOMPARE(checked, 1);
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(selectAll && selectAll->actionInterface());
         selectAll->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(model()->selectedCount(), model()->contactCount());
-        const auto after = withRole(QAccessible::CheckBox);
+        const auto after = withRole(QAccessible::ListItem);
         for (QAccessibleInterface *r : after)
             QVERIFY2(r->state().checked, qPrintable(r->text(QAccessible::Name)));
     }
@@ -317,7 +317,7 @@ private slots:
             QAccessibleInterface *focused =
                 QAccessible::queryAccessibleInterface(m_window->activeFocusItem());
             QVERIFY(focused && focused->state().focused);
-            order << (focused->role() == QAccessible::CheckBox ? QStringLiteral("(row)")
+            order << (focused->role() == QAccessible::ListItem ? QStringLiteral("(row)")
                                                                : focused->text(QAccessible::Name));
         }
         QCOMPARE(order,

@@ -388,13 +388,15 @@ private slots:
         QCOMPARE(unnamedControls(), QString());
         QVERIFY(named(QAccessible::Button, QStringLiteral("Allow")));
         QVERIFY(named(QAccessible::Button, QStringLiteral("Don’t Allow")));
+        // Shown, it has the focus on the choice that changes nothing; Tab goes round the two.
+        QTRY_COMPARE(focusedName(), QStringLiteral("Don’t Allow"));
         QStringList visited;
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(m_window, Qt::Key_Tab);
             visited << focusedName();
         }
-        QCOMPARE(visited, QStringList({QStringLiteral("Don’t Allow"), QStringLiteral("Allow"),
-                                       QStringLiteral("Don’t Allow"), QStringLiteral("Allow")}));
+        QCOMPARE(visited, QStringList({QStringLiteral("Allow"), QStringLiteral("Don’t Allow"),
+                                       QStringLiteral("Allow"), QStringLiteral("Don’t Allow")}));
         if (choice.isEmpty())
             QTest::keyClick(m_window, Qt::Key_Escape);
         else
@@ -563,7 +565,7 @@ private slots:
                        [path] { ContactStore::setAddressBookUri(QStringLiteral("vdir:") + path); }));
         QTRY_VERIFY(model() && model()->processedContacts());
         const QString name = given + u' ' + family;
-        QTRY_VERIFY(named(QAccessible::CheckBox, name));
+        QTRY_VERIFY(named(QAccessible::ListItem, name));
 
         QQuickItem *row = item(QStringLiteral("contactRow"));
         QVERIFY(row);
@@ -637,13 +639,15 @@ private slots:
         QCOMPARE(unnamedControls(), QString());
         QVERIFY(named(QAccessible::Button, QStringLiteral("Yes, I like it")));
         QVERIFY(named(QAccessible::Button, QStringLiteral("Not really")));
+        // Shown, it has the focus on the first answer; Tab goes between the two.
+        QTRY_COMPARE(focusedName(), QStringLiteral("Yes, I like it"));
         QStringList visited;
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(m_window, Qt::Key_Tab);
             visited << focusedName();
         }
-        QCOMPARE(visited, QStringList({QStringLiteral("Yes, I like it"), QStringLiteral("Not really"),
-                                       QStringLiteral("Yes, I like it")}));
+        QCOMPARE(visited, QStringList({QStringLiteral("Not really"), QStringLiteral("Yes, I like it"),
+                                       QStringLiteral("Not really")}));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTest::qWait(0);
         QVERIFY(presented(QStringLiteral("feedbackCard")));

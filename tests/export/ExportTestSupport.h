@@ -17,11 +17,12 @@
 namespace pellumo::test {
 
 // Writes every card of the shared real-world vCards into its own file of `folder` (a vdir). Returns
-// the number of cards written.
+// the number of cards the vdir then holds: a vCard 2.1 card with cards nested in it holds them too.
 inline int buildVdirFromSharedVCards(const QString &folder)
 {
     QDir().mkpath(folder);
     int written = 0;
+    int held = 0;
     QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList files;
@@ -36,9 +37,10 @@ inline int buildVdirFromSharedVCards(const QString &folder)
             if (!out.open(QIODevice::WriteOnly))
                 return -1;
             out.write(card.source.data(), qint64(card.source.size()));
+            held += int(vcard::VCardSerialization::parse(card.source).cards.size());
         }
     }
-    return written;
+    return held;
 }
 
 // The property names of a card, upper-case, group-qualified, VERSION left out, sorted.

@@ -375,6 +375,59 @@ private slots:
 
     // A failed export: the "Error" alert, no share sheet; "OK" returns to the list with the selection
     // kept.
+    // Closing the share sheet, with Escape or Cancel, gives the keyboard focus back to the export
+    // button, with its focus ring when the keyboard had brought it there.
+    void focusReturnsToTheExportButton_data()
+    {
+        QTest::addColumn<bool>("byKeyboard"); // the export button reached with Shift+Tab and Enter
+        QTest::addColumn<QString>("close");   // "Escape" or "Cancel"
+        QTest::newRow("keyboard, Escape") << true << "Escape";
+        QTest::newRow("keyboard, Cancel") << true << "Cancel";
+        QTest::newRow("click, Cancel") << false << "Cancel";
+    }
+    void focusReturnsToTheExportButton()
+    {
+        QFETCH(bool, byKeyboard);
+        QFETCH(QString, close);
+        UserSettings::shared().setDidRequest(true); // no feedback form afterwards
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        QQuickItem *exportButton = item(QStringLiteral("exportButton"));
+        QTRY_VERIFY(exportButton->isEnabled());
+        if (byKeyboard) {
+            exportButton->forceActiveFocus(Qt::BacktabFocusReason);
+            QTest::keyClick(m_window, Qt::Key_Return);
+        } else {
+            click(QStringLiteral("exportButton"));
+        }
+        QTRY_VERIFY(ShareSheet::current());
+        QTRY_VERIFY(item(QStringLiteral("shareSheet")));
+        // The sheet took the focus: its first target.
+        QTRY_VERIFY(m_window->activeFocusItem() &&
+                    m_window->activeFocusItem()->objectName() == QStringLiteral("shareActivity:") + ShareSheet::saveToFiles);
+        if (close == QLatin1String("Escape"))
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else
+            click(QStringLiteral("shareCancelButton"));
+        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        QTRY_COMPARE(m_window->activeFocusItem(), exportButton);
+        QCOMPARE(exportButton->property("visualFocus").toBool(), byKeyboard);
+    }
+
+    // The search field shows a focus ring like the other controls.
+    void searchFieldShowsItsFocus()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        QQuickItem *ring = item(QStringLiteral("searchFocusRing"));
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(item(QStringLiteral("searchField"))->hasActiveFocus());
+        QVERIFY(ring->isVisible());
+    }
+
     void exportErrorAlertKeepsSelection()
     {
         start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);

@@ -4,10 +4,18 @@
 #include "QuickItems.h"
 #include "app/AppQmlTypes.h"
 #include "platform/Device.h"
+#include "platform/FileChooserPortal.h"
+#include "platform/FileSystem.h"
+#include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/ShareSheetQmlTypes.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQmlApplicationEngine>
@@ -16,7 +24,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(PellumoPlugin)
 
@@ -34,6 +45,55 @@ struct Outcome
 };
 
 using test::findNamed;
+
+// A desktop portal's file chooser on the test's session bus, on a connection of its own: it notes
+// what it was asked and answers with `chosenUri` (or a cancel when empty), as the real one does,
+// through a Response signal on the request object.
+class FakeFileChooserPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+public:
+    explicit FakeFileChooserPortal(QString chosenUri) : m_chosenUri(std::move(chosenUri)) {}
+    ~FakeFileChooserPortal() override
+    {
+        m_bus.unregisterService(FileChooserPortal::service);
+        QDBusConnection::disconnectFromBus(m_bus.name());
+    }
+
+    bool start()
+    {
+        return m_bus.isConnected() &&
+               m_bus.registerObject(FileChooserPortal::path, this, QDBusConnection::ExportAllSlots) &&
+               m_bus.registerService(FileChooserPortal::service);
+    }
+
+    int calls = 0;
+    QVariantMap options;
+
+public slots:
+    QDBusObjectPath SaveFile(const QString &, const QString &, const QVariantMap &options, const QDBusMessage &call)
+    {
+        ++calls;
+        this->options = options;
+        QString sender = call.service();
+        sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString request = FileChooserPortal::path + QStringLiteral("/request/") + sender + QLatin1Char('/') +
+                                options.value(QStringLiteral("handle_token")).toString();
+        QTimer::singleShot(20, this, [this, request] {
+            QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
+            response << uint(m_chosenUri.isEmpty() ? 1 : 0)
+                     << QVariantMap{{QStringLiteral("uris"), QStringList{m_chosenUri}}};
+            m_bus.send(response);
+        });
+        return QDBusObjectPath(request);
+    }
+
+private:
+    QString m_chosenUri;
+    QDBusConnection m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+};
 
 } // namespace
 
@@ -97,6 +157,13 @@ class ShareSheetTest : public QObject
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
         qputenv("PATH", (bin + QLatin1Char(':')).toUtf8() + m_path);
+    }
+
+    // Types `text` into what has the keyboard focus, key by key.
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
     }
 
     QStringList recordedArguments(const QString &name) const
@@ -166,7 +233,22 @@ private slots:
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
         QCOMPARE(mime->data(QStringLiteral("text/vcard")), m_bytes);
-        QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(m_file)});
+        // Pasted as text (a note, a chat): the cards themselves.
+        QCOMPARE(mime->text().toUtf8(), m_bytes);
+        // Pasted as a file: a copy of Pellumo's own, which the next start's clean-up leaves alone.
+        const QString copied = ShareSheet::copiedFolder() + QStringLiteral("/Contacts.vcf");
+        QCOMPARE(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(copied)});
+        FileSystem::shared().createDirectoriesIfNeeded();
+        FileSystem::shared().deleteAllFiles();
+        QFile file(copied);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_bytes);
+        QCOMPARE(QFileInfo(copied).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(ShareSheet::copiedFolder()).permissions() & 0x7077,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // And the window says so.
+        QVERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), QStringLiteral("Copied"));
     }
 
     void cancelReportsNothingShared_data()
@@ -216,27 +298,62 @@ private slots:
         QVERIFY(!Presenter::shared().isPresenting());
     }
 
-    // Without a desktop the xdg-utils scripts fail: the sheet shows why and stays; closing it then
-    // reports the failure, never a success.
+    // Without a desktop the xdg-utils scripts fail: the sheet says why in plain words, with the
+    // detail on request, above the sheet so that no row moves; it stays, and the error goes when
+    // the user tries again. Closing it then reports the failure, never a success.
     void failingTargetReportsItsError_data()
     {
         QTest::addColumn<QString>("activity");
-        QTest::newRow("Email") << ShareSheet::email;
-        QTest::newRow("Open with") << ShareSheet::openWith;
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Email") << ShareSheet::email << "xdg-email" << "No mail app is set up on this computer";
+        QTest::newRow("Open with")
+            << ShareSheet::openWith << "xdg-open" << "No app on this computer opens vCard files";
     }
     void failingTargetReportsItsError()
     {
         QFETCH(QString, activity);
+        QFETCH(QString, program);
+        QFETCH(QString, said);
         Outcome outcome;
         QVERIFY(present(outcome));
+        auto rowPlaces = [this] {
+            QList<QRectF> places;
+            for (const QVariant &entry : ShareSheet::current()->activities()) {
+                QQuickItem *row = item(QStringLiteral("shareActivity:") + entry.toMap().value("type").toString());
+                places << row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            }
+            QQuickItem *cancel = item(QStringLiteral("shareCancelButton"));
+            places << cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+            return places;
+        };
+        const QList<QRectF> before = rowPlaces();
         QSignalSpy errors(ShareSheet::current(), &ShareSheet::errorTextChanged);
         QVERIFY(click(QStringLiteral("shareActivity:") + activity));
         QTRY_COMPARE(errors.count(), 1);
         QTRY_VERIFY(item(QStringLiteral("shareSheetError"))->isVisible());
         const QString shown = item(QStringLiteral("shareSheetError"))->property("text").toString();
-        QVERIFY2(shown.contains(QLatin1String("failed")), qPrintable(shown));
+        QCOMPARE(shown, said);
+        QCOMPARE(rowPlaces(), before);
+        // The error card sits above the sheet, clear of it.
+        QQuickItem *card = item(QStringLiteral("shareSheetErrorCard"));
+        QQuickItem *panel = item(QStringLiteral("shareSheetPanel"));
+        QVERIFY(card->mapToScene(QPointF(0, card->height())).y() <= panel->mapToScene(QPointF(0, 0)).y());
+        // The technical detail, on request.
+        QVERIFY(!item(QStringLiteral("shareSheetErrorDetail"))->isVisible());
+        QVERIFY(click(QStringLiteral("shareSheetErrorDetailButton")));
+        QTRY_VERIFY(item(QStringLiteral("shareSheetErrorDetail"))->isVisible());
+        const QString detail = item(QStringLiteral("shareSheetErrorDetail"))->property("text").toString();
+        QVERIFY2(detail.contains(program) && detail.contains(QLatin1String("no program to handle it")),
+                 qPrintable(detail));
         QCOMPARE(outcome.calls, 0);
         QVERIFY(Presenter::shared().isPresenting());
+
+        // Trying again clears it at once.
+        QVERIFY(click(QStringLiteral("shareActivity:") + activity));
+        QCOMPARE(ShareSheet::current()->errorText(), QString());
+        QTRY_VERIFY(!item(QStringLiteral("shareSheetErrorCard"))->isVisible());
+        QTRY_COMPARE(ShareSheet::current()->errorText(), said);
 
         QVERIFY(click(QStringLiteral("shareCancelButton")));
         QTRY_COMPARE(outcome.calls, 1);
@@ -289,29 +406,143 @@ private slots:
         QCOMPARE(outcome.calls, 0);
     }
 
-    // Save to… asks the file chooser for a place and copies the file there; the saved file is the
-    // returned item.
-    void saveCopiesTheFileToTheChosenPlace()
+    // Without a desktop portal, Save to… opens the sheet's own save dialog in the documents folder
+    // (here: home), with the file's name to type over. What the user types is what gets saved,
+    // with ".vcf" added where it has no extension, in the folder the user went to, with the
+    // user's usual file mode (it is their file, not Pellumo's).
+    void saveDialogSavesWhereTheUserSays_data()
     {
+        QTest::addColumn<QString>("subfolder"); // opened in the dialog first; empty: none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("allFiles");
+        QTest::addColumn<QString>("saved"); // relative to home; empty: nothing saved
+
+        QTest::newRow("suggested name") << "" << "" << false << "Contacts.vcf";
+        QTest::newRow("typed name") << "" << "Backup2.vcf" << false << "Backup2.vcf";
+        QTest::newRow("name without extension") << "" << "Backup3" << false << "Backup3.vcf";
+        QTest::newRow("all files: as typed") << "" << "notes.txt" << true << "notes.txt";
+        QTest::newRow("into a subfolder, name kept") << "Backups" << "Family" << false << "Backups/Family.vcf";
+        QTest::newRow("cancel") << "" << "Cancelled.vcf" << false << "";
+    }
+    void saveDialogSavesWhereTheUserSays()
+    {
+        QFETCH(QString, subfolder);
+        QFETCH(QString, typed);
+        QFETCH(bool, allFiles);
+        QFETCH(QString, saved);
+
+        const QString home = QDir::homePath();
+        QVERIFY(QDir(home).mkpath(QStringLiteral("Backups")));
+        const mode_t previousMask = ::umask(022);
+        auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+
         Outcome outcome;
         QVERIFY(present(outcome));
-        ShareSheet *sheet = ShareSheet::current();
-        QSignalSpy asked(sheet, &ShareSheet::saveLocationRequested);
         QVERIFY(click(QStringLiteral("shareActivity:") + ShareSheet::saveToFiles));
-        QCOMPARE(asked.count(), 1);
-        QCOMPARE(asked.at(0).at(0).toUrl().fileName(), QStringLiteral("Contacts.vcf"));
-        QCOMPARE(sheet->runningActivity(), ShareSheet::saveToFiles);
+        QTRY_VERIFY(item(QStringLiteral("saveDialog")) && item(QStringLiteral("saveDialog"))->isVisible());
+        QQuickItem *name = item(QStringLiteral("saveDialogName"));
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Contacts.vcf"));
+        QVERIFY(name->hasActiveFocus());
+        if (!typed.isEmpty()) {
+            // The name's stem is selected: typing replaces it.
+            QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+            type(typed);
+        }
+        if (allFiles)
+            QVERIFY(click(QStringLiteral("saveDialogAllFiles")));
+        if (!subfolder.isEmpty()) {
+            const QString entry = QStringLiteral("saveDialogEntry:") + subfolder;
+            QTRY_VERIFY(item(entry));
+            QVERIFY(click(entry));
+            QTRY_VERIFY(item(QStringLiteral("saveDialogFolder"))->property("text").toString().endsWith(subfolder));
+            QCOMPARE(name->property("text").toString(), typed);
+        }
+        QVERIFY(click(saved.isEmpty() ? QStringLiteral("saveDialogCancel") : QStringLiteral("saveDialogSave")));
 
-        const QString target = m_dir.filePath(QStringLiteral("saved/My contacts.vcf"));
-        QDir().mkpath(QFileInfo(target).path());
-        sheet->saveTo(QUrl::fromLocalFile(target));
+        if (saved.isEmpty()) {
+            // Back to the sheet, as it was: no error, nothing written, nothing reported.
+            QTRY_VERIFY(!item(QStringLiteral("saveDialog"))->isVisible());
+            QCOMPARE(ShareSheet::current()->runningActivity(), QString());
+            QVERIFY(!item(QStringLiteral("shareSheetErrorCard"))->isVisible());
+            QVERIFY(!QFile::exists(home + QLatin1Char('/') + typed));
+            QTest::qWait(50);
+            QCOMPARE(outcome.calls, 0);
+            return;
+        }
+        const QString target = home + QLatin1Char('/') + saved;
         QTRY_COMPARE(outcome.calls, 1);
         QCOMPARE(outcome.activityType, ShareSheet::saveToFiles);
         QVERIFY(outcome.completed);
         QCOMPARE(outcome.returnedItems, QVariantList{QUrl::fromLocalFile(target)});
-        QFile saved(target);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), m_bytes);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_bytes);
+        QCOMPARE(QFileInfo(target).permissions() & 0x7077,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QVERIFY(QFile::remove(target));
+    }
+
+    // A name that is taken asks once more before it is replaced.
+    void saveDialogAsksBeforeReplacing()
+    {
+        const QString target = QDir::homePath() + QStringLiteral("/Taken.vcf");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        Outcome outcome;
+        QVERIFY(present(outcome));
+        QVERIFY(click(QStringLiteral("shareActivity:") + ShareSheet::saveToFiles));
+        QTRY_VERIFY(item(QStringLiteral("saveDialog"))->isVisible());
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("Taken"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("saveDialogReplaceWarning")) &&
+                    item(QStringLiteral("saveDialogReplaceWarning"))->isVisible());
+        QCOMPARE(outcome.calls, 0);
+        QVERIFY(click(QStringLiteral("saveDialogSave")));
+        QTRY_COMPARE(outcome.calls, 1);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_bytes);
+    }
+
+    // Where a desktop portal runs, Save to… is its file chooser: asked with the suggested name and
+    // folder, its answer saved; a cancel leaves the sheet as it was.
+    void saveThroughTheDesktopPortal_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void saveThroughTheDesktopPortal()
+    {
+        QFETCH(bool, cancel);
+        const QString target = m_dir.filePath(QStringLiteral("From the portal.vcf"));
+        FakeFileChooserPortal portal(cancel ? QString() : QUrl::fromLocalFile(target).toString());
+        QVERIFY(portal.start());
+        QVERIFY(FileChooserPortal::isAvailable());
+
+        Outcome outcome;
+        QVERIFY(present(outcome));
+        QVERIFY(click(QStringLiteral("shareActivity:") + ShareSheet::saveToFiles));
+        QTRY_COMPARE(portal.calls, 1);
+        QCOMPARE(portal.options.value(QStringLiteral("current_name")).toString(), QStringLiteral("Contacts.vcf"));
+        QCOMPARE(portal.options.value(QStringLiteral("current_folder")).toByteArray(),
+                 QFile::encodeName(QDir::homePath()) + '\0');
+        QVERIFY(!item(QStringLiteral("saveDialog"))->isVisible());
+        if (cancel) {
+            QTRY_COMPARE(ShareSheet::current()->runningActivity(), QString());
+            QCOMPARE(ShareSheet::current()->errorText(), QString());
+            QCOMPARE(outcome.calls, 0);
+            return;
+        }
+        QTRY_COMPARE(outcome.calls, 1);
+        QVERIFY(outcome.completed);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_bytes);
     }
 
     void presentsNothingWithoutWindowOrWhileBusy()
@@ -359,6 +590,15 @@ private slots:
             QVERIFY(!sheet->property("popover").toBool());
             QCOMPARE(inWindow.bottom(), m_window->height() - 8.0);
             QVERIFY(item(QStringLiteral("shareCancelButton"))->isVisible());
+            // The sheet stands on a tray from its top to the window's bottom edge, side to side:
+            // nothing of the screen beneath (the blue export button) shows between its cards.
+            QQuickItem *tray = item(QStringLiteral("shareSheetTray"));
+            QVERIFY(tray && tray->isVisible());
+            const QRectF trayInWindow = tray->mapRectToScene(QRectF(0, 0, tray->width(), tray->height()));
+            QVERIFY(trayInWindow.top() < inWindow.top());
+            QVERIFY(trayInWindow.bottom() >= m_window->height());
+            QCOMPARE(trayInWindow.left(), 0.0);
+            QCOMPARE(trayInWindow.width(), qreal(m_window->width()));
         }
         // Closed from outside (here: by the presenter), the sheet reports a cancel.
         bool gone = false;

@@ -14,10 +14,14 @@
 #include "feedback/SupportMail.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Device.h"
+#include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/UserDefaults.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -82,6 +86,9 @@ private slots:
 
     void answers_data();
     void answers();
+
+    void refusedFormIsAskedAgain();
+    void commandLineCountsNothing();
 
     void supportMailUrl_data();
     void supportMailUrl();
@@ -262,9 +269,13 @@ void FeedbackRuleTest::relevantActions_data()
                                                 << "r" << pad << true << -1 << false << false << 0 << true;
     QTest::newRow("desktop shows the form") << "R|R"
                                             << "-|f" << desktop << true << -1 << false << false << 2 << true;
-    QTest::newRow("no coordinator: nothing shown, not asked again")
+    // A model that no screen shows (the command line's): its moments are not the window's.
+    QTest::newRow("no coordinator: nothing counted, nothing asked")
         << "R|R|S"
-        << "-|-|-" << phone << false << -1 << false << false << 2 << true;
+        << "-|-|-" << phone << false << -1 << false << false << 0 << false;
+    QTest::newRow("no coordinator, positive answer earlier: no review")
+        << "R|S"
+        << "-|-" << phone << false << 1 << true << true << 1 << true;
 }
 
 void FeedbackRuleTest::relevantActions()
@@ -448,6 +459,53 @@ void FeedbackRuleTest::answers()
     UserSettings::shared().setSendUsageData(true);
 }
 
+void FeedbackRuleTest::refusedFormIsAskedAgain()
+{
+    // Something else is up (the consent dialog, say) when the second counted launch asks.
+    store().setInteger(1, UserSettings::relevantActionCountKey);
+    QQmlComponent blocker(&m_engine);
+    blocker.setData("import QtQuick\nItem { objectName: \"blocker\" }", QUrl());
+    QVERIFY(Presenter::shared().present(&blocker, {}));
+
+    FeedbackModel model;
+    model.setPopupCoordinator(&m_coordinator);
+    model.registerRelevantAction();
+    QVERIFY(!presentedForm());
+    QVERIFY2(!UserSettings::shared().didRequest(), "marked as asked, but the form never showed");
+    QCOMPARE(store().integerForKey(UserSettings::relevantActionCountKey), 2);
+
+    // The next share-sheet close, with the screen free again, puts the question.
+    dismissAll();
+    model.requestAppFeedbackIfNeeded();
+    QVERIFY(presentedForm());
+    QVERIFY(UserSettings::shared().didRequest());
+}
+
+void FeedbackRuleTest::commandLineCountsNothing()
+{
+    // `list` and `export` load the book through the contact list's model; two runs stand for two
+    // launches. They share this test's configuration directory.
+    const QString config = store().fileName();
+    const QString output = m_stateDir.filePath(QStringLiteral("Exported.vcf"));
+    const QList<QStringList> runs{
+        {QStringLiteral("list"), QStringLiteral("--address-book"), QStringLiteral("sample")},
+        {QStringLiteral("list"), QStringLiteral("--address-book"), QStringLiteral("sample")},
+        {QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("sample"),
+         QStringLiteral("--output"), output},
+    };
+    for (const QStringList &arguments : runs) {
+        QProcess run;
+        run.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        run.start(QStringLiteral(PELLUMO_BINARY), arguments);
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+    }
+    QVERIFY(QFile::exists(output));
+    const UserDefaults afterwards(config);
+    QCOMPARE(afterwards.integerForKey(UserSettings::relevantActionCountKey), 0);
+    QVERIFY(afterwards.objectForKey(UserSettings::didRequestKey).isNull());
+}
+
 void FeedbackRuleTest::supportMailUrl_data()
 {
     QTest::addColumn<QString>("address");
@@ -486,6 +544,10 @@ void FeedbackRuleTest::supportMailWithoutMailClient()
     QCOMPARE(opener.asked.first().scheme(), QStringLiteral("mailto"));
     QVERIFY(opener.opened.isEmpty());
     QCOMPARE(out.lines(), QStringList{QStringLiteral("Failed to open mail")});
+    // The window says so too.
+    QVERIFY(Notice::current());
+    QCOMPARE(Notice::current()->property("text").toString(),
+             QStringLiteral("No mail app is set up on this computer"));
 
     opener.openableSchemes = {QStringLiteral("mailto")};
     model.openSupportMail();

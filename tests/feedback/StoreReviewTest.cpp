@@ -2,6 +2,7 @@
 // clicked offscreen) and the URL opener's "can open" answer from the real xdg-mime registry.
 #include "RecordingUrlOpener.h"
 
+#include "platform/Notice.h"
 #include "platform/Presenter.h"
 #include "platform/StoreReview.h"
 #include "platform/UrlOpener.h"
@@ -12,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -183,30 +185,60 @@ void StoreReviewTest::threePromptsThenNone()
 void StoreReviewTest::answers_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QList<QUrl>>("opened");
+    QTest::addColumn<int>("xdgOpenExit"); // what xdg-open answers: 0 opened, 3 no program for it
+    QTest::addColumn<QStringList>("handedOver");
+    QTest::addColumn<QString>("notice");
 
-    const QUrl storePage(QStringLiteral("appstream://org.pellumo.Pellumo"));
-    QTest::newRow("one star") << "reviewStar1" << QList<QUrl>{storePage};
-    QTest::newRow("four stars") << "reviewStar4" << QList<QUrl>{storePage};
-    QTest::newRow("not now") << "reviewNotNow" << QList<QUrl>{};
+    // The component id as the software centres look it up: in its case, not lower-cased as a host.
+    const QStringList storePage{QStringLiteral("appstream:org.pellumo.Pellumo")};
+    QTest::newRow("one star") << "reviewStar1" << 0 << storePage << "";
+    QTest::newRow("not now") << "reviewNotNow" << 0 << QStringList{} << "";
+    QTest::newRow("four stars, no software centre")
+        << "reviewStar4" << 3 << storePage << "No software centre is set up on this computer";
 }
 
 void StoreReviewTest::answers()
 {
     QFETCH(QString, button);
-    QFETCH(QList<QUrl>, opened);
+    QFETCH(int, xdgOpenExit);
+    QFETCH(QStringList, handedOver);
+    QFETCH(QString, notice);
 
-    RecordingUrlOpener opener;
+    // The system opener, with an xdg-open that notes what it is given and answers as told.
+    const QString bin = QDir::homePath() + QStringLiteral("/bin");
+    const QString note = bin + QStringLiteral("/xdg-open-called-with");
+    QFile::remove(note);
+    writeFile(bin + QStringLiteral("/xdg-open"),
+              QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"%1\"\nexit %2\n")
+                  .arg(note)
+                  .arg(xdgOpenExit)
+                  .toUtf8());
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
     QSignalSpy shown(&Presenter::shared(), &Presenter::presentationFinished);
     QQuickItem *prompt = requestPrompt();
     QVERIFY(prompt);
     QVERIFY(shown.wait());
-    QCOMPARE(StoreReview::storePageUrl(), QUrl(QStringLiteral("appstream://" PELLUMO_APP_ID)));
 
-    QQuickItem *target = findItem(prompt, button);
-    click(target);
+    click(findItem(prompt, button));
     QTRY_VERIFY(!Presenter::shared().isPresenting());
-    QCOMPARE(opener.opened, opened);
+    if (!handedOver.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
+    if (!notice.isEmpty()) {
+        QTRY_VERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), notice);
+    }
+    QTest::qWait(200); // time for a wrong call or a wrong notice to show
+    QFile called(note);
+    QCOMPARE(called.open(QIODevice::ReadOnly) ? QString::fromUtf8(called.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList{},
+             handedOver);
+    if (notice.isEmpty())
+        QVERIFY(!Notice::current());
 }
 
 void StoreReviewTest::refusedWhileSomethingIsPresented()

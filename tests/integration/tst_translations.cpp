@@ -185,7 +185,8 @@ void TestTranslations::completeTranslations()
     QVERIFY2(live > 0, qPrintable(lupdateOutput));
 }
 
-// Alert texts, the "More apps" row and the captions the model builds are shown as they are.
+// Alert texts and the captions the model builds are shown as they are. ("More apps" is translated:
+// a German screen with one English row reads as a mistake.)
 void TestTranslations::verbatimTextsAreNotTranslated()
 {
     QTemporaryDir dir;
@@ -194,7 +195,6 @@ void TestTranslations::verbatimTextsAreNotTranslated()
     QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
 
     const QStringList verbatim = {
-        QStringLiteral("More apps"),
         QStringLiteral("Permission required"),
         QStringLiteral(
             "Pellumo needs access to your contacts in order to work. Please revise your permission "

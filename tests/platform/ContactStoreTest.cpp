@@ -2,6 +2,7 @@
 // vdirs and single files made from real-world and generated cards, and the sample book.
 #include "EdsTestBook.h"
 
+#include "FileTestSupport.h"
 #include "platform/ContactStore.h"
 #include "platform/SampleContactStore.h"
 #include "platform/vcard/VCardSerialization.h"
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 using namespace pellumo;
+using test::collectWarnings;
+using test::warnings;
+using test::writeFile;
 
 namespace {
 
@@ -112,19 +116,6 @@ QStringList expectedNames()
     return list;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Collects warnings so that tests can look for the FILE:LINE lines of malformed cards.
-QStringList warnings;
-void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        warnings.append(message);
-}
 
 } // namespace
 
@@ -242,28 +233,37 @@ private slots:
         }
     }
 
-    // A real-world folder read as a vdir: the first card of every file, named by its file.
+    // A real-world folder read as a vdir: every card of every file, the first named by its file,
+    // the others NAME#2, NAME#3 ...; each handed back as the file holds it.
     void realWorldVdir()
     {
         const QString folder = QStringLiteral(PELLUMO_SHARED_VCARDS) + "/producers";
         const Enumeration result = enumerate("vdir:" + folder);
         QVERIFY2(result.ok, qPrintable(result.error));
         QStringList expected;
-        QStringList files;
+        QStringList identifiers;
+        std::vector<std::string> sources;
         for (const QString &name : QDir(folder).entryList({"*.vcf"}, QDir::Files, QDir::Name)) {
             const vcard::ParseResult parsed =
                 vcard::VCardSerialization::parseFile((folder + '/' + name).toStdString());
-            if (parsed.cards.empty())
-                continue;
-            files.append(name);
-            expected.append(QString::fromStdString(parsed.cards[0].givenName()) + '|' +
-                            QString::fromStdString(parsed.cards[0].familyName()));
+            for (std::size_t i = 0; i < parsed.cards.size(); ++i) {
+                identifiers.append(i == 0 ? name : name + '#' + QString::number(i + 1));
+                expected.append(QString::fromStdString(parsed.cards[i].givenName()) + '|' +
+                                QString::fromStdString(parsed.cards[i].familyName()));
+                sources.push_back(parsed.cards[i].source);
+            }
         }
-        QStringList identifiers;
+        QVERIFY(identifiers.filter("#").size() >= 5); // files with several cards are in the folder
+        QStringList got;
         for (const Contact &contact : result.contacts)
-            identifiers.append(contact.identifier);
-        QCOMPARE(identifiers, files);
+            got.append(contact.identifier);
+        QCOMPARE(got, identifiers);
         QCOMPARE(names(result.contacts, false), expected);
+        QString error;
+        const std::optional<QList<QByteArray>> cards = ContactStore::open("vdir:" + folder)->cardData(result.contacts, &error);
+        QVERIFY2(cards, qPrintable(error));
+        for (qsizetype i = 0; i < cards->size(); ++i)
+            QCOMPARE(cards->at(i).toStdString(), sources[std::size_t(i)]);
     }
 
     void malformedCardsAreSkippedWithFileAndLine()
@@ -325,31 +325,56 @@ private slots:
         QVERIFY2(result.error.contains(message), qPrintable(result.error));
     }
 
-    void unreadableFileEndsTheEnumeration()
+    // A file of a vdir that cannot be read, or is no regular file, is skipped with a FILE warning;
+    // the files after it are still read.
+    void unreadableFilesAreSkipped()
     {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not stop root");
         const QString vdir = m_dir.filePath("locked-vdir");
         QVERIFY(QDir().mkpath(vdir));
         QVERIFY(writeFile(vdir + "/a.vcf", cardFor(0)));
         QVERIFY(writeFile(vdir + "/b.vcf", cardFor(1)));
+        QVERIFY(QFile::link(vdir + "/nowhere", vdir + "/c.vcf"));
+        QVERIFY(writeFile(vdir + "/d.vcf", cardFor(2)));
         QFile::setPermissions(vdir + "/b.vcf", QFileDevice::Permissions());
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
         const Enumeration result = enumerate("vdir:" + vdir);
-        QVERIFY(!result.ok);
-        QVERIFY2(result.error.contains("b.vcf"), qPrintable(result.error));
-        QCOMPARE(result.contacts.size(), 1);
+        qInstallMessageHandler(previous);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QStringList expected = {"Ann|Lee", "さくら|佐藤"};
+        if (::geteuid() == 0) // file permissions do not stop root
+            expected.append("Zoë|Ünal");
+        else
+            QVERIFY2(!warnings.filter(QRegularExpression("b\\.vcf: Permission denied, skipped")).isEmpty(),
+                     qPrintable(warnings.join('\n')));
+        expected.sort();
+        QCOMPARE(names(result.contacts), expected);
+        QVERIFY2(!warnings.filter(QRegularExpression("c\\.vcf: No such file or directory, skipped")).isEmpty(),
+                 qPrintable(warnings.join('\n')));
     }
 
+    // A card is known again by its bytes: one that moved in a rewritten file is still found, one
+    // whose place now holds someone else is refused, never exported in its stead.
     void changedFileIsNotExportedBlindly()
     {
         const QString path = m_dir.filePath("changing.vcf");
         QVERIFY(writeFile(path, cardFor(0) + cardFor(1)));
         const Enumeration result = enumerate("file:" + path);
         QCOMPARE(result.contacts.size(), 2);
-        QVERIFY(writeFile(path, cardFor(1)));
-        QString error;
         const auto store = ContactStore::open("file:" + path);
-        QVERIFY(store->cardData(result.contacts[1], &error).isEmpty());
+        QString error;
+        QVERIFY(writeFile(path, cardFor(1)));
+        QCOMPARE(store->cardData(result.contacts[1], &error), cardFor(1));
+        QVERIFY(store->cardData(result.contacts[0], &error).isEmpty());
+        QVERIFY2(error.contains("changed"), qPrintable(error));
+
+        // Other people at the same offsets, with cards of the same lengths.
+        QByteArray other = cardFor(0);
+        other.replace("Ann", "Bob").replace("Lee", "Roe");
+        QCOMPARE(other.size(), cardFor(0).size());
+        QVERIFY(writeFile(path, other + cardFor(1)));
+        error.clear();
+        QVERIFY(!store->cardData(result.contacts, &error));
         QVERIFY2(error.contains("changed"), qPrintable(error));
     }
 

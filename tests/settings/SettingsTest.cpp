@@ -24,7 +24,8 @@ using namespace pellumo;
 namespace {
 
 const QUrl privacyUrl(QStringLiteral(PELLUMO_PRIVACY_POLICY_URL));
-const QUrl developerUrl(QStringLiteral(PELLUMO_DEVELOPER_PAGE_URL));
+// The component id of a software-centre page keeps its case in either way of writing it.
+const QUrl developerUrl = *SettingsViewModel::urlFromAddress(QStringLiteral(PELLUMO_DEVELOPER_PAGE_URL));
 
 // The contact list's navigation stack, reduced to a page with the settings link in its bar.
 const QByteArray screenQml = R"(
@@ -219,18 +220,26 @@ void SettingsTest::addresses_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("privacy policy") << SettingsViewModel::privacyPolicyAddress() << true;
-    QTest::newRow("developer page") << SettingsViewModel::developerPageAddress() << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("no scheme") << "pellumo.org/privacy" << false;
-    QTest::newRow("space in host") << "https://pellumo .org/privacy" << false;
+    QTest::addColumn<QString>("handedOver"); // the URL as the opener gets it; empty: not checked
+    QTest::newRow("privacy policy") << SettingsViewModel::privacyPolicyAddress() << true << "";
+    QTest::newRow("developer page") << SettingsViewModel::developerPageAddress() << true << "";
+    QTest::newRow("software centre, id in its case")
+        << "appstream:org.pellumo.Pellumo" << true << "appstream:org.pellumo.Pellumo";
+    QTest::newRow("software centre written as a host")
+        << "appstream://org.pellumo.Pellumo" << true << "appstream:org.pellumo.Pellumo";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("no scheme") << "pellumo.org/privacy" << false << "";
+    QTest::newRow("space in host") << "https://pellumo .org/privacy" << false << "";
 }
 
 void SettingsTest::addresses()
 {
     QFETCH(QString, address);
     QFETCH(bool, valid);
+    QFETCH(QString, handedOver);
     QCOMPARE(SettingsViewModel::urlFromAddress(address).has_value(), valid);
+    if (!handedOver.isEmpty())
+        QCOMPARE(QString::fromUtf8(SettingsViewModel::urlFromAddress(address)->toEncoded()), handedOver);
     if (address == SettingsViewModel::privacyPolicyAddress())
         QCOMPARE(SettingsViewModel::urlFromAddress(address)->scheme(), QStringLiteral("https"));
 }

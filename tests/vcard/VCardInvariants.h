@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellumo::vcard::testing {
 
@@ -15,6 +16,27 @@ namespace pellumo::vcard::testing {
 inline std::string checkInvariants(std::string_view input)
 {
     const ParseResult first = VCardSerialization::parse(input, "in.vcf");
+    // Read a piece at a time (as from a file or a pipe), the same cards and problems come out.
+    {
+        const std::size_t piece = 1 + (input.empty() ? 0 : static_cast<unsigned char>(input.back()) % 61);
+        std::vector<Card> cards;
+        std::vector<Problem> problems;
+        CardStream stream(
+            "in.vcf", [&](Card &&card, std::size_t) { cards.push_back(std::move(card)); }, &problems);
+        std::size_t at = 0;
+        for (; at + piece < input.size(); at += piece)
+            stream.append(input.substr(at, piece));
+        stream.finish(input.substr(at));
+        if (cards.size() != first.cards.size() || problems.size() != first.problems.size() ||
+            stream.problemsLeftOut() != first.problemsLeftOut)
+            return "read in pieces of " + std::to_string(piece) + ", other cards or problems";
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i].source != first.cards[i].source || cards[i].line != first.cards[i].line)
+                return "read in pieces of " + std::to_string(piece) + ", card " + std::to_string(i) + " differs";
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            if (problems[i].line != first.problems[i].line || problems[i].message != first.problems[i].message)
+                return "read in pieces of " + std::to_string(piece) + ", problem " + std::to_string(i) + " differs";
+    }
     for (const Problem &p : first.problems)
         if (p.line == 0 || p.message.empty())
             return "problem without a line or a message";

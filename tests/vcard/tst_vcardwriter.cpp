@@ -110,6 +110,14 @@ void TestVCardWriter::convertsToVersion3_data()
                       "A\nitem1.X-ABLabel;X-A=\"a:b\",c:_$!<Other>!$_\nEND:VCARD\n")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B "
                       "A\r\nitem1.X-ABLABEL;X-A=\"a:b\",c:_$!<Other>!$_\r\nEND:VCARD\r\n");
+    QTest::newRow("names outside the grammar: a valid X- name, the original kept in X-ORIGINAL-NAME")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:A;B\nFN:B A\nX-messaging/xmpp-All:me@jabber.org\n"
+                      "X-GOOGLE TALK;TYPE=HOME:gt@example.org\nsome.other.value:v\nT\xc3\xa9l, priv\xc3\xa9:1\nEND:VCARD\n")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B\r\nFN:B A\r\n"
+                      "X-MESSAGING-XMPP-ALL;X-ORIGINAL-NAME=X-messaging/xmpp-All:me@jabber.org\r\n"
+                      "X-GOOGLE-TALK;X-ORIGINAL-NAME=X-GOOGLE TALK;TYPE=HOME:gt@example.org\r\n"
+                      "X-SOME-OTHER-VALUE;X-ORIGINAL-NAME=some.other.value:v\r\n"
+                      "X-T-L-PRIV;X-ORIGINAL-NAME=\"T\xc3\xa9l, priv\xc3\xa9\":1\r\nEND:VCARD\r\n");
 }
 
 // A card without N gets one made up from FN (the rules the README's vCard section lists).
@@ -281,11 +289,12 @@ void TestVCardWriter::failsWithReason()
     QCOMPARE(error, std::string("contact 1: the card is empty"));
 
     Property bad;
-    bad.name = "BAD NAME";
+    bad.group = "BAD GROUP";
+    bad.name = "NOTE";
     bad.value = "x";
     std::string text;
     QVERIFY(!Writer::writeProperties({bad}, text, &error));
-    QCOMPARE(error, std::string("property name \"BAD NAME\" is not valid"));
+    QCOMPARE(error, std::string("group name \"BAD GROUP\" is not valid"));
     QVERIFY(text.empty());
 }
 

@@ -24,7 +24,10 @@ struct Parameter
 struct Property
 {
     std::string group;                 // "item1" for "item1.EMAIL", else empty
-    std::string name;                  // upper-cased property name ("EMAIL", "X-ANDROID-CUSTOM")
+    // Upper-cased property name ("EMAIL", "X-ANDROID-CUSTOM"). A name outside the vCard grammar
+    // that real programs write ("X-GOOGLE TALK", "X-messaging/xmpp-All") is kept as written; the
+    // writer gives it a valid X- name.
+    std::string name;
     std::vector<Parameter> parameters; // in file order; ENCODING and CHARSET are gone once decoded
     // A text value is UTF-8 in vCard 3.0 escaped form (\\ \, \; \n), whatever version it was read
     // from: quoted-printable and CHARSET are undone, vCard 2.1 escapes are rewritten. Structured
@@ -80,8 +83,10 @@ private:
     static constexpr std::uint32_t kNone = 0xffffffffu;
     std::uint32_t nAt_ = kNone;   // offset in `source` of the N line
     std::uint32_t uidAt_ = kNone; // offset in `source` of the UID line
+    std::string charset_;         // the charset the card declares, for its undeclared 8-bit text
     std::uint8_t depth_ = 1;      // 1 for a card at the top of its file, 2 for one nested in it ...
     bool asIs_ = false;
+    bool crLines_ = false; // its lines end in a lone CR (an old Mac file), not in LF or CRLF
 };
 
 struct Problem

@@ -5,68 +5,117 @@
 #include "platform/vcard/VCardWriter.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellumo::vcard {
 
 namespace {
 
-// A file with a UTF-16 byte order mark (some Windows exports) is read as UTF-8.
-bool fromUtf16(std::string_view bytes, std::string &out)
+std::string errorText(int errorNumber)
 {
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
-        return text::toUtf8(bytes.substr(2), "UTF-16LE", out);
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
-        return text::toUtf8(bytes.substr(2), "UTF-16BE", out);
-    return false;
+    return std::strerror(errorNumber);
+}
+
+struct FileDescriptor
+{
+    int fd;
+    ~FileDescriptor() { ::close(fd); }
+};
+
+// The same file, unchanged since `before`.
+bool unchanged(const struct stat &before, const struct stat &after)
+{
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
+           before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
 }
 
 } // namespace
 
+bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &stream, std::string *error,
+              const ReadLimits &limits)
+{
+    const auto fail = [&](std::string message) {
+        if (error)
+            *error = std::move(message);
+        return false;
+    };
+    // Looked at before opening: opening a FIFO waits for a writer.
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return fail(errorText(errno));
+    if (S_ISDIR(info.st_mode))
+        return fail(errorText(EISDIR));
+    const bool fifo = S_ISFIFO(info.st_mode) && kinds == FileKinds::RegularOrStream;
+    if (!S_ISREG(info.st_mode) && !fifo)
+        return fail("not a regular file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+    if (fd < 0)
+        return fail(errorText(errno));
+    const FileDescriptor closer{fd};
+    // What was opened may not be what was looked at.
+    if (::fstat(fd, &info) != 0)
+        return fail(errorText(errno));
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && !(fifo && S_ISFIFO(info.st_mode)))
+        return fail("not a regular file");
+    const std::string tooLarge = "larger than the limit of " + std::to_string(limits.maxFileBytes >> 20) + " MiB";
+    if (regular && std::uint64_t(info.st_size) > limits.maxFileBytes)
+        return fail(tooLarge);
+
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.get(), kPiece);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errorText(errno));
+        }
+        if (got == 0)
+            break;
+        total += std::uint64_t(got);
+        if (total > limits.maxFileBytes)
+            return fail(tooLarge);
+        stream.append(std::string_view(buffer.get(), std::size_t(got)));
+    }
+    if (regular) {
+        struct stat after = {};
+        if (::fstat(fd, &after) != 0 || !unchanged(info, after) || total != std::uint64_t(after.st_size))
+            return fail("changed while it was being read");
+    }
+    stream.finish();
+    return true;
+}
+
 ParseResult VCardSerialization::parse(std::string_view bytes, std::string_view fileName)
 {
     ParseResult result;
-    std::string converted;
-    if (fromUtf16(bytes, converted))
-        bytes = converted;
-    result.cards = Reader::readAll(bytes, fileName, &result.problems);
+    result.cards = Reader::readAll(bytes, fileName, &result.problems, &result.problemsLeftOut);
     return result;
 }
 
 ParseResult VCardSerialization::parseFile(const std::filesystem::path &path, bool *readError)
 {
-    if (readError)
-        *readError = false;
-    std::string bytes;
+    ParseResult result;
+    CardStream stream(
+        path.string(), [&](Card &&card, std::size_t) { result.cards.push_back(std::move(card)); },
+        &result.problems);
     std::string error;
-    {
-        std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file) {
-            error = std::strerror(errno);
-        } else {
-            std::error_code ec;
-            const auto size =
-                std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
-            if (!ec && size > 0)
-                bytes.reserve(static_cast<std::size_t>(size));
-            char buffer[65536];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-                bytes.append(buffer, n);
-            if (std::ferror(file.get()))
-                error = std::strerror(errno ? errno : EIO);
-        }
-    }
-    if (!error.empty()) {
-        if (readError)
-            *readError = true;
-        ParseResult result;
-        result.problems.push_back(Problem{path.string(), 0, "cannot read the file: " + error});
+    const bool read = readFile(path, FileKinds::RegularOrStream, stream, &error);
+    if (readError)
+        *readError = !read;
+    if (!read) {
+        result.cards.clear();
+        result.problems.assign(1, Problem{path.string(), 0, "cannot read the file: " + error});
         return result;
     }
-    return parse(bytes, path.string());
+    result.problemsLeftOut = stream.problemsLeftOut();
+    return result;
 }
 
 bool VCardSerialization::serialize(const std::vector<Card> &cards, std::string &out, std::string *error)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/vcard/VCard.h"
+#include "platform/vcard/VCardReader.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,17 +14,32 @@ namespace pellumo::vcard {
 
 struct ParseResult
 {
-    std::vector<Card> cards;       // every card that could be read, in file order
-    std::vector<Problem> problems; // malformed parts, with file and line
+    std::vector<Card> cards;           // every card that could be read, in file order
+    std::vector<Problem> problems;     // malformed parts, with file and line (at most ReadLimits::maxProblems)
+    std::size_t problemsLeftOut = 0;   // problems found beyond those
 };
+
+// What a file may be. Symbolic links are followed either way.
+enum class FileKinds {
+    Regular,         // a regular file only
+    RegularOrStream, // also a FIFO or pipe (named on purpose, as "file:/dev/stdin" from a pipe)
+};
+
+// Reads a file into `stream` a piece at a time and finishes it. Refuses what is not of `kinds` (a
+// FIFO in a folder is never opened), a file over limits.maxFileBytes, and a regular file that
+// changes while it is read (it is not mapped, so a file cut short gives this error, not a
+// signal). False with *error set (in English, like strerror); the cards read up to a failure have
+// been handed out.
+[[nodiscard]] bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &stream,
+                            std::string *error, const ReadLimits &limits = {});
 
 class VCardSerialization
 {
 public:
     // Reads every card in `bytes`. `fileName` only labels the problems.
     [[nodiscard]] static ParseResult parse(std::string_view bytes, std::string_view fileName = {});
-    // Reads a file. A file that cannot be read gives one problem at line 0 and no cards,
-    // and sets *readError when given.
+    // Reads a file (or a pipe) with readFile(). A file that cannot be read gives one problem at
+    // line 0 and no cards, and sets *readError when given.
     [[nodiscard]] static ParseResult parseFile(const std::filesystem::path &path, bool *readError = nullptr);
 
     // Writes the cards, in order, as one vCard 3.0 file (UTF-8, CRLF, folded at 75 octets).

@@ -246,29 +246,96 @@ bool toUtf8(std::string_view in, std::string_view charset, std::string &out)
     iconv_t cd = converterFor(std::string(charset));
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
-    std::string result;
-    result.resize(in.size() * 4 + 16);
+    // Converted a buffer at a time straight onto `out`, which is cut back on failure; then a
+    // stateful encoding (ISO-2022-JP) is flushed back to its initial state.
+    const std::size_t start = out.size();
+    char buffer[16384];
     char *inPtr = const_cast<char *>(in.data());
     std::size_t inLeft = in.size();
-    char *outPtr = result.data();
-    std::size_t outLeft = result.size();
-    while (inLeft > 0) {
-        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (r != static_cast<std::size_t>(-1))
-            break;
-        if (errno != E2BIG)
+    for (bool flushing = false;;) {
+        char *outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t r = flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                       : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out.resize(start);
             return false; // invalid or incomplete sequence
-        const std::size_t used = static_cast<std::size_t>(outPtr - result.data());
-        result.resize(result.size() * 2);
-        outPtr = result.data() + used;
-        outLeft = result.size() - used;
+        }
+        if (r != static_cast<std::size_t>(-1)) {
+            if (flushing)
+                return true;
+            flushing = true;
+        }
     }
-    // Flush a stateful encoding (ISO-2022-JP) back to its initial state.
-    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return false;
-    result.resize(static_cast<std::size_t>(outPtr - result.data()));
-    out += result;
-    return true;
+}
+
+void appendUtf8(char32_t cp, std::string &out)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xc0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xe0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    } else {
+        out.push_back(static_cast<char>(0xf0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
+    }
+}
+
+void Utf16Decoder::decode(std::string_view in, std::string &out)
+{
+    constexpr char32_t kReplacement = 0xfffd;
+    std::size_t i = 0;
+    auto unitAt = [&](unsigned char a, unsigned char b) {
+        return static_cast<char32_t>(bigEndian_ ? (a << 8) | b : (b << 8) | a);
+    };
+    while (true) {
+        char32_t unit;
+        if (pendingByte_ >= 0) {
+            if (i >= in.size())
+                return;
+            unit = unitAt(static_cast<unsigned char>(pendingByte_), static_cast<unsigned char>(in[i]));
+            pendingByte_ = -1;
+            i += 1;
+        } else if (i + 2 <= in.size()) {
+            unit = unitAt(static_cast<unsigned char>(in[i]), static_cast<unsigned char>(in[i + 1]));
+            i += 2;
+        } else {
+            if (i < in.size())
+                pendingByte_ = static_cast<unsigned char>(in[i]);
+            return;
+        }
+        if (high_ != 0) {
+            if (unit >= 0xdc00 && unit <= 0xdfff) {
+                appendUtf8(0x10000 + ((high_ - 0xd800) << 10) + (unit - 0xdc00), out);
+                high_ = 0;
+                continue;
+            }
+            appendUtf8(kReplacement, out); // a high surrogate without its low half
+            high_ = 0;
+        }
+        if (unit >= 0xd800 && unit <= 0xdbff)
+            high_ = unit;
+        else if (unit >= 0xdc00 && unit <= 0xdfff)
+            appendUtf8(kReplacement, out);
+        else
+            appendUtf8(unit, out);
+    }
+}
+
+void Utf16Decoder::finish(std::string &out)
+{
+    if (high_ != 0 || pendingByte_ >= 0)
+        appendUtf8(0xfffd, out);
+    high_ = 0;
+    pendingByte_ = -1;
 }
 
 void windows1252ToUtf8(std::string_view in, std::string &out)
@@ -283,16 +350,7 @@ void windows1252ToUtf8(std::string_view in, std::string &out)
         char32_t cp = c;
         if (c >= 0x80 && c < 0xa0 && high[c - 0x80] != 0)
             cp = high[c - 0x80];
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xc0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-        } else {
-            out.push_back(static_cast<char>(0xe0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3f)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3f)));
-        }
+        appendUtf8(cp, out);
     }
 }
 

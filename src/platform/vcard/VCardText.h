@@ -28,6 +28,24 @@ void quotedPrintableDecode(std::string_view in, std::string &out);
 // Converts `in` from `charset` to UTF-8. Returns false when the charset is unknown or the bytes are
 // not valid in it; `out` is then untouched.
 [[nodiscard]] bool toUtf8(std::string_view in, std::string_view charset, std::string &out);
+// Appends the code point as UTF-8.
+void appendUtf8(char32_t cp, std::string &out);
+
+// UTF-16 to UTF-8 a piece at a time (a unit or surrogate pair may be split between pieces). An
+// unpaired surrogate becomes U+FFFD. The output is at most 1.5 times the input.
+class Utf16Decoder
+{
+public:
+    explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+    void decode(std::string_view in, std::string &out);
+    void finish(std::string &out); // the end of the input: a cut-off unit becomes U+FFFD
+
+private:
+    bool bigEndian_;
+    int pendingByte_ = -1;
+    char32_t high_ = 0;
+};
+
 // Windows-1252, with the five octets it leaves undefined read as ISO-8859-1. Never fails.
 void windows1252ToUtf8(std::string_view in, std::string &out);
 

@@ -83,12 +83,27 @@ void appendTextValue(std::string_view value, std::string &out)
     }
 }
 
+// An X- name for a name outside the grammar ("X-GOOGLE TALK" -> "X-GOOGLE-TALK"): every run of
+// other characters becomes one '-'.
+std::string xName(std::string_view name)
+{
+    std::string out = text::startsWithIgnoringCase(name, "X-") ? "" : "X-";
+    for (char c : name) {
+        if (isValidName(std::string_view(&c, 1)))
+            out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+        else if (out.back() != '-')
+            out.push_back('-');
+    }
+    while (out.size() > 2 && out.back() == '-')
+        out.pop_back();
+    return out.size() > 2 ? out : "X-PROPERTY";
+}
+
 bool appendProperty(const Property &p, std::string &line, std::string *error)
 {
-    if (!isValidName(p.name) || (!p.group.empty() && !isValidName(p.group))) {
+    if (!p.group.empty() && !isValidName(p.group)) {
         if (error)
-            *error =
-                "property name \"" + (p.group.empty() ? p.name : p.group + "." + p.name) + "\" is not valid";
+            *error = "group name \"" + p.group + "\" is not valid";
         return false;
     }
     line.clear();
@@ -96,7 +111,13 @@ bool appendProperty(const Property &p, std::string &line, std::string *error)
         line += p.group;
         line.push_back('.');
     }
-    line += p.name;
+    // A name outside the grammar is written as an X- name; X-ORIGINAL-NAME keeps it as it was.
+    const bool renamed = !isValidName(p.name);
+    line += renamed ? xName(p.name) : p.name;
+    if (renamed) {
+        line += ";X-ORIGINAL-NAME=";
+        appendParamValue(p.name, line);
+    }
     bool hasType = false;
     if (p.binary)
         line += ";ENCODING=b";

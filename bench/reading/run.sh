@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs the reading benchmark with fresh XDG directories (so that `pellumo list` may read the books).
+# usage: bench/reading/run.sh BUILD_DIR [SIZE_MB]   (a Release build dir; default 20 MB)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:?usage: run.sh BUILD_DIR [SIZE_MB]}
+shift
+exec "$here/../../tests/run-isolated.sh" "$build/bench/reading/bench_reading" "$@"

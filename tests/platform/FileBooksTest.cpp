@@ -1,0 +1,321 @@
+// The file-based address books (file:, vdir:) on what users and attackers put there: special files,
+// files that change while they are read, pipes, broken cards the list shows and the export must
+// take, and inputs that once took quadratic time.
+#include "contacts/ContactExporter.h"
+#include "FileTestSupport.h"
+#include "platform/ContactStore.h"
+#include "platform/vcard/VCardSerialization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pellumo;
+using test::collectWarnings;
+using test::warnings;
+using test::writeFile;
+
+namespace {
+
+QByteArray card(int i, const QByteArray &end = "\r\n")
+{
+    const QByteArray n = QByteArray::number(i);
+    return "BEGIN:VCARD" + end + "VERSION:3.0" + end + "N:Person" + n + ";Given" + n + ";;;" + end +
+           "FN:Given" + n + " Person" + n + end + "TEL:+1 555 " + n + end + "END:VCARD" + end;
+}
+
+
+struct Enumeration
+{
+    bool finished = false; // false: still blocked after the wait
+    bool ok = false;
+    QString error;
+    QList<Contact> contacts;
+};
+
+// Enumerates the book on a thread of its own, so that a read that blocks fails the test instead of
+// hanging it.
+Enumeration enumerate(const QString &uri)
+{
+    struct Shared
+    {
+        std::atomic<bool> done = false;
+        Enumeration result;
+    };
+    auto shared = std::make_shared<Shared>();
+    const std::shared_ptr<ContactStore> store = ContactStore::open(uri);
+    std::thread thread([shared, store] {
+        shared->result.ok = store->enumerateContacts(
+            [&](Contact &&c) { shared->result.contacts.append(std::move(c)); }, &shared->result.error);
+        shared->done = true;
+    });
+    if (!QTest::qWaitFor([&] { return shared->done.load(); }, 20000)) {
+        thread.detach();
+        return {};
+    }
+    thread.join();
+    shared->result.finished = true;
+    return shared->result;
+}
+
+QStringList names(const QList<Contact> &contacts)
+{
+    QStringList list;
+    for (const Contact &contact : contacts)
+        list.append(contact.givenName + QLatin1Char(' ') + contact.familyName);
+    return list;
+}
+
+double cpuSeconds()
+{
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+class FileBooksTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Only regular files are read (after following links); a FIFO, a device, a socket, a dangling
+    // link or a link loop is skipped with a FILE warning and the other files are still read.
+    void specialFilesInAVdirAreSkipped()
+    {
+        const QString vdir = m_dir.filePath("special");
+        QVERIFY(QDir().mkpath(vdir));
+        QVERIFY(writeFile(vdir + "/a.vcf", card(1)));
+        QVERIFY(::mkfifo(QFile::encodeName(vdir + "/fifo.vcf").constData(), 0600) == 0);
+        QVERIFY(QFile::link("/dev/zero", vdir + "/zero.vcf"));
+        QVERIFY(QFile::link(vdir + "/nowhere", vdir + "/dangling.vcf"));
+        QVERIFY(QFile::link(vdir + "/loop2.vcf", vdir + "/loop.vcf"));
+        QVERIFY(QFile::link(vdir + "/loop.vcf", vdir + "/loop2.vcf"));
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray sockPath = QFile::encodeName(vdir + "/sock.vcf");
+        QVERIFY(sockPath.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, sockPath.constData(), std::size_t(sockPath.size()));
+        QVERIFY(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(writeFile(vdir + "/z.vcf", card(2)));
+
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        const Enumeration result = enumerate("vdir:" + vdir);
+        qInstallMessageHandler(previous);
+        ::close(sock);
+        QVERIFY2(result.finished, "the enumeration blocked");
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(names(result.contacts), (QStringList{"Given1 Person1", "Given2 Person2"}));
+        for (const char *expected : {"fifo\\.vcf: not a regular file, skipped", "zero\\.vcf: not a regular file, skipped",
+                                     "sock\\.vcf: not a regular file, skipped",
+                                     "dangling\\.vcf: No such file or directory, skipped",
+                                     "loop\\.vcf: Too many levels of symbolic links, skipped"})
+            QVERIFY2(!warnings.filter(QRegularExpression(expected)).isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A file named on purpose: a device is refused, a FIFO is read like a pipe (within the size
+    // limit) and its cards are kept for the export, as it cannot be read twice.
+    void namedSpecialFiles()
+    {
+        const Enumeration zero = enumerate("file:/dev/zero");
+        QVERIFY2(zero.finished, "reading /dev/zero did not end");
+        QVERIFY(!zero.ok);
+        QVERIFY2(zero.error.contains("not a regular file"), qPrintable(zero.error));
+
+        const QString fifo = m_dir.filePath("named.fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        std::thread writer([fifo] {
+            QFile out(fifo);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(card(1) + card(2));
+        });
+        const Enumeration piped = enumerate("file:" + fifo);
+        writer.join();
+        QVERIFY(piped.finished);
+        QVERIFY2(piped.ok, qPrintable(piped.error));
+        QCOMPARE(names(piped.contacts), (QStringList{"Given1 Person1", "Given2 Person2"}));
+    }
+
+    // `pellumo export` from standard input: the list and the export read the pipe once.
+    void exportFromAPipe()
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(PELLUMO_BINARY),
+                      {"export", "--address-book", "file:/dev/stdin", "--output", "piped.vcf"});
+        QVERIFY(process.waitForStarted());
+        process.write(card(1) + card(2) + card(3));
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QFile out(m_dir.filePath("piped.vcf"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(vcard::VCardSerialization::parse(out.readAll().toStdString()).cards.size(), std::size_t(3));
+    }
+
+    // `pellumo list` prints one contact on one line, whatever its name holds, and its warnings say
+    // where and what, never what the card says.
+    void listPrintsOneLinePerContact()
+    {
+        const QString path = m_dir.filePath("controls.vcf");
+        QVERIFY(writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\\nSecond line\x1b[31m;;;\r\n"
+                                "END:PIN 4711\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Roe;Max=0AMore\r\nEND:VCARD\r\n"));
+        QProcess process;
+        process.start(QStringLiteral(PELLUMO_BINARY), {"list", "--address-book", "file:" + path});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 QStringLiteral("Ann\\nSecond line\\x1b[31m Lee\nMax\\nMore Roe\n"));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(path + ":4: BEGIN or END of something other than a vCard, ignored"), qPrintable(err));
+        QVERIFY2(!err.contains("4711"), qPrintable(err));
+    }
+
+    // A file cut short while it is read gives an error, not a signal (it is not mapped).
+    void fileCutWhileReadGivesAnError()
+    {
+        const QString path = m_dir.filePath("shrinking.vcf");
+        QByteArray all;
+        for (int i = 0; i < 20000; ++i)
+            all += card(i);
+        QVERIFY(writeFile(path, all));
+        const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);
+        int delivered = 0;
+        QString error;
+        const bool ok = store->enumerateContacts(
+            [&](Contact &&) {
+                if (++delivered == 1)
+                    QVERIFY(QFile::resize(path, 100));
+            },
+            &error);
+        QVERIFY(!ok);
+        QVERIFY2(error.contains("changed while it was being read"), qPrintable(error));
+    }
+
+    void listedCardsExport_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        QByteArray hundred;
+        QStringList hundredNames;
+        for (int i = 0; i < 100; ++i) {
+            hundred += card(i);
+            hundredNames << QStringLiteral("Given%1 Person%1").arg(i);
+        }
+        QTest::newRow("last card cut off") << hundred + card(100).left(40)
+                                           << hundredNames + QStringList{"Gi Person100"};
+        QTest::newRow("CR line ends") << card(1, "\r") + card(2, "\r")
+                                      << QStringList{"Given1 Person1", "Given2 Person2"};
+        QTest::newRow("3.0 card without END, then another")
+            << card(1).replace("END:VCARD\r\n", "") + card(2) << QStringList{"Given1 Person1", "Given2 Person2"};
+        QTest::newRow("2.1 card without END, then another")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:One;A\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Two;B\r\nEND:VCARD\r\n")
+            << QStringList{"A One", "B Two"};
+        QTest::newRow("quoted-printable = at the end of the file")
+            << card(1) + "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Three;C\r\nNOTE;ENCODING=QUOTED-PRINTABLE:abc="
+            << QStringList{"Given1 Person1", "C Three"};
+        QTest::newRow("nested 2.1 cards")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Parent;P\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child;C\r\n"
+                          "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child2;D\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n")
+            << QStringList{"P Parent", "C Child", "D Child2"};
+        QString text = QString::fromUtf8(card(1) + card(2)).replace("Given1", QString::fromUtf8("Zoë"));
+        QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+                                << QStringList{QString::fromUtf8("Zoë Person1"), "Given2 Person2"};
+    }
+
+    // Every card the list shows, the export takes by the same rules, from a file and from a vdir.
+    void listedCardsExport()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        const QString folder = m_dir.filePath(QStringLiteral("listed-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + "/book.vcf", bytes));
+        for (const QString &uri : {"file:" + folder + "/book.vcf", "vdir:" + folder}) {
+            const Enumeration listed = enumerate(uri);
+            QVERIFY2(listed.ok, qPrintable(listed.error));
+            QCOMPARE(names(listed.contacts), expected);
+            const ContactExporter::Export exported = ContactExporter::serialize(*ContactStore::open(uri), listed.contacts);
+            QVERIFY2(exported.ok(), qPrintable(uri + ": " + exported.error));
+            QVERIFY2(exported.leftOut.isEmpty(),
+                     qPrintable(uri + ": " + ContactExporter::leftOutSummary(exported.leftOut)));
+            const vcard::ParseResult back = vcard::VCardSerialization::parse(exported.data.toStdString());
+            QVERIFY(back.problems.empty());
+            QStringList exportedNames;
+            for (const vcard::Card &c : back.cards)
+                exportedNames << QString::fromStdString(c.givenName() + ' ' + c.familyName());
+            QCOMPARE(exportedNames, expected);
+        }
+    }
+
+    void readingTimeGrowsLinearly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("CR line ends") << "cr";
+        QTest::newRow("UTF-16") << "utf16";
+    }
+
+    // Twice the cards take about twice the time, not four times: the best of a few runs, in CPU
+    // time of this thread, so that a busy machine does not decide it (the quadratic reading this
+    // guards against took six times as long for twice the cards).
+    void readingTimeGrowsLinearly()
+    {
+        QFETCH(QString, kind);
+        auto bookOf = [&](int count) {
+            QByteArray bytes;
+            for (int i = 0; i < count; ++i)
+                bytes += card(i, kind == "cr" ? "\r" : "\r\n");
+            if (kind == "utf16") {
+                const QString text = QString::fromUtf8(bytes);
+                bytes = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+            }
+            const QString path = m_dir.filePath(QStringLiteral("scale-%1-%2.vcf").arg(kind).arg(count));
+            return writeFile(path, bytes) ? path : QString();
+        };
+        auto timeOf = [](const QString &path, int expectedCount) {
+            const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);
+            int count = 0;
+            const double start = cpuSeconds();
+            store->enumerateContacts([&](Contact &&) { ++count; }, nullptr);
+            const double seconds = cpuSeconds() - start;
+            return count == expectedCount ? seconds : -1.0;
+        };
+        const int n = 10000;
+        const QString small = bookOf(n);
+        const QString large = bookOf(2 * n);
+        // Taken in turns, so that a busy spell of the machine hits both sizes alike.
+        double once = 1e9, twice = 1e9;
+        for (int run = 0; run < 7; ++run) {
+            once = std::min(once, timeOf(small, n));
+            twice = std::min(twice, timeOf(large, 2 * n));
+        }
+        QVERIFY(once > 0 && twice > 0);
+        const QString figures = QStringLiteral("%1 cards: %2 s, %3 cards: %4 s").arg(n).arg(once).arg(2 * n).arg(twice);
+        qInfo().noquote() << figures;
+        QVERIFY2(twice < 3 * once, qPrintable(figures));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileBooksTest)
+#include "FileBooksTest.moc"
