@@ -18,6 +18,9 @@ Window {
     property bool keepNaturalSize: false
     minimumWidth: 320
     minimumHeight: 480
+    title: "Pellumo"
+    color: "white"
+    contentOrientation: PellumoApp.contentOrientation
     Component.onCompleted: {
         const free = keepNaturalSize ? naturalSize
                                      : Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
@@ -29,9 +32,6 @@ Window {
         else
             show()
     }
-    title: "Pellumo"
-    color: "white"
-    contentOrientation: PellumoApp.contentOrientation
 
     Loader {
         id: rootContent

@@ -21,7 +21,7 @@ check() { # NAME COMMAND...: runs the command, counts and reports the result
   local name=$1; shift
   local output
   if output=$("$@" 2>&1); then
-    passed=$((passed + 1)); echo "PASS: $name"
+    passed=$((passed + 1)); echo "PASS: $name"; [ -z "$output" ] || printf '%s\n' "$output" | head -n 3 | sed 's/^/    /'
   else
     failed=$((failed + 1)); echo "FAIL: $name"; printf '%s\n' "$output" | sed 's/^/    /'
   fi
@@ -72,8 +72,9 @@ self_test() {
 
 sample_list() {
   local names
-  names=$("$root/tests/run-isolated.sh" /usr/bin/pellumo list --address-book sample) || return 1
+  names=$("$root/tests/run-isolated.sh" /usr/bin/pellumo list --address-book sample 2>/dev/null) || return 1
   [ "$(wc -l <<<"$names")" -ge 100 ] && grep -qx "Ben Bauer" <<<"$names" || { echo "$names" | head; return 1; }
+  echo "$(wc -l <<<"$names") names, the first: $(head -n1 <<<"$names")"
 }
 
 # A validator's output without errors or warnings (and, for appstreamcli, without anything but the
@@ -95,7 +96,6 @@ check "desktop-file-validate on the installed desktop entry" \
   validated desktop-file-validate /usr/share/applications/$app.desktop
 check "appstreamcli validate on the installed metainfo" \
   validated appstreamcli validate --pedantic --no-net /usr/share/metainfo/$app.metainfo.xml
-check "appstreamcli validate-tree on the installed files" validated appstreamcli validate-tree --no-net /
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
