@@ -75,9 +75,7 @@ class ScreensTest : public QObject
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
         m_window->requestActivate();
-        // On Wayland the compositor activates the window in its own time, and Qt's
-        // qWaitForWindowActive() only waits for it to be exposed there.
-        return QTest::qWaitFor([this] { return m_window->isActive(); });
+        return test::waitForActive(m_window);
     }
 
     MenuViewModel *model() const { return test::contactListModel(m_window); }

@@ -122,9 +122,7 @@ class MenuViewTest : public QObject
         m_window = test::launchMainWindow(m_app, m_engine);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        // Keys and shortcuts reach the window once it is active: on Wayland, once the compositor
-        // has activated it.
-        QTRY_VERIFY(m_window->isActive());
+        QVERIFY(test::waitForActive(m_window));
         QTRY_VERIFY(model());
     }
     void waitForLoad() { QTRY_VERIFY_WITH_TIMEOUT(model()->processedContacts(), 30000); }
