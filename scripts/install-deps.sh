@@ -20,8 +20,13 @@ PACKAGES=(
   libebook1.2-dev evolution-data-server dbus dbus-daemon
   # desktop integration
   xdg-utils desktop-file-utils appstream feedbackd
+  # Wayland: the client library, and weston's headless backend for the tests (libweston for the
+  # seat the tests give it)
+  qt6-wayland libwayland-dev weston libweston-10-dev
   # rendering without a display
   xvfb xauth libgl1-mesa-dri
+  # the Debian package (scripts/package.sh)
+  debhelper dpkg-dev lintian
   # test oracles and helpers (ical.js itself comes from the npm registry, below); the screen-reader
   # tests read the window over AT-SPI
   python3 python3-vobject nodejs at-spi2-core python3-pyatspi

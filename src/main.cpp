@@ -11,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Presenter.h"
+#include "platform/WaylandTextInput.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -105,7 +106,9 @@ int main(int argc, char *argv[])
     if (!options.addressBook.isEmpty())
         qputenv("PELLUMO_ADDRESS_BOOK", options.addressBook.toUtf8());
 
+    WaylandTextInput::avoidSeatlessTextInput();
     QGuiApplication app(argc, argv);
+    WaylandTextInput::forgetChoice();
     installAccessibility();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLUMO_APP_ID));

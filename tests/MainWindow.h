@@ -9,6 +9,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include <memory>
@@ -28,6 +29,14 @@ inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::uni
     if (engine->rootObjects().size() != 1)
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+}
+
+// Whether the window became active (keys and shortcuts reach it only then). On Wayland the
+// compositor activates it in its own time, and QTest::qWaitForWindowActive() only waits for the
+// window to be exposed there.
+inline bool waitForActive(QWindow *window)
+{
+    return QTest::qWaitFor([window] { return window->isActive(); });
 }
 
 // The contact list's model in that window, once the list is there.

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-for state in intro1 list-selection; do
+for state in intro1 intro2 intro3 list-selection; do
   QT_SCALE_FACTOR=2 "$root/tests/run-isolated.sh" xvfb-run -a \
     "$build/src/pellumo" --screenshot "$here/$state.png" --state "$state" >/dev/null 2>&1
   echo "$here/$state.png"

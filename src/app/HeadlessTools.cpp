@@ -90,8 +90,10 @@ struct Session
         }
     }
 
-    QQuickWindow *load()
+    // keepNaturalSize: a phone's (or tablet's) full window, whatever the size of the screen.
+    QQuickWindow *load(bool keepNaturalSize = false)
     {
+        engine.setInitialProperties({{QStringLiteral("keepNaturalSize"), keepNaturalSize}});
         engine.load(kMainUrl);
         const auto roots = engine.rootObjects();
         return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
@@ -210,7 +212,7 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
     int result = 0;
     {
         Session session;
-        QQuickWindow *window = session.load();
+        QQuickWindow *window = session.load(true);
         if (!window) {
             for (const QString &warning : std::as_const(session.warnings))
                 printLine(stderr, warning);

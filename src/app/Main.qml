@@ -7,15 +7,31 @@ import Pellumo
 Window {
     id: window
 
-    // Portrait, like a phone (a taller tablet-sized portrait window on tablets).
-    width: PellumoApp.idiom === 1 ? 820 : 390
-    height: PellumoApp.idiom === 1 ? 1180 : 844
+    // Portrait, like a phone (a taller tablet-sized portrait window on tablets), and never larger
+    // than the screen's free area. On a portrait screen too small for it (a 360x720 phone output
+    // under a compositor that does not maximise windows by itself) the window asks to be
+    // maximised: only the compositor knows how much room its panels and the window's title bar
+    // leave, and the export button at the bottom must show. Sized once, before it is shown: a
+    // maximised window must not change its own size when the screen turns.
+    readonly property size naturalSize: PellumoApp.idiom === 1 ? Qt.size(820, 1180) : Qt.size(390, 844)
+    // The screenshot tool's: the natural size whatever the screen.
+    property bool keepNaturalSize: false
     minimumWidth: 320
     minimumHeight: 480
-    visible: true
     title: "Pellumo"
     color: "white"
     contentOrientation: PellumoApp.contentOrientation
+    Component.onCompleted: {
+        const free = keepNaturalSize ? naturalSize
+                                     : Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+        width = Math.max(minimumWidth, Math.min(naturalSize.width, free.width))
+        height = Math.max(minimumHeight, Math.min(naturalSize.height, free.height))
+        const fits = naturalSize.width <= free.width && naturalSize.height <= free.height
+        if (!fits && Screen.height > Screen.width)
+            showMaximized()
+        else
+            show()
+    }
 
     Loader {
         id: rootContent

@@ -45,3 +45,5 @@ list(APPEND PELLUMO_SOURCES
     platform/FileChooserPortal.h platform/FileChooserPortal.cpp
 )
 list(APPEND PELLUMO_QML_FILES platform/ShareSheet.qml platform/SaveDialog.qml platform/BusyIndicatorDots.qml)
+# Text input on a Wayland compositor without a seat.
+list(APPEND PELLUMO_SOURCES platform/WaylandTextInput.h platform/WaylandTextInput.cpp)

@@ -218,6 +218,7 @@ private slots:
         QVERIFY(search);
         QVERIFY(!search->state().focused);
         m_window->requestActivate();
+        QVERIFY(test::waitForActive(m_window));
         QTest::keySequence(m_window, QKeySequence::Find);
         QTRY_VERIFY(named(QAccessible::EditableText, QStringLiteral("Search"))->state().focused);
         QVERIFY(findNamed(m_window->contentItem(), QStringLiteral("searchField"))->hasActiveFocus());

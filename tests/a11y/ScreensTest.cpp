@@ -75,7 +75,7 @@ class ScreensTest : public QObject
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
         m_window->requestActivate();
-        return QTest::qWaitForWindowActive(m_window);
+        return test::waitForActive(m_window);
     }
 
     MenuViewModel *model() const { return test::contactListModel(m_window); }

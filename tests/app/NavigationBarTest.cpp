@@ -123,6 +123,9 @@ private slots:
         saveShot(window, QStringLiteral("navigation-pushed"));
 
         QVERIFY(QQuickTest::qWaitForPolish(window));
+        // The stack takes no input while its push transition runs, which can outlast the wait
+        // above where frames come slower (Wayland, with OpenGL in software).
+        QTRY_VERIFY(!findNamed(window->contentItem(), QStringLiteral("stack"))->property("busy").toBool());
         QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(QPointF(22, 22)).toPoint());
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("First"));
         QTRY_VERIFY(!back->isVisible());

@@ -16,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -114,6 +115,14 @@ private slots:
         QVERIFY(m_haptics.impacts.isEmpty());
         // Portrait.
         QVERIFY(launch.window->height() > launch.window->width());
+        // Whole on its screen (the Wayland run's 360x720 output maximises it).
+        const QSize screen = launch.window->screen()->size();
+        QTRY_VERIFY2(launch.window->width() <= screen.width() && launch.window->height() <= screen.height(),
+                     qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                    .arg(launch.window->width())
+                                    .arg(launch.window->height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
     }
 
     // Three presses, one heavy impact each; the flag is stored before the window switches, and

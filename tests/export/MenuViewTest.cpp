@@ -122,6 +122,7 @@ class MenuViewTest : public QObject
         m_window = test::launchMainWindow(m_app, m_engine);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(test::waitForActive(m_window));
         QTRY_VERIFY(model());
     }
     void waitForLoad() { QTRY_VERIFY_WITH_TIMEOUT(model()->processedContacts(), 30000); }

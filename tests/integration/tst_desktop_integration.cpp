@@ -6,7 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 #include <csignal>
@@ -96,10 +99,16 @@ struct Metainfo
     QString launchable;
     QStringList binaries;
     QStringList releaseVersions; // newest first, as written
+    QStringList releaseDates;    // the same order
+    QString metadataLicense;
+    QString projectLicense;
+    QString developerId;
+    QString developerName;
     struct Image
     {
         QUrl url;
         QSize size;
+        QString language; // xml:lang, empty for the untranslated image
     };
     QList<Image> screenshots;
 };
@@ -117,11 +126,21 @@ Metainfo readMetainfo(const QString &path)
         if (xml.isStartElement()) {
             const QString name = xml.name().toString();
             const QString parent = stack.isEmpty() ? QString() : stack.last();
-            if (name == QLatin1String("release") && parent == QLatin1String("releases"))
+            if (name == QLatin1String("release") && parent == QLatin1String("releases")) {
                 info.releaseVersions << xml.attributes().value(QLatin1String("version")).toString();
+                info.releaseDates << xml.attributes().value(QLatin1String("date")).toString();
+            } else if (name == QLatin1String("developer") && stack.size() == 1) {
+                info.developerId = xml.attributes().value(QLatin1String("id")).toString();
+            }
             stack << name;
             if (name == QLatin1String("id") && stack.size() == 2)
                 info.id = xml.readElementText().trimmed();
+            else if (name == QLatin1String("metadata_license"))
+                info.metadataLicense = xml.readElementText().trimmed();
+            else if (name == QLatin1String("project_license"))
+                info.projectLicense = xml.readElementText().trimmed();
+            else if (name == QLatin1String("name") && parent == QLatin1String("developer"))
+                info.developerName = xml.readElementText().trimmed();
             else if (name == QLatin1String("launchable"))
                 info.launchable = xml.readElementText().trimmed();
             else if (name == QLatin1String("binary") && parent == QLatin1String("provides"))
@@ -129,7 +148,8 @@ Metainfo readMetainfo(const QString &path)
             else if (name == QLatin1String("image") && parent == QLatin1String("screenshot")) {
                 const QSize size(xml.attributes().value(QLatin1String("width")).toInt(),
                                  xml.attributes().value(QLatin1String("height")).toInt());
-                info.screenshots << Metainfo::Image{QUrl(xml.readElementText().trimmed()), size};
+                const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+                info.screenshots << Metainfo::Image{QUrl(xml.readElementText().trimmed()), size, language};
             } else
                 continue;
             stack.removeLast(); // readElementText() consumed the end element
@@ -142,17 +162,28 @@ Metainfo readMetainfo(const QString &path)
     return info;
 }
 
-// Lines of a validator's output that report a problem (hints and pedantic notes are left out).
-QStringList problemLines(const QString &output)
+// Lines of a validator's output that report a problem: errors and warnings, and with
+// appstreamcli's --pedantic its infos and pedantic notes too, except those that contain one of
+// `accepted`.
+QStringList problemLines(const QString &output, const QStringList &accepted = {})
 {
-    static const QRegularExpression problem(QStringLiteral(R"(^(E|W): |: (error|warning): )"));
+    static const QRegularExpression problem(QStringLiteral(R"(^(E|W|I|P): |: (error|warning): )"));
     QStringList lines;
     for (const QString &line : output.split(QLatin1Char('\n'))) {
-        if (problem.match(line).hasMatch())
+        if (!problem.match(line).hasMatch())
+            continue;
+        if (!std::any_of(accepted.begin(), accepted.end(), [&](const QString &a) { return line.contains(a); }))
             lines << line;
     }
     return lines;
 }
+
+// What `appstreamcli validate --pedantic` of Debian 12 (AppStream 0.16) notes about the metainfo and
+// we keep: the application id has capitals, as D-Bus names and desktop ids of GNOME and KDE
+// applications do (lower case would be another id and bus name); and AppStream 0.16 does not know
+// the <developer> element of later versions, which the metainfo carries beside <developer_name>.
+const QStringList acceptedMetainfoNotes = {QStringLiteral("cid-contains-uppercase-letter"),
+                                           QStringLiteral("unknown-tag developer")};
 
 } // namespace
 
@@ -181,22 +212,27 @@ void TestDesktopIntegration::validators_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("accepted");
 
     QTest::newRow("desktop entry") << QStringLiteral(PELLUMO_DESKTOP_FILE_VALIDATE)
-                                   << QStringList{sourcePath(QStringLiteral("data/%1.desktop").arg(appId))};
+                                   << QStringList{sourcePath(QStringLiteral("data/%1.desktop").arg(appId))}
+                                   << QStringList();
     QTest::newRow("metainfo") << QStringLiteral(PELLUMO_APPSTREAMCLI)
-                              << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                             sourcePath(QStringLiteral("data/%1.metainfo.xml").arg(appId))};
+                              << QStringList{QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                                             QStringLiteral("--no-net"),
+                                             sourcePath(QStringLiteral("data/%1.metainfo.xml").arg(appId))}
+                              << acceptedMetainfoNotes;
 }
 
 void TestDesktopIntegration::validators()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, accepted);
 
     const ProcessResult result = runProcess(program, arguments);
     QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.output));
-    const QStringList problems = problemLines(result.output);
+    const QStringList problems = problemLines(result.output, accepted);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
@@ -213,16 +249,32 @@ void TestDesktopIntegration::desktopEntryAndMetainfoAgree()
     QCOMPARE(meta.binaries, QStringList{binary});
     QVERIFY(!meta.releaseVersions.isEmpty());
     QCOMPARE(meta.releaseVersions.first(), QStringLiteral(PELLUMO_VERSION));
+    for (const QString &date : meta.releaseDates)
+        QVERIFY2(QDate::fromString(date, Qt::ISODate).isValid(), qPrintable(date));
+    QCOMPARE(meta.metadataLicense, QStringLiteral("CC0-1.0"));
+    QCOMPARE(meta.projectLicense, QStringLiteral("GPL-3.0-or-later"));
+    QVERIFY(!meta.developerId.isEmpty());
+    QVERIFY(!meta.developerName.isEmpty());
 
     // The screenshots are the project's own renderings under data/screenshots (render.sh there),
-    // published under the same file names.
-    QVERIFY(!meta.screenshots.isEmpty());
+    // every one of them, published under the same paths; the German ones (de/) say so.
+    QStringList rendered;
+    QDirIterator it(sourcePath(QStringLiteral("data/screenshots")), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        rendered << QDir(sourcePath(QStringLiteral("data/screenshots"))).relativeFilePath(it.next());
+    QStringList listed;
     for (const Metainfo::Image &shot : meta.screenshots) {
-        const QString shipped = sourcePath(QStringLiteral("data/screenshots/") + shot.url.fileName());
-        const QImage image(shipped);
-        QVERIFY2(!image.isNull(), qPrintable(shipped));
+        const QString path = shot.url.path().section(QStringLiteral("/screenshots/"), 1);
+        listed << path;
+        const QImage image(sourcePath(QStringLiteral("data/screenshots/") + path));
+        QVERIFY2(!image.isNull(), qPrintable(shot.url.toString()));
         QCOMPARE(image.size(), shot.size);
+        QCOMPARE(shot.language, path.contains(QLatin1Char('/')) ? path.section(QLatin1Char('/'), 0, 0) : QString());
     }
+    rendered.sort();
+    listed.sort();
+    QCOMPARE(listed, rendered);
 
     QCOMPARE(entry.value(QStringLiteral("Icon")), appId);
     QVERIFY(QFile::exists(sourcePath(QStringLiteral("data/icons/%1.svg").arg(appId))));
@@ -325,6 +377,7 @@ void TestDesktopIntegration::installIntoPrefix()
           QStringLiteral("share/icons/hicolor/symbolic/apps/%1-symbolic.svg")}) {
         QVERIFY2(root.exists(path.arg(appId)), qPrintable(path.arg(appId)));
     }
+    QVERIFY(root.exists(QStringLiteral("share/man/man1/pellumo.1")));
 
     // AppStream's own check of an installed tree: metainfo, desktop entry and icon together.
     const ProcessResult tree =
