@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Translations of the user-visible texts. Included from src/CMakeLists.txt once pellumo_core exists.
 # The English text is the key; lrelease compiles each .ts file into a .qm that is embedded in the
 # core library's resources under :/i18n, so an installed program needs no files beside the binary.

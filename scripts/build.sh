@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, then configures and builds Pellumo into ./build (or $PELLUMO_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian 12 packages that building, running and testing Pellumo need.
 # Idempotent: asks apt only for what is missing, so it returns at once when all is there.
 set -euo pipefail
@@ -30,6 +35,8 @@ PACKAGES=(
   # test oracles and helpers (ical.js itself comes from the npm registry, below); the screen-reader
   # tests read the window over AT-SPI
   python3 python3-vobject nodejs at-spi2-core python3-pyatspi
+  # the licence check of the test run
+  reuse
 )
 # The fonts for the scripts of the contact list: one list, shared with the Debian package.
 while read -r font; do

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs every test. Each test gets its own private D-Bus
 # session and XDG directories (tests/run-isolated.sh); the whole run has an X server from xvfb-run
 # for the screens that need OpenGL effects. Before the suite, a short fuzz run of the vCard reader
@@ -6,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+# Every file says under which licence it is (LICENSES/, SPDX lines, .reuse/dep5).
+reuse lint >/dev/null || { reuse lint; exit 1; }
 build=${PELLUMO_BUILD_DIR:-build}
 
 fuzz=${PELLUMO_FUZZ_BUILD_DIR:-build-fuzz}

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Composition root: builds the long-lived objects, wires them together and starts the event loop.
 #include "app/Accessibility.h"
 #include "app/AppQmlTypes.h"

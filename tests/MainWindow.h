@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application started the way main.cpp starts it, with its real main window, for the tests that
 // drive that window.
 #pragma once

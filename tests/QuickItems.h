@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Finding things in a real window: Quick items by object name, and the accessible interfaces of a
 // window as a screen reader walks them.
 #pragma once

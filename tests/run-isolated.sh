@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs one test program with its own HOME and XDG_* directories and a private D-Bus session bus.
 set -euo pipefail
 root=$(mktemp -d "${TMPDIR:-/tmp}/pellumo-test.XXXXXX")

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading the address book into the contact list. Prints, from one run on the same data:
 //   1. for 10,000 and 100,000 contacts from Evolution Data Server, a vdir and a single .vcf file:
 //      the time from the access check to the shown list (state showingContacts, sorted) next to the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long logging one usage event holds up the calling thread: Pellumo's client (queued to its
 // own thread) and the full consent-gated facade, next to a synchronous client that appends and
 // fsyncs each event on the calling thread, and the 16.7 ms frame budget of a 60 Hz screen.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Export speed. Prints, from one run on the same data:
 //   1. `pellumo export` of 10,000 and 100,000 contacts of the Evolution Data Server system book next
 //      to the GNOME exporter (addressbook-export) on the same book (target: at least 2x faster);

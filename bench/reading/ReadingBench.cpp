@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Peak memory and time of `pellumo check` and `pellumo list` on hostile and broken address books,
 // each next to a well-formed book of the same size read in the same run:
 //

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the reading benchmark with fresh XDG directories (so that `pellumo list` may read the books).
 # usage: bench/reading/run.sh BUILD_DIR [SIZE_MB]   (a Release build dir; default 20 MB)
 set -euo pipefail

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading (from bytes in memory, as the GNOME parser gets them) and writing generated address books with
 // Pellumo's vCard engine, next to the GNOME vCard parser (EVCard of libebook-contacts: parse, read the name
 // fields, serialize) and `cat` of the same bytes, all measured in this run. Build in Release:

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the reference screenshots (README, AppStream metainfo; German ones in de/) from a build of Pellumo:
 #   data/screenshots/render.sh [BUILD_DIR]      (default: build)
 # Each screen is rendered at twice the phone's size under a virtual X server (the navigation bar's

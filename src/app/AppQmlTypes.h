@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shell's objects as QML types. The long-lived ones are singletons whose instance the
 // composition root (or a test) sets before the QML engine first asks for it.
 #pragma once

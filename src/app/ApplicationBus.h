@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One Pellumo per user session: the first process takes the application's name on the session
 // bus (org.freedesktop.Application at /org/pellumo/Pellumo); a later launch hands its URLs (or
 // just an activation) to it over the bus and exits.

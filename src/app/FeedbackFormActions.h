@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The feedback form's view of its FeedbackFormDependencies: the name it shows and the two answers.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tools that run Pellumo's real screens without a user: `--self-test` and `--screenshot`.
 // Both run on scratch storage (temporary XDG config, cache and state directories), so they never
 // read or change the user's settings or files, and never send usage data.

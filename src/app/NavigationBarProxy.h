@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The appearance every navigation bar of the application uses: one for a bar with content
 // scrolled under it and one for a bar at the scroll edge.
 #pragma once

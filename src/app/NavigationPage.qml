@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 import QtQuick
 
 // A page of a NavigationStack: its title and bar items appear in the stack's navigation bar.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The application: its launch work, its one popup coordinator and the state that chooses between
 // the introduction and the contact list.
 #pragma once

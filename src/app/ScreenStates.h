@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The named screen states that `pellumo --screenshot FILE --state NAME` renders. Each state
 // starts from fresh scratch storage, may prepare it, and then drives the real window step by step.
 #pragma once

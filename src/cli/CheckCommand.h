@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `pellumo check [--names] FILE...`: reads vCard files and reports what it found.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `pellumo list [--address-book URI] [--search TEXT]`: the display names of the contacts as the
 // contact list shows them, one per line.
 #pragma once

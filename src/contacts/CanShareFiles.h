@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For models that offer files in the share sheet. Implemented once for every adopter.
 #pragma once
 

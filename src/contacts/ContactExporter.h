@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes contacts of an address book into one vCard file. The cards are taken as the store holds
 // them, read through our vCard reader and written back by its writer, in the order given. A contact
 // whose card can no longer be read (it left the book since the list was loaded) is left out and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contacts that the list shows (MenuViewModel's filteredContacts) as a list model. It follows the
 // view model: rows are inserted as contacts arrive, and the rows are reset when the finished load is
 // sorted and when the search text changes.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contact list's C++ types as QML types. The root content creates a MenuViewModel when it builds
 // the contact-list branch.
 #pragma once

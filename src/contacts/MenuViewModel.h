@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The model behind the contact list: settles access to the address book, loads every contact in the
 // background, keeps them in display-name order, filters them by the search text and holds the
 // selection.

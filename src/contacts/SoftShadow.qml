@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 import QtQuick
 
 // A soft shadow around a rounded rectangle, made of layered translucent rounded rectangles so that

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Client of the usage-analytics service: queues events in a bounded local file and sends them
 // as JSON over HTTP when, and only when, an endpoint is configured.
 #pragma once

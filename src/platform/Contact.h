@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One contact of an address book, as the contact list needs it: who it is and where its card lives.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the cards of file-based address books (file:, vdir:): every card of a file with its names
 // and a handle that finds the same card again for the export; problems go to the log as FILE:LINE.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address book Pellumo reads: an interface with one backend per kind of store, chosen by URI.
 //
 //   eds:              the system address book of Evolution Data Server

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform's permission to read the address book. The decision is kept in the platform's state
 // file ($XDG_STATE_HOME/pellumo/platform.ini, group [Contacts]), not in the application's settings:
 // it belongs to the platform, which asks the user once with its consent dialog and afterwards only

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An address book of Evolution Data Server (libebook): the system book, or another book of the
 // service named by its source UID. The identifier of a contact is its UID.
 #pragma once

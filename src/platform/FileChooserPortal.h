@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop portal's file chooser (org.freedesktop.portal.FileChooser on the session bus): the
 // save dialog of the desktop the user runs (GNOME's, KDE's, or the one a sandbox allows), where an
 // xdg-desktop-portal with a file chooser runs or can be started.

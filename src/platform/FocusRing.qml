@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 import QtQuick
 
 // The keyboard focus of a control: a blue outline while it has focus from Tab or a shortcut. A

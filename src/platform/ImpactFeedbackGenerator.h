@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Haptic feedback for a physical impact: a short vibration where the device has a vibrator.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A short notice at the bottom of the window ("Copied", "No mail app is set up on this computer"):
 // shown over whatever is on screen, sheets and dialogs included, for a few seconds. It takes no
 // input and never the keyboard focus; screen readers announce it as a notification.

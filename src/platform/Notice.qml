@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 import QtQuick
 
 // A short notice near the bottom of the window. It fades in, stays `shownMs` and fades out, then

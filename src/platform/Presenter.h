@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Modal presentation over the application's window: one item at a time, covering the whole window
 // with a transparent background, faded in and out (cross-dissolve).
 #pragma once

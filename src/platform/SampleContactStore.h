@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sample address book that ships with Pellumo: a few hundred made-up people with names in several
 // scripts, some without a given or a family name, some with photos. Generated the same way every
 // time, so that a newcomer (and a test) sees a real list at once.

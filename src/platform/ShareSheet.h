@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The share sheet: offers files to the places a Linux desktop can hand them to. It is an in-window
 // sheet presented through the Presenter (a bottom sheet on a phone, a popover on a tablet) whose
 // targets are real:

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One .vcf file with any number of cards. The identifier of a contact is the card's position in the
 // file (1 for the first card); its handle finds the card again for the export. A FIFO or pipe named
 // on purpose ("file:/dev/stdin") is read too; it cannot be read twice, so its cards are kept.

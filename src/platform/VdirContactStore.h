@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A vdir: a folder with one vCard per file, as vdirsyncer, khard and Plasma's local address book keep
 // them. The identifier of a contact is its file name ("NAME#2", "NAME#3" ... for further cards of a
 // file that holds several).

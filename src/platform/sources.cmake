@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Files of src/platform (paths relative to src/).
 list(APPEND PELLUMO_SOURCES
     platform/UserDefaults.h platform/UserDefaults.cpp

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contact list of the real window (Main.qml) with the sample book, walked through QAccessible the
 // way a screen reader sees it: every row with the contact's name and selection, the export button
 // with its caption and enabled state, the select-all and settings buttons and the search field.

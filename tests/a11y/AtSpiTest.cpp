@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pellumo's window read over AT-SPI, the way Orca and other screen readers read it: the real window
 // (Main.qml) with the sample book, shown on an X server, its accessible tree fetched from the
 // accessibility bus by python3-pyatspi (atspi_dump.py) while this process answers. Runs inside

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The screens beyond the contact list, driven the way a desktop user without a mouse or a screen
 // reader user drives them: real key events on the real window (Main.qml) and the actions and
 // states of the QAccessible tree. The introduction (also in German), the settings screen, the

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command in an accessibility session of its own: an X server (a virtual one from xvfb-run
 # when there is no display), the AT-SPI bus of at-spi2-core started on the current session bus, and
 # Qt told to talk to it. For the tests that read Pellumo's window the way a screen reader does.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints the accessible tree of one running application as a screen reader reads it over AT-SPI.
 
     atspi_dump.py PID

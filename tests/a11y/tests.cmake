@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The contact list seen through Qt's accessibility interface.
 set(_a11y ${CMAKE_CURRENT_LIST_DIR})
 pellumo_add_test(tst_accessibility ${_a11y}/AccessibilityTest.cpp)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The usage-data client and the consent gate, against a real HTTP server on 127.0.0.1.
 #include "analytics/AppAnalytics.h"
 #include "app/AppDelegate.h"

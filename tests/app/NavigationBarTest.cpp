@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The navigation stack and bar of the shell, rendered offscreen (or under xvfb-run with
 // QT_QPA_PLATFORM=xcb, where the blur shows: PELLUMO_SCREENSHOT_DIR then receives a PNG).
 #include "QuickItems.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real root window (Main.qml) rendered offscreen: introduction on a first launch, the contact
 // list once the introduction is done or the stored flag says so, and the URL console line.
 #include "QuickItems.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `pellumo --screenshot FILE --state NAME` renders the real screens to PNG, on scratch storage.
 #include "app/UserSettings.h"
 #include "platform/UserDefaults.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real `pellumo` binary: one instance per session bus, URLs handed over by a second launch,
 // the console line only on the contact list, and tools that never go through a running instance.
 #include "app/UserSettings.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // UserSettings over real INI files; a second store and settings object on the same file stand
 // for a relaunch of the application.
 #include "app/UserSettings.h"

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tests of src/app.
 pellumo_add_test(tst_usersettings app/UserSettingsTest.cpp)
 pellumo_add_test(tst_presenter app/PresenterTest.cpp)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An address book in memory for the contact list's tests: delivers its contacts in order, can fail
 // part-way and can hold the enumeration at a gate.
 #pragma once

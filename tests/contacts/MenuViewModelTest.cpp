@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contact list's model: access paths, the background load, order, filter, selection, captions,
 // and the list model the screen shows.
 #include "contacts/MenuViewModel.h"

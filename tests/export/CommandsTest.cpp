@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `pellumo list` and `pellumo export` as a user runs them: no display, exit codes, the file written
 // atomically, and the same names, order and filter as the contact list.
 #include "contacts/MenuViewModel.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Export of the selected contacts into Contacts.vcf: what the file holds (read back by our reader,
 // the GNOME parser and python3-vobject), its replacement, and failures that must leave the previous
 // file whole.

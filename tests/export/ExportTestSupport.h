@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the export tests: a vdir built from the real vCards, and readers that check an exported
 // file against the cards that went into it.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contact list screen end to end: the real window (Main.qml) offscreen, driven by clicks and key
 // presses, with the sample book and a book of Evolution Data Server. Writes a PNG of every state
 // into screenshots/ beside the test program.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The share sheet in a real window: its targets (clipboard, helper programs, saving), its completion
 // for a share, a cancel and a failure, and where it appears on a phone and on a tablet.
 #include "platform/ShareSheet.h"

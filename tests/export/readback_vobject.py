@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Reads a vCard file with python3-vobject and prints, for each card, its property names (upper-case,
 # group-qualified, VERSION left out) sorted and joined by spaces, one card per line. A card that
 # vobject refuses gives a line "!" followed by its complaint, and the next card is read on.

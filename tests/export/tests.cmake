@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tests of the export, the share sheet, the contact list screen and `pellumo list` / `pellumo export`.
 set(_export ${CMAKE_CURRENT_LIST_DIR})
 pellumo_add_test(tst_contactexporter ${_export}/ContactExporterTest.cpp ${_export}/ExportTestSupport.h)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the usage-data client: records every request and
 // answers 200 (or the next status of `statuses`), then closes the connection.
 #pragma once

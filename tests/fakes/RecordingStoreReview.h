@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Records store-review requests instead of letting the platform decide on a prompt. Installed as the
 // shared StoreReview for its lifetime.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Records the URLs the app asks to open, instead of opening them. Installed as the shared opener for
 // its lifetime. Schemes listed in `openableSchemes` count as having a registered handler.
 #pragma once

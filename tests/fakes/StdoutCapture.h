@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Captures what the process writes to standard output (file descriptor 1) while it lives, and passes
 // it on to the real standard output at the end (so that test-framework messages are not lost).
 #pragma once

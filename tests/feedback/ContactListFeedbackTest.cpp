@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The feedback rule in the real application window (Main.qml, the sample address book) driven by
 // clicks offscreen: a share sheet closing or the second counted launch brings the feedback form, and
 // each answer leads on; after a positive answer the contact list coming back into view (from the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The feedback rule over simulated launches, and what each answer of the feedback form leads to, in
 // order: the real popup coordinator and presenter over a real window, the real feedback form clicked
 // offscreen, the real usage-data client sending to an HTTP server on 127.0.0.1. Store reviews and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform's store-review prompt (its limit kept in the platform's state file, the real sheet
 // clicked offscreen) and the URL opener's "can open" answer from the real xdg-mime registry.
 #include "RecordingUrlOpener.h"

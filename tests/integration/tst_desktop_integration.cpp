@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files that make Pellumo a desktop application: the desktop entry, the AppStream metainfo and
 // the icons, checked with the validators that distributions run, against each other, and installed
 // into a temporary prefix from which the installed program must run.

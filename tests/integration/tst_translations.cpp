@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Translations: every text that the sources mark for translation has a finished translation in
 // each .ts file, texts shown verbatim are not marked, and the user's languages pick the catalogue
 // at start, with the English key shown where no translation applies.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The three introduction pages and their shared layout, rendered offscreen at several sizes.
 #include "QuickItems.h"
 #include "app/AppQmlTypes.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads a vCard file with ical.js and prints, for each card, its property names (upper-case,
 // group-qualified, VERSION left out) sorted and joined by spaces, one card per line, like
 // tests/export/readback_vobject.py. A card that ical.js refuses gives a line "!" followed by its

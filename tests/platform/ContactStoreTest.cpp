@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The address-book backends against real data: Evolution Data Server on the private session bus,
 // vdirs and single files made from real-world and generated cards, and the sample book.
 #include "EdsTestBook.h"

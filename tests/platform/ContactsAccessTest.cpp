@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform's contacts permission: its state file, the consent dialog and the app-permissions
 // page, rendered in a real window and clicked.
 #include "platform/ContactsAccess.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Photos linked from cards of Evolution Data Server's system book, on the private session bus: the
 // photos the service stored for the book go back into the exported card; a link to anything else
 // stays a link, so that a crafted card cannot pull a local file (mail, the book's own database)

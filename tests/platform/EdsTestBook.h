@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fills the system address book of the Evolution Data Server on the test's private session bus.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file-based address books (file:, vdir:) on what users and attackers put there: special files,
 // files that change while they are read, pipes, broken cards the list shows and the export must
 // take, and inputs that once took quadratic time.

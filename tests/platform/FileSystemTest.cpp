@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // FileSystem against real directories under the test's private XDG_CACHE_HOME.
 #include "platform/FileSystem.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the address-book tests that work on files: writing a file, and collecting the warnings
 // (the FILE:LINE lines of malformed cards, the skipped files) that a read logs.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The system haptics backend on a session bus where feedbackd does not exist: impacts stay
 // silent (no warning) and, once the service is known to be missing, cause no bus traffic.
 #include "platform/ImpactFeedbackGenerator.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ImpactFeedbackGenerator with a recording backend, and the system backend against a real
 // feedbackd started by D-Bus activation on the test's private session bus.
 #include "platform/ImpactFeedbackGenerator.h"

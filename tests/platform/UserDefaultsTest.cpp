@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // UserDefaults against real INI files in the test's private XDG directories.
 #include "platform/UserDefaults.h"
 

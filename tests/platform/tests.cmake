@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tests of src/platform (the vCard tests live in their own file).
 pellumo_add_test(tst_userdefaults platform/UserDefaultsTest.cpp)
 pellumo_add_test(tst_filesystem platform/FileSystemTest.cpp)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings model and the real settings screen, pushed from a navigation bar's settings link and
 // clicked offscreen. Opened URLs are recorded; usage events go to an HTTP server on 127.0.0.1.
 #include "LocalHttpServer.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders parsed cards as compact text, so that tests can compare what the reader made of a file.
 #pragma once
 

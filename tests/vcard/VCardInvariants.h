@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What must hold for any input, however broken: the reader keeps going, and whatever it read the
 // writer turns into valid vCard 3.0 that reads back to the same cards without a problem. Shared
 // by the fuzz target and the regression test. Standard library only.

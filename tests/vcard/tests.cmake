@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Tests of the vCard engine and of `pellumo check`.
 set(_vcard ${CMAKE_CURRENT_LIST_DIR})
 pellumo_add_test(tst_vcardreader ${_vcard}/tst_vcardreader.cpp)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `pellumo check` run as the user runs it: the real binary on real files.
 #include <QProcess>
 #include <QTemporaryDir>

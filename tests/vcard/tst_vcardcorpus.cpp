@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shared corpus of vCards written by real programs: every file reads, every problem reported is
 // a real fault of its file, and what we write reads back to the same properties.
 #include "VCardDump.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Differential test: our reader against the GNOME vCard parser (EVCard of libebook-contacts) on
 // the shared corpus and on generated cards. Names, emails, phones, addresses, notes and photos
 // must agree, except where the GNOME parser is known to be wrong; those places are listed below

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replays the inputs that fuzzing found (tests/vcard/regressions/) and the shared corpus through
 // the invariants the fuzz target checks.
 #include "VCardInvariants.h"

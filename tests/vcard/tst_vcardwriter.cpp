@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vCard 3.0 writer: exact output for converted cards, folding, pass-through and failures.
 #include "VCardDump.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vCard data model. A card keeps its bytes exactly as they were read (`source`) plus a small
 // summary; its properties are decoded from those bytes when asked for, so that a large address
 // book costs little more memory than its file. Nothing is dropped: X- properties, groups and

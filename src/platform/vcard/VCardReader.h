@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vCard reader: vCard 2.1, 3.0 and 4.0 as real programs write them.
 #pragma once
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Byte-level helpers of the vCard reader and writer: UTF-8 checks, base64, quoted-printable and
 // character-set conversion (iconv).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vCard writer: vCard 3.0 (RFC 2426), UTF-8 without BOM, CRLF, folded at 75 octets.
 #pragma once
 

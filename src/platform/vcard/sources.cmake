@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Files of src/platform/vcard (paths relative to src/), and the display-name rule beside it.
 list(APPEND PELLUMO_SOURCES
     platform/DisplayName.h platform/DisplayName.cpp
