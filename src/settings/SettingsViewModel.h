@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE void setUsageDataEnabled(bool enabled);
     // Opens the privacy-policy web page. Logs nothing.
     Q_INVOKABLE void openPrivacyPolicy();
-    // Logs "developer_tapped", then opens the maker's page in the software centre.
+    // Logs "developer_tapped", then opens the maker's page that lists its apps (not Pellumo's own
+    // page in the software centre, which the review prompt opens).
     Q_INVOKABLE void openDeveloperPage();
 
     // The two addresses (build settings).

@@ -11,6 +11,7 @@
 #include "app/AppQmlTypes.h"
 #include "app/UserSettings.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/StoreReview.h"
 #include "platform/UserDefaults.h"
 #include "settings/SettingsViewModel.h"
 
@@ -28,7 +29,6 @@ using namespace pellumo;
 namespace {
 
 const QUrl privacyUrl(QStringLiteral(PELLUMO_PRIVACY_POLICY_URL));
-// The component id of a software-centre page keeps its case in either way of writing it.
 const QUrl developerUrl = *SettingsViewModel::urlFromAddress(QStringLiteral(PELLUMO_DEVELOPER_PAGE_URL));
 
 // The contact list's navigation stack, reduced to a page with the settings link in its bar.
@@ -85,6 +85,7 @@ private slots:
     void links();
     void addresses_data();
     void addresses();
+    void moreAppsListsTheMakersApps();
 
     void screen();
 
@@ -246,6 +247,21 @@ void SettingsTest::addresses()
         QCOMPARE(QString::fromUtf8(SettingsViewModel::urlFromAddress(address)->toEncoded()), handedOver);
     if (address == SettingsViewModel::privacyPolicyAddress())
         QCOMPARE(SettingsViewModel::urlFromAddress(address)->scheme(), QStringLiteral("https"));
+}
+
+// "More apps" opens the configured page of the maker's apps, never Pellumo's own page in the
+// software centre, which stays the review prompt's link.
+void SettingsTest::moreAppsListsTheMakersApps()
+{
+    QCOMPARE(SettingsViewModel::developerPageAddress(), QStringLiteral(PELLUMO_DEVELOPER_PAGE_URL));
+    QCOMPARE(StoreReview::storePageUrl(), QUrl(QStringLiteral("appstream:" PELLUMO_APP_ID)));
+    QVERIFY(developerUrl.isValid());
+    QVERIFY2(developerUrl != StoreReview::storePageUrl(), qPrintable(developerUrl.toString()));
+
+    RecordingUrlOpener opener;
+    SettingsViewModel model;
+    model.openDeveloperPage();
+    QCOMPARE(opener.opened, QList<QUrl>{developerUrl});
 }
 
 void SettingsTest::click(QQuickItem *item, QPointF at)
