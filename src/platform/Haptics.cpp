@@ -19,13 +19,22 @@ namespace {
 constexpr auto service = "org.sigxcpu.Feedback";
 constexpr auto path = "/org/sigxcpu/Feedback";
 
-// feedbackd plays the events of its theme. "button-pressed" and "button-released" are its
-// standard touch events; the "quiet" profile hint asks for the haptic form of
-// them only (no sound). A heavy impact is a press, a light one the softer release.
+// feedbackd plays the events of its theme; the "quiet" profile hint asks for their haptic form only
+// (no sound). The three styles are three events whose rumbles grow in that order in feedbackd's
+// default theme (12, 15 and 100 ms) and in the device themes that tune them, so that a row tap
+// (medium) and an introduction press (heavy) feel different: the touch events "button-released"
+// and "button-pressed", and "bell-terminal", the theme's short attention buzz.
 QString eventFor(Haptics::Style style)
 {
-    return style == Haptics::Style::Light ? QStringLiteral("button-released")
-                                          : QStringLiteral("button-pressed");
+    switch (style) {
+    case Haptics::Style::Light:
+        return QStringLiteral("button-released");
+    case Haptics::Style::Medium:
+        return QStringLiteral("button-pressed");
+    case Haptics::Style::Heavy:
+        break;
+    }
+    return QStringLiteral("bell-terminal");
 }
 
 class FeedbackdHaptics : public Haptics

@@ -10,7 +10,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaEnum>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,7 +117,7 @@ private slots:
         ImpactFeedbackGenerator(Style::Medium).impactOccurred();
         ImpactFeedbackGenerator(Style::Light).impactOccurred();
         QTRY_COMPARE(recorder.calls.size(), 3);
-        const QStringList events{QStringLiteral("button-pressed"), QStringLiteral("button-pressed"),
+        const QStringList events{QStringLiteral("bell-terminal"), QStringLiteral("button-pressed"),
                                  QStringLiteral("button-released")};
         for (qsizetype i = 0; i < 3; ++i) {
             const auto &call = recorder.calls.at(i);
@@ -123,6 +129,77 @@ private slots:
         QVERIFY(service.unregisterService(QStringLiteral("org.sigxcpu.Feedback")));
         service.unregisterObject(QStringLiteral("/org/sigxcpu/Feedback"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
+    }
+
+    // The real feedbackd, started here with its debug log on, is sent one event for a row tap
+    // (medium) and another for an introduction press (heavy); the theme it loaded plays each in
+    // the quiet profile, the heavy one longer.
+    void feedbackdGetsTwoEventsForMediumAndHeavy()
+    {
+        const QString daemon = QStringLiteral("/usr/libexec/feedbackd");
+        if (!QFile::exists(daemon))
+            QSKIP("feedbackd is not installed");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        const QString name = QStringLiteral("org.sigxcpu.Feedback");
+        QVERIFY(!bus.interface()->isServiceRegistered(name).value());
+
+        QProcess feedbackd;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("G_MESSAGES_DEBUG"), QStringLiteral("all"));
+        feedbackd.setProcessEnvironment(environment);
+        feedbackd.setProcessChannelMode(QProcess::MergedChannels);
+        feedbackd.start(daemon, QStringList());
+        QVERIFY2(feedbackd.waitForStarted(), qPrintable(feedbackd.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(bus.interface()->isServiceRegistered(name).value(), 10000);
+
+        FeedbackEndedProbe probe;
+        QVERIFY(bus.connect(QString(), QStringLiteral("/org/sigxcpu/Feedback"), name,
+                            QStringLiteral("FeedbackEnded"), &probe, SLOT(onEnded(uint, uint))));
+        ImpactFeedbackGenerator(Style::Medium).impactOccurred();
+        QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 1, 10000);
+        ImpactFeedbackGenerator(Style::Heavy).impactOccurred();
+        QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 2, 10000);
+        bus.disconnect(QString(), QStringLiteral("/org/sigxcpu/Feedback"), name,
+                       QStringLiteral("FeedbackEnded"), &probe, SLOT(onEnded(uint, uint)));
+
+        feedbackd.terminate();
+        QVERIFY(feedbackd.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!bus.interface()->isServiceRegistered(name).value(), 10000);
+        const QString log = QString::fromUtf8(feedbackd.readAll());
+
+        // What the daemon received, in order, and the theme it loaded.
+        QStringList events;
+        static const QRegularExpression received(
+            QStringLiteral("Event '([^']*)' for '" PELLUMO_APP_ID "'"));
+        for (auto it = received.globalMatch(log); it.hasNext();)
+            events << it.next().captured(1);
+        QVERIFY2(events.size() == 2 && events.at(0) != events.at(1), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("No feedback for event")), qPrintable(log));
+        static const QRegularExpression loaded(QStringLiteral("Loading theme file at '([^']*)'"));
+        const QRegularExpressionMatch theme = loaded.match(log);
+        QVERIFY2(theme.hasMatch(), qPrintable(log));
+
+        QFile themeFile(theme.captured(1));
+        QVERIFY(themeFile.open(QIODevice::ReadOnly));
+        QJsonObject quiet;
+        for (const QJsonValue profile : QJsonDocument::fromJson(themeFile.readAll())
+                                            .object()
+                                            .value(QLatin1String("profiles"))
+                                            .toArray()) {
+            if (profile[QLatin1String("name")] == QLatin1String("quiet")) {
+                for (const QJsonValue feedback : profile[QLatin1String("feedbacks")].toArray())
+                    quiet.insert(feedback[QLatin1String("event-name")].toString(), feedback);
+            }
+        }
+        const QJsonObject medium = quiet.value(events.at(0)).toObject();
+        const QJsonObject heavy = quiet.value(events.at(1)).toObject();
+        QVERIFY2(!medium.isEmpty() && !heavy.isEmpty(), qPrintable(events.join(QLatin1Char(' '))));
+        QVERIFY(medium.value(QLatin1String("type")).toString().startsWith(QLatin1String("Vibra")));
+        QVERIFY(heavy.value(QLatin1String("type")).toString().startsWith(QLatin1String("Vibra")));
+        QVERIFY2(heavy.value(QLatin1String("duration")).toInt() >
+                     medium.value(QLatin1String("duration")).toInt(),
+                 qPrintable(events.join(QLatin1Char(' '))));
     }
 
     void feedbackdPlaysTheImpact()
