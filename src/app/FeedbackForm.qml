@@ -12,6 +12,8 @@ Item {
     id: form
 
     required property FeedbackFormActions actions
+    // The coordinator that presented the form: the shared one, which the screens beneath it have too.
+    required property PopupCoordinator popupCoordinator
 
     Accessible.role: Accessible.Dialog
     Accessible.name: qsTr("Enjoying %1?").arg(form.actions.appName)

@@ -29,7 +29,9 @@ bool PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> st
         return false;
     const auto &form = std::get<Popup::FeedbackForm>(popup.request());
     auto *actions = new FeedbackFormActions(form.dependencies);
-    const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)}};
+    // The content sees this coordinator as the screens beneath it do.
+    const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)},
+                                 {QStringLiteral("popupCoordinator"), QVariant::fromValue<QObject *>(this)}};
     const bool shown =
         m_presenter.present(QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), properties,
                             std::move(completion), statusBarStyle.value_or(StatusBarStyle::Default));

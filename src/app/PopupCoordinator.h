@@ -29,7 +29,8 @@ public:
     explicit PopupCoordinator(Presenter &presenter = Presenter::shared(), QObject *parent = nullptr);
 
     // `dismiss` dismisses what is presented and runs `completion` once it is gone; any other
-    // popup is presented over the whole window, `completion` running when it is fully shown.
+    // popup is presented over the whole window, `completion` running when it is fully shown, its
+    // content given this coordinator (`popupCoordinator`) beside its own properties.
     // Without a window nothing happens and the completion never runs; a popup requested while
     // another is up is refused (logged) and its completion never runs. Returns whether the popup
     // was presented (or, for `dismiss`, whether there is a window to dismiss it from).

@@ -113,6 +113,10 @@ private slots:
         QCOMPARE(host->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
         QCOMPARE(host->size(), window->contentItem()->size());
         QVERIFY(texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Pellumo")));
+        // The form has the coordinator that presented it, as the screens beneath it do.
+        QQuickItem *form = Presenter::shared().presentedItem();
+        QVERIFY(form);
+        QCOMPARE(form->property("popupCoordinator").value<QObject *>(), &coordinator);
         QTRY_VERIFY(shown);
         // Under xvfb-run with QT_QPA_PLATFORM=xcb, PELLUMO_SCREENSHOT_DIR receives a picture to look at.
         if (const QString dir = qEnvironmentVariable("PELLUMO_SCREENSHOT_DIR"); !dir.isEmpty())
