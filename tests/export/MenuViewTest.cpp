@@ -61,6 +61,17 @@ QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
     return found;
 }
 
+// The export button's fill: gray at opacity 0.33 without a selection, blue with one.
+bool exportFillIs(QQuickItem *exportButton, const QColor &expected)
+{
+    const QColor fill =
+        exportButton->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    return std::abs(fill.redF() - expected.redF()) < 0.01 && std::abs(fill.greenF() - expected.greenF()) < 0.01 &&
+        std::abs(fill.blueF() - expected.blueF()) < 0.01 && std::abs(fill.alphaF() - expected.alphaF()) < 0.01;
+}
+const QColor exportGray = QColor::fromRgbF(0.5, 0.5, 0.5, 0.33);
+const QColor exportBlue = QColor(0x00, 0x7a, 0xff);
+
 } // namespace
 
 class MenuViewTest : public QObject
@@ -170,6 +181,8 @@ private slots:
         QVERIFY(!item(QStringLiteral("emptyPlaceholder"))->isVisible());
         QQuickItem *exportButton = item(QStringLiteral("exportButton"));
         QVERIFY(!exportButton->isEnabled());
+        QVERIFY(exportFillIs(exportButton, exportGray));
+        QCOMPARE(exportButton->opacity(), 1.0); // the fill is gray, the caption stays white
         QCOMPARE(item(QStringLiteral("exportButtonTitle"))->property("text").toString(),
                  QStringLiteral("Export selected"));
         shot(QStringLiteral("list-loaded"));
@@ -189,6 +202,7 @@ private slots:
                  QList<ImpactFeedbackGenerator::Style>{ImpactFeedbackGenerator::Style::Medium});
         QTRY_VERIFY(shownOnScreen(findNamed(firstRow, QStringLiteral("checkmark"))));
         QVERIFY(exportButton->isEnabled());
+        QVERIFY(exportFillIs(exportButton, exportBlue));
         QCOMPARE(item(QStringLiteral("exportButtonTitle"))->property("text").toString(),
                  QStringLiteral("Export 1 selected"));
         shot(QStringLiteral("selection"));
@@ -257,6 +271,7 @@ private slots:
         click(QStringLiteral("selectAllButton"));
         QCOMPARE(m->selectedCount(), 0);
         QVERIFY(!item(QStringLiteral("exportButton"))->isEnabled());
+        QVERIFY(exportFillIs(item(QStringLiteral("exportButton")), exportGray));
     }
 
     void tabletSharesFromAPopover()
@@ -364,6 +379,12 @@ private slots:
         QQuickItem *overlay = m_window->contentItem();
         QCOMPARE(findNamed(overlay, QStringLiteral("alertTitle"))->property("text").toString(),
                  QStringLiteral("Permission required"));
+        QCOMPARE(findNamed(overlay, QStringLiteral("alertMessage"))->property("text").toString(),
+                 QStringLiteral("Pellumo needs access to your contacts in order to work. Please revise your "
+                                "permission settings and try again."));
+        QCOMPARE(findNamed(overlay, QStringLiteral("alertButton"))->property("contentItem").value<QQuickItem *>()
+                     ->property("text").toString(),
+                 QStringLiteral("Open Settings"));
         shot(QStringLiteral("permission-alert"));
 
         clickAt(findNamed(overlay, QStringLiteral("alertButton")));

@@ -51,6 +51,7 @@ private slots:
 
     void feedbackFromTheContactList_data();
     void feedbackFromTheContactList();
+    void afterAPositiveAnswerTheListAsksForReviews_data();
     void afterAPositiveAnswerTheListAsksForReviews();
 
 private:
@@ -190,8 +191,18 @@ void ContactListFeedbackTest::feedbackFromTheContactList()
     QCOMPARE(UserSettings::shared().achievedSuccess(), achieved);
 }
 
+// Coming back from the settings screen counts as a relevant action, unless access is still pending:
+// then the screen checks access again instead.
+void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews_data()
+{
+    QTest::addColumn<bool>("accessPending");
+    QTest::newRow("showing contacts: a review") << false;
+    QTest::newRow("access pending: the access check instead") << true;
+}
+
 void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews()
 {
+    QFETCH(bool, accessPending);
     RecordingStoreReview storeReview;
     UserSettings::shared().setDidRequest(true);
     UserSettings::shared().setAchievedSuccess(true);
@@ -201,8 +212,22 @@ void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews()
     click(QStringLiteral("settingsLink"));
     QTRY_VERIFY(shownOnScreen(item(QStringLiteral("privacyCell"))));
     QCOMPARE(storeReview.requests.size(), 1);
+    // As after "Open Settings" in the permission alert; access has been allowed meanwhile.
+    if (accessPending)
+        model()->setState(MenuViewModel::State::PermissionPending);
+    QList<MenuViewModel::State> states;
+    connect(model(), &MenuViewModel::stateChanged, this, [&] { states.append(model()->state()); });
     click(QStringLiteral("navigationBackButton"));
-    QTRY_COMPARE(storeReview.requests.size(), 2); // the list came back into view
+    if (accessPending) {
+        QTRY_COMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
+        QCOMPARE(states, (QList<MenuViewModel::State>{MenuViewModel::State::FetchingContacts,
+                                                      MenuViewModel::State::ShowingContacts}));
+        QTest::qWait(200);
+        QCOMPARE(storeReview.requests.size(), 1);
+    } else {
+        QTRY_COMPARE(storeReview.requests.size(), 2); // the list came back into view
+        QVERIFY(states.isEmpty());
+    }
     // The counter is no longer touched.
     QCOMPARE(UserDefaults::standard().integerForKey(UserSettings::relevantActionCountKey), 0);
 }

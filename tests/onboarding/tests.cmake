@@ -4,3 +4,5 @@
 
 # Tests of src/onboarding.
 pellumo_add_test(tst_intropages onboarding/IntroPagesTest.cpp LIBS Qt6::QuickTest)
+# The fades, on a clock the test moves; no window, so no Wayland variant.
+pellumo_add_test(tst_introfade onboarding/IntroFadeTest.cpp)
