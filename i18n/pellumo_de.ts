@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>No name</source>
+        <translation>Kein Name</translation>
+    </message>
+</context>
+<context>
     <name>EdsContactStore</name>
     <message>
         <source>unknown error</source>
@@ -221,12 +228,47 @@
         <source>Contacts</source>
         <translation>Kontakte</translation>
     </message>
+    <message>
+        <source>Permission required</source>
+        <translation>Berechtigung erforderlich</translation>
+    </message>
+    <message>
+        <source>Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again.</source>
+        <translation>Pellumo braucht Zugriff auf deine Kontakte, um zu funktionieren. Bitte überprüfe deine Berechtigungen und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>It was not possible to export these contacts. try again.</source>
+        <translation>Diese Kontakte konnten nicht exportiert werden. Versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
     <message>
         <source>No address book to read</source>
         <translation>Kein Adressbuch zum Lesen vorhanden</translation>
+    </message>
+    <message>
+        <source>Export selected</source>
+        <translation>Ausgewählte exportieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n selected</source>
+        <translation>
+            <numerusform>%n Kontakt exportieren</numerusform>
+            <numerusform>%n Kontakte exportieren</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -586,11 +628,11 @@
     </message>
     <message>
         <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
+        <translation type="vanished">%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>%1 is empty</source>
-        <translation>%1 ist leer</translation>
+        <translation type="vanished">%1 ist leer</translation>
     </message>
 </context>
 </TS>

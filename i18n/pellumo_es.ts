@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>No name</source>
+        <translation>Sin nombre</translation>
+    </message>
+</context>
+<context>
     <name>EdsContactStore</name>
     <message>
         <source>unknown error</source>
@@ -221,12 +228,47 @@
         <source>Contacts</source>
         <translation>Contactos</translation>
     </message>
+    <message>
+        <source>Permission required</source>
+        <translation>Permiso necesario</translation>
+    </message>
+    <message>
+        <source>Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again.</source>
+        <translation>Pellumo necesita acceso a tus contactos para funcionar. Revisa tus permisos e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Abrir Ajustes</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>It was not possible to export these contacts. try again.</source>
+        <translation>No se han podido exportar estos contactos. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
     <message>
         <source>No address book to read</source>
         <translation>No hay ninguna libreta de direcciones que leer</translation>
+    </message>
+    <message>
+        <source>Export selected</source>
+        <translation>Exportar selección</translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n selected</source>
+        <translation>
+            <numerusform>Exportar %n contacto</numerusform>
+            <numerusform>Exportar %n contactos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -586,11 +628,11 @@
     </message>
     <message>
         <source>Cannot read %1: %2</source>
-        <translation>No se puede leer %1: %2</translation>
+        <translation type="vanished">No se puede leer %1: %2</translation>
     </message>
     <message>
         <source>%1 is empty</source>
-        <translation>%1 está vacío</translation>
+        <translation type="vanished">%1 está vacío</translation>
     </message>
 </context>
 </TS>

@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>No name</source>
+        <translation>Sans nom</translation>
+    </message>
+</context>
+<context>
     <name>EdsContactStore</name>
     <message>
         <source>unknown error</source>
@@ -221,12 +228,47 @@
         <source>Contacts</source>
         <translation>Contacts</translation>
     </message>
+    <message>
+        <source>Permission required</source>
+        <translation>Autorisation requise</translation>
+    </message>
+    <message>
+        <source>Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again.</source>
+        <translation>Pellumo a besoin d’accéder à vos contacts pour fonctionner. Veuillez vérifier vos autorisations et réessayer.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Ouvrir les paramètres</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>It was not possible to export these contacts. try again.</source>
+        <translation>Impossible d’exporter ces contacts. Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
     <message>
         <source>No address book to read</source>
         <translation>Aucun carnet d’adresses à lire</translation>
+    </message>
+    <message>
+        <source>Export selected</source>
+        <translation>Exporter la sélection</translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n selected</source>
+        <translation>
+            <numerusform>Exporter %n contact</numerusform>
+            <numerusform>Exporter %n contacts</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -586,11 +628,11 @@
     </message>
     <message>
         <source>Cannot read %1: %2</source>
-        <translation>Impossible de lire %1 : %2</translation>
+        <translation type="vanished">Impossible de lire %1 : %2</translation>
     </message>
     <message>
         <source>%1 is empty</source>
-        <translation>%1 est vide</translation>
+        <translation type="vanished">%1 est vide</translation>
     </message>
 </context>
 </TS>

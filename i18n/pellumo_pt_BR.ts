@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>No name</source>
+        <translation>Sem nome</translation>
+    </message>
+</context>
+<context>
     <name>EdsContactStore</name>
     <message>
         <source>unknown error</source>
@@ -221,12 +228,47 @@
         <source>Contacts</source>
         <translation>Contatos</translation>
     </message>
+    <message>
+        <source>Permission required</source>
+        <translation>Permissão necessária</translation>
+    </message>
+    <message>
+        <source>Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again.</source>
+        <translation>O Pellumo precisa de acesso aos seus contatos para funcionar. Revise suas permissões e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Abrir Configurações</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>It was not possible to export these contacts. try again.</source>
+        <translation>Não foi possível exportar estes contatos. Tente novamente.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
     <message>
         <source>No address book to read</source>
         <translation>Nenhuma agenda para ler</translation>
+    </message>
+    <message>
+        <source>Export selected</source>
+        <translation>Exportar selecionados</translation>
+    </message>
+    <message numerus="yes">
+        <source>Export %n selected</source>
+        <translation>
+            <numerusform>Exportar %n contato</numerusform>
+            <numerusform>Exportar %n contatos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -586,11 +628,11 @@
     </message>
     <message>
         <source>Cannot read %1: %2</source>
-        <translation>Não é possível ler %1: %2</translation>
+        <translation type="vanished">Não é possível ler %1: %2</translation>
     </message>
     <message>
         <source>%1 is empty</source>
-        <translation>%1 está vazio</translation>
+        <translation type="vanished">%1 está vazio</translation>
     </message>
 </context>
 </TS>

@@ -428,14 +428,14 @@ NavigationPage {
         function show() {
             switch (menu.viewModel.state) {
             case MenuViewModel.PermissionDenied:
-                alertTitle = "Permission required"
-                message = "Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again."
-                buttonTitle = "Open Settings"
+                alertTitle = qsTr("Permission required")
+                message = qsTr("Pellumo needs access to your contacts in order to work. Please revise your permission settings and try again.")
+                buttonTitle = qsTr("Open Settings")
                 break
             case MenuViewModel.ExportFailed:
-                alertTitle = "Error"
-                message = "It was not possible to export these contacts. try again."
-                buttonTitle = "OK"
+                alertTitle = qsTr("Error")
+                message = qsTr("It was not possible to export these contacts. try again.")
+                buttonTitle = qsTr("OK")
                 break
             default:
                 alertTitle = ""

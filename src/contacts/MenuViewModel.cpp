@@ -32,8 +32,6 @@ Q_LOGGING_CATEGORY(lcContacts, "pellumo.contacts")
 
 namespace {
 
-const QString noName = QStringLiteral("No name");
-
 // The display-name order as a permutation: positions in delivery order, stably sorted by the same
 // test as displayNameOrder, on keys made once per contact instead of per comparison.
 std::vector<int> sortedOrder(const std::vector<QByteArray> &keys, const std::vector<char> &nameless)
@@ -174,6 +172,7 @@ QByteArray MenuViewModel::sortKey(const QString &displayName)
 
 bool MenuViewModel::displayNameOrder(const QString &a, const QString &b)
 {
+    const QString noName = noNameText();
     if (a == noName)
         return false;
     if (b == noName)
@@ -197,8 +196,8 @@ QString MenuViewModel::exportButtonTitle() const
 {
     const int count = selectedCount();
     if (count == 0)
-        return QStringLiteral("Export selected");
-    return QStringLiteral("Export %1 selected").arg(count);
+        return QCoreApplication::translate("MenuViewModel", "Export selected");
+    return QCoreApplication::translate("MenuViewModel", "Export %n selected", nullptr, count);
 }
 
 void MenuViewModel::checkPermission()
@@ -258,6 +257,7 @@ void MenuViewModel::fetchContacts()
         // has to apply it.
         std::vector<QByteArray> keys;
         std::vector<char> nameless;
+        const QString noName = noNameText();
         auto deliver = [&](Contact &&contact) {
             // The names never change: derive what the list needs here, off the main thread.
             QString name = displayName(contact);
@@ -335,6 +335,7 @@ void MenuViewModel::sortContacts(const std::vector<int> *precomputed)
         order = *precomputed;
     } else {
         std::vector<char> nameless(std::size_t(count), 0);
+        const QString noName = noNameText();
         for (qsizetype i = 0; i < count; ++i)
             nameless[std::size_t(i)] = m_displayNames[i] == noName;
         order = sortedOrder(m_sortKeys, nameless);

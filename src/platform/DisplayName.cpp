@@ -4,6 +4,8 @@
 
 #include "platform/DisplayName.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace pellumo {
@@ -11,7 +13,7 @@ namespace pellumo {
 std::string displayName(std::string_view givenName, std::string_view familyName)
 {
     if (givenName.empty())
-        return "No name";
+        return noNameText().toStdString();
     std::string name;
     name.reserve(givenName.size() + 1 + familyName.size());
     name.append(givenName);
@@ -23,8 +25,13 @@ std::string displayName(std::string_view givenName, std::string_view familyName)
 QString displayName(const QString &givenName, const QString &familyName)
 {
     if (givenName.isEmpty())
-        return QStringLiteral("No name");
+        return noNameText();
     return givenName + QLatin1Char(' ') + familyName;
+}
+
+QString noNameText()
+{
+    return QCoreApplication::translate("DisplayName", "No name");
 }
 
 std::string visibleControls(std::string_view text)

@@ -12,10 +12,12 @@
 
 namespace pellumo {
 
-// "No name" when the given name is empty; otherwise the given name, one space and the family name
-// (so a contact without a family name ends in a space).
+// noNameText() when the given name is empty; otherwise the given name, one space and the family
+// name (so a contact without a family name ends in a space).
 [[nodiscard]] std::string displayName(std::string_view givenName, std::string_view familyName);
 [[nodiscard]] QString displayName(const QString &givenName, const QString &familyName);
+// "No name" in the user's language: the name shown for a contact without a given name.
+[[nodiscard]] QString noNameText();
 
 // UTF-8 text made safe for one line of a terminal or a log: line breaks, tabs and the other
 // control characters (C0, DEL, C1, U+2028 and U+2029) are shown as escapes ("\n", "\t", "\x1b",

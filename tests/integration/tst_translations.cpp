@@ -3,9 +3,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Translations: every text that the sources mark for translation has a finished translation in
-// each .ts file, texts shown verbatim are not marked, and the user's languages pick the catalogue
-// at start, with the English key shown where no translation applies.
+// each .ts file, every text shown on a screen is marked (counts with their plural forms), and the
+// user's languages pick the catalogue at start, with the English key shown where no translation
+// applies.
 #include "app/Translations.h"
+#include "contacts/MenuViewModel.h"
+#include "platform/DisplayName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,7 +137,10 @@ class TestTranslations : public QObject
 private slots:
     void completeTranslations_data();
     void completeTranslations();
-    void verbatimTextsAreNotTranslated();
+    void everyShownTextIsTranslated();
+    void pluralForms_data();
+    void pluralForms();
+    void namelessContactsStayLastWhenTranslated();
     void everyTextHasAContextLupdateKnows();
     void catalogueForLanguages_data();
     void catalogueForLanguages();
@@ -189,31 +195,82 @@ void TestTranslations::completeTranslations()
     QVERIFY2(live > 0, qPrintable(lupdateOutput));
 }
 
-// Alert texts and the captions the model builds are shown as they are. ("More apps" is translated:
-// a German screen with one English row reads as a mistake.)
-void TestTranslations::verbatimTextsAreNotTranslated()
+// The alerts, the export button's captions and the name of a contact without one are translated
+// too (a German window read "Export 1 selected"); the count in the caption takes the language's
+// plural forms.
+void TestTranslations::everyShownTextIsTranslated()
 {
-    QTemporaryDir dir;
-    QString lupdateOutput;
-    const TsFile ts = updatedCopy(QStringLiteral("pellumo_de.ts"), dir, &lupdateOutput);
-    QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
-
-    const QStringList verbatim = {
-        QStringLiteral("Permission required"),
-        QStringLiteral(
-            "Pellumo needs access to your contacts in order to work. Please revise your permission "
-            "settings and try again."),
-        QStringLiteral("Open Settings"),
-        QStringLiteral("It was not possible to export these contacts. try again."),
-        QStringLiteral("Export selected"),
+    const QList<std::pair<QString, QString>> shown = {
+        {QStringLiteral("MenuView"), QStringLiteral("Permission required")},
+        {QStringLiteral("MenuView"),
+         QStringLiteral("Pellumo needs access to your contacts in order to work. Please revise your permission "
+                        "settings and try again.")},
+        {QStringLiteral("MenuView"), QStringLiteral("Open Settings")},
+        {QStringLiteral("MenuView"), QStringLiteral("Error")},
+        {QStringLiteral("MenuView"), QStringLiteral("It was not possible to export these contacts. try again.")},
+        {QStringLiteral("MenuView"), QStringLiteral("OK")},
+        {QStringLiteral("MenuViewModel"), QStringLiteral("Export selected")},
+        {QStringLiteral("MenuViewModel"), QStringLiteral("Export %n selected")},
+        {QStringLiteral("DisplayName"), QStringLiteral("No name")},
     };
-    for (const Message &message : ts.messages) {
-        if (isLive(message))
-            QVERIFY2(
-                !verbatim.contains(message.source),
-                qPrintable(
-                    QStringLiteral("%1 marks \"%2\" for translation").arg(message.context, message.source)));
+    for (const char *name : tsFiles) {
+        QTemporaryDir dir;
+        QString lupdateOutput;
+        const TsFile ts = updatedCopy(QString::fromLatin1(name), dir, &lupdateOutput);
+        QVERIFY2(ts.error.isEmpty(), qPrintable(ts.error));
+        for (const auto &[context, source] : shown) {
+            const auto found = std::find_if(ts.messages.cbegin(), ts.messages.cend(), [&](const Message &m) {
+                return isLive(m) && m.context == context && m.source == source;
+            });
+            QVERIFY2(found != ts.messages.cend(),
+                     qPrintable(QStringLiteral("%1: %2 / \"%3\" is not marked for translation")
+                                    .arg(QLatin1String(name), context, source)));
+            // completeTranslations checks that it is translated.
+            if (source.contains(QLatin1String("%n")))
+                QVERIFY2(found->translations.size() == 2,
+                         qPrintable(QStringLiteral("%1: %2 plural forms").arg(QLatin1String(name)).arg(found->translations.size())));
+        }
     }
+}
+
+void TestTranslations::pluralForms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("de, 1") << "de-DE" << 1 << "1 Kontakt exportieren";
+    QTest::newRow("de, 2") << "de-DE" << 2 << "2 Kontakte exportieren";
+    QTest::newRow("fr, 1") << "fr-FR" << 1 << "Exporter 1 contact";
+    QTest::newRow("fr, 12") << "fr-FR" << 12 << "Exporter 12 contacts";
+    QTest::newRow("es, 1") << "es-ES" << 1 << "Exportar 1 contacto";
+    QTest::newRow("es, 5") << "es-ES" << 5 << "Exportar 5 contactos";
+    QTest::newRow("pt_BR, 1") << "pt-BR" << 1 << "Exportar 1 contato";
+    QTest::newRow("pt_BR, 3") << "pt-BR" << 3 << "Exportar 3 contatos";
+    QTest::newRow("English, 1") << "en-US" << 1 << "Export 1 selected";
+    QTest::newRow("English, 1000") << "en-US" << 1000 << "Export 1000 selected";
+}
+
+void TestTranslations::pluralForms()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    QFETCH(QString, caption);
+    pellumo::installTranslations(*QCoreApplication::instance(), {language});
+    QCOMPARE(QCoreApplication::translate("MenuViewModel", "Export %n selected", nullptr, count), caption);
+}
+
+// The order still knows a contact without a given name when its name is translated: last.
+void TestTranslations::namelessContactsStayLastWhenTranslated()
+{
+    for (const QString &language : {QStringLiteral("de-DE"), QStringLiteral("fr-FR"), QStringLiteral("en-US")}) {
+        pellumo::installTranslations(*QCoreApplication::instance(), {language});
+        const QString nameless = pellumo::displayName(QString(), QStringLiteral("Berg"));
+        QCOMPARE(nameless, pellumo::noNameText());
+        QVERIFY2(!pellumo::MenuViewModel::displayNameOrder(nameless, QStringLiteral("Zoë Ng")), qPrintable(language));
+        QVERIFY2(pellumo::MenuViewModel::displayNameOrder(QStringLiteral("Zoë Ng"), nameless), qPrintable(language));
+    }
+    QCOMPARE(QString::fromStdString(pellumo::displayName(std::string_view(), std::string_view("Berg"))),
+             pellumo::noNameText());
 }
 
 // A tr() that lupdate cannot tie to a class (a helper function, a class without Q_OBJECT) files
@@ -275,6 +332,11 @@ void TestTranslations::installedTranslation_data()
                         << QString("No hay contactos");
     QTest::newRow("pt_BR") << QStringList{"pt-BR"} << QString("PrivacyCell") << QString("See more")
                            << QString("Saiba mais");
+    QTest::newRow("de, a contact without a name")
+        << QStringList{"de-DE"} << QString("DisplayName") << QString("No name") << QString("Kein Name");
+    QTest::newRow("fr, the permission alert")
+        << QStringList{"fr-FR"} << QString("MenuView") << QString("Permission required")
+        << QString("Autorisation requise");
     QTest::newRow("key without translation")
         << QStringList{"de-DE"} << QString("MenuView") << QString("Not a key") << QString("Not a key");
     QTest::newRow("English replaces German")
