@@ -4,12 +4,12 @@
 
 #include "cli/ListCommand.h"
 
-#include "contacts/MenuViewModel.h"
-#include "platform/DisplayName.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/Haptics.h"
-#include "platform/ImpactFeedbackGenerator.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "linux/haptics/Haptics.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>

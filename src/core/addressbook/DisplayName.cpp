@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/addressbook/DisplayName.h"
+
+#include <cstdio>
+
+namespace pellumo {
+
+std::string displayName(std::string_view givenName, std::string_view familyName)
+{
+    if (givenName.empty())
+        return "No name";
+    std::string name;
+    name.reserve(givenName.size() + 1 + familyName.size());
+    name.append(givenName);
+    name.push_back(' ');
+    name.append(familyName);
+    return name;
+}
+
+QString displayName(const QString &givenName, const QString &familyName)
+{
+    if (givenName.isEmpty())
+        return QStringLiteral("No name");
+    return givenName + QLatin1Char(' ') + familyName;
+}
+
+std::string visibleControls(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char escape[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+            out += escape;
+            ++i;
+        } else if (c == 0xe2 && text.substr(i + 1, 1) == "\x80" && i + 2 < text.size() &&
+                   (text[i + 2] == '\xa8' || text[i + 2] == '\xa9')) {
+            out += text[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+QString visibleControls(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromStdString(visibleControls(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+}
+
+} // namespace pellumo
