@@ -183,20 +183,6 @@ bool blockOutputs(QQuickWindow &)
     return blocker.open(QIODevice::WriteOnly);
 }
 
-QQuickItem *findDescendant(QQuickItem *root, const QString &name)
-{
-    const auto children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-    }
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findDescendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 bool effectivelyOpaque(QQuickItem *item)
 {
     for (QQuickItem *it = item; it; it = it->parentItem()) {
@@ -370,18 +356,6 @@ const ScreenState *findScreenState(const QString &name)
             return &state;
     }
     return nullptr;
-}
-
-QQuickItem *findItem(QQuickWindow &window, const QString &path)
-{
-    QQuickItem *item = window.contentItem();
-    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &name : names) {
-        item = findDescendant(item, name);
-        if (!item)
-            return nullptr;
-    }
-    return item == window.contentItem() ? nullptr : item;
 }
 
 bool isShown(QQuickWindow &window, const QString &path)

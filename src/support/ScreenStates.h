@@ -2,9 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The named screen states that `pellumo --screenshot FILE --state NAME` renders. Each state
+// The named screen states that `pellumo-screenshot --screenshot FILE --state NAME` renders. Each state
 // starts from fresh scratch storage, may prepare it, and then drives the real window step by step.
 #pragma once
+
+#include "app/HeadlessSession.h"
 
 #include <QList>
 #include <QString>
@@ -32,9 +34,7 @@ struct ScreenState
 const QList<ScreenState> &screenStates();
 const ScreenState *findScreenState(const QString &name);
 
-// Step helpers. `path` is a chain of objectNames separated by '/', each found among the
-// descendants of the one before, starting at the window's content item.
-QQuickItem *findItem(QQuickWindow &window, const QString &path);
+// Step helpers. `path` is a chain of objectNames as findItem() takes it.
 // A left click in the middle of the visible item at `path`; false when there is none.
 bool clickItem(QQuickWindow &window, const QString &path);
 // True once the item at `path` exists, is visible and fully opaque (a fade-in has finished).

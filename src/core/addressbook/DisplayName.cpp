@@ -8,10 +8,16 @@
 
 namespace pellumo {
 
+namespace {
+
+constexpr char kNoName[] = "No name";
+
+} // namespace
+
 std::string displayName(std::string_view givenName, std::string_view familyName)
 {
     if (givenName.empty())
-        return "No name";
+        return kNoName;
     std::string name;
     name.reserve(givenName.size() + 1 + familyName.size());
     name.append(givenName);
@@ -23,8 +29,21 @@ std::string displayName(std::string_view givenName, std::string_view familyName)
 QString displayName(const QString &givenName, const QString &familyName)
 {
     if (givenName.isEmpty())
-        return QStringLiteral("No name");
+        return noNameText();
     return givenName + QLatin1Char(' ') + familyName;
+}
+
+QString noNameText()
+{
+    return QString::fromLatin1(kNoName);
+}
+
+bool isNameless(const QString &givenName, const QString &familyName)
+{
+    // given + ' ' + family spells the placeholder only as the words around its one space.
+    const QLatin1String placeholder(kNoName);
+    const qsizetype space = placeholder.indexOf(QLatin1Char(' '));
+    return givenName.isEmpty() || (givenName == placeholder.left(space) && familyName == placeholder.mid(space + 1));
 }
 
 std::string visibleControls(std::string_view text)

@@ -4,10 +4,9 @@
 
 #include "core/addressbook/SampleContactStore.h"
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
-#include <QImage>
+#include <QDebug>
+#include <QFile>
 
 namespace pellumo {
 
@@ -69,22 +68,16 @@ QString escaped(QString text)
     return text;
 }
 
+// The photos are made-up portraits (a white figure on a coloured ground) kept as PNG files in the
+// library's resources, one for every person who has a photo.
 QByteArray photoAt(int index)
 {
-    QImage image(48, 48, QImage::Format_RGB32);
-    const QColor base = QColor::fromHsv((index * 47) % 360, 120, 220);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const bool head = (x - 24) * (x - 24) + (y - 18) * (y - 18) < 100;
-            const bool body = (x - 24) * (x - 24) + (y - 50) * (y - 50) < 400;
-            image.setPixel(x, y, (head || body) ? QColor(Qt::white).rgb() : base.rgb());
-        }
+    QFile file(QStringLiteral(":/pellumo/sample-photos/photo-%1.png").arg(index, 3, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "The sample photo" << file.fileName() << "is missing";
+        return {};
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return file.readAll();
 }
 
 // Folds a line at 75 octets, between UTF-8 sequences.
@@ -137,8 +130,8 @@ QByteArray SampleContactStore::cardAt(int index)
     card +=
         folded(QStringLiteral("TEL;TYPE=CELL:+1 555 %1").arg(1000 + index, 4, 10, QLatin1Char('0')).toUtf8());
     card += folded(QStringLiteral("EMAIL;TYPE=INTERNET:person%1@example.org").arg(index + 1).toUtf8());
-    if (index % 5 == 2)
-        card += folded("PHOTO;ENCODING=b;TYPE=PNG:" + photoAt(index).toBase64());
+    if (const QByteArray photo = index % 5 == 2 ? photoAt(index) : QByteArray(); !photo.isEmpty())
+        card += folded("PHOTO;ENCODING=b;TYPE=PNG:" + photo.toBase64());
     card += "END:VCARD\r\n";
     return card;
 }

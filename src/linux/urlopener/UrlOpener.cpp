@@ -4,8 +4,6 @@
 
 #include "linux/urlopener/UrlOpener.h"
 
-#include "ui/common/Notice.h"
-
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -102,9 +100,28 @@ QString UrlOpener::cannotOpenText(const QUrl &url)
     return UrlOpenerTexts::tr("No app on this computer can open this link");
 }
 
+namespace {
+
+std::function<void(const QString &)> &cannotOpenReporter()
+{
+    static std::function<void(const QString &)> reporter;
+    return reporter;
+}
+
+} // namespace
+
+void UrlOpener::setCannotOpenReporter(std::function<void(const QString &text)> reporter)
+{
+    cannotOpenReporter() = std::move(reporter);
+}
+
 void UrlOpener::reportCannotOpen(const QUrl &url)
 {
-    Notice::show(cannotOpenText(url));
+    const QString text = cannotOpenText(url);
+    if (const auto &reporter = cannotOpenReporter())
+        reporter(text);
+    else
+        qCInfo(lcUrls).noquote() << text;
 }
 
 QString UrlOpener::registeredHandler(const QString &scheme)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace pellumo {
 
 // Opens URLs in the handler the desktop has registered for them (browser, mail client, software
@@ -35,8 +37,11 @@ public:
     virtual void open(const QUrl &url);
 
     // Says in a short notice in the window that no program on this computer opens `url`
-    // ("No mail app is set up on this computer").
+    // ("No mail app is set up on this computer"), through the reporter the screens install.
     static void reportCannotOpen(const QUrl &url);
+    // The window's notice (installed by ui/common/Notice.cpp); without one the text only goes to
+    // the log. Called on the main thread.
+    static void setCannotOpenReporter(std::function<void(const QString &text)> reporter);
     [[nodiscard]] static QString cannotOpenText(const QUrl &url);
 
     // The desktop-file id of the handler registered for `scheme` ("firefox-esr.desktop"), empty when

@@ -4,6 +4,7 @@
 
 #include "ui/common/Notice.h"
 
+#include "linux/urlopener/UrlOpener.h"
 #include "ui/common/Presenter.h"
 
 #include <QLoggingCategory>
@@ -23,6 +24,12 @@ namespace {
 constexpr qreal kNoticeZ = 2e6;
 
 QPointer<QQuickItem> s_notice;
+
+// A link no program opens is reported in the notice (the URL opener knows no window).
+[[maybe_unused]] const bool s_reportsCannotOpen = [] {
+    UrlOpener::setCannotOpenReporter(&Notice::show);
+    return true;
+}();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "ui/contactlist/ContactListModel.h"
 
+#include "core/contactlist/ContactList.h"
 #include "ui/contactlist/MenuViewModel.h"
 
 #include <algorithm>
@@ -87,8 +88,7 @@ void ContactListModel::forgetAskedRows()
 
 bool ContactListModel::passes(int contactIndex) const
 {
-    const QString &text = m_viewModel->searchText();
-    return text.isEmpty() || m_viewModel->displayNames()[contactIndex].contains(text, Qt::CaseSensitive);
+    return m_viewModel->contactList().passes(contactIndex);
 }
 
 void ContactListModel::rebuild()

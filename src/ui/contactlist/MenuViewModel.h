@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The model behind the contact list: settles access to the address book, loads every contact in the
-// background, keeps them in display-name order, filters them by the search text and holds the
-// selection.
+// The model behind the contact list screen: settles access to the address book, shows the list's
+// state, exports the selection and asks for feedback at the list's moments. Loading, order, search
+// and selection are the ContactList's (core/contactlist), which this model owns and passes through.
 #pragma once
 
 #include "ui/sharesheet/CanShareFiles.h"
@@ -13,15 +13,14 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace pellumo {
 
+class ContactList;
 class ContactListModel;
 class ContactStore;
 class ImpactFeedbackGenerator;
@@ -61,14 +60,14 @@ public:
     void setState(State state);
     [[nodiscard]] bool shouldShowAlert() const { return m_shouldShowAlert; }
     void setShouldShowAlert(bool show);
-    [[nodiscard]] const QList<Contact> &contacts() const { return m_contacts; }
-    [[nodiscard]] int contactCount() const { return int(m_contacts.size()); }
+    [[nodiscard]] const QList<Contact> &contacts() const;
+    [[nodiscard]] int contactCount() const;
     // The identifiers of the selected contacts. Built on demand (for the export): the model keeps
     // the selection in a form in which select-all costs nothing at 100,000 contacts.
     [[nodiscard]] const QSet<QString> &selectedIDs() const;
     [[nodiscard]] bool isSelected(const QString &identifier) const;
     [[nodiscard]] int selectedCount() const;
-    [[nodiscard]] const QString &searchText() const { return m_searchText; }
+    [[nodiscard]] const QString &searchText() const;
     void setSearchText(const QString &text);
 
     // The contacts the list shows: all of them without a search text, else those whose display name
@@ -78,9 +77,12 @@ public:
     [[nodiscard]] ContactListModel *filteredContactsModel() const { return m_listModel; }
 
     // Display names of the loaded contacts, parallel to contacts().
-    [[nodiscard]] const QList<QString> &displayNames() const { return m_displayNames; }
+    [[nodiscard]] const QList<QString> &displayNames() const;
+    // The list's content: the contacts, their order, the search and the selection.
+    [[nodiscard]] ContactList &contactList() const { return *m_contactList; }
     [[nodiscard]] static QString displayName(const Contact &contact);
-    // Whether a comes before b in the list.
+    // Whether a comes before b in the list, by display names (the list itself sorts by the
+    // nameless flag, which gives the same order).
     [[nodiscard]] static bool displayNameOrder(const QString &a, const QString &b);
     // The key that orders named contacts: the display name lower-cased and normalised (NFC), as
     // UTF-8, whose byte order is the order of Unicode scalar values.
@@ -121,33 +123,17 @@ signals:
     void appSettingsClosed();
 
 private:
-    struct Batch;
-    struct Handover;
-    static void finishFetching(const QPointer<MenuViewModel> &model,
-                               std::shared_ptr<const std::vector<int>> order = {});
-    void append(Batch &&batch);
-    void sortContacts(const std::vector<int> *precomputed = nullptr);
+    void loadFinished();
     void shareSheetClosed();
 
     PopupCoordinator *m_popupCoordinator = nullptr;
     std::shared_ptr<ContactStore> m_contactStore;
+    ContactList *m_contactList = nullptr;
     bool m_processedContacts = false;
     bool m_accessRequested = false; // an access request is waiting for its answer
     ImpactFeedbackGenerator *m_feedbackGenerator = nullptr;
     State m_state = State::PermissionPending;
     bool m_shouldShowAlert = false;
-    QList<Contact> m_contacts;
-    // The selection is `m_marked` (m_markedAreSelected) or every loaded contact except `m_marked`
-    // (!m_markedAreSelected). Either way m_marked only holds identifiers of loaded contacts.
-    QSet<QString> m_marked;
-    bool m_markedAreSelected = true;
-    mutable QSet<QString> m_selectedIDs; // selectedIDs(), built when asked for
-    mutable bool m_selectedIDsStale = false;
-    QString m_searchText;
-
-    // Derived from m_contacts when a contact arrives; the names never change afterwards.
-    QList<QString> m_displayNames;
-    std::vector<QByteArray> m_sortKeys;
     ContactListModel *m_listModel = nullptr;
 };
 

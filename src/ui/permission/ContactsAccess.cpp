@@ -5,6 +5,7 @@
 #include "ui/permission/ContactsAccess.h"
 
 #include "core/system/Dispatch.h"
+#include "linux/permission/ContactsPermission.h"
 #include "ui/common/Presenter.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,19 @@ namespace pellumo {
 
 namespace {
 
-const QString statusKey = QStringLiteral("Contacts/authorization");
 
 QMutex promptMutex;
 ContactsAccess::ConsentPrompt replacementPrompt;
 
 const QUrl consentDialogUrl(QStringLiteral("qrc:/Pellumo/permission/ConsentDialog.qml"));
 const QUrl permissionsPageUrl(QStringLiteral("qrc:/Pellumo/permission/AppPermissionsPage.qml"));
+
+// The stored status and this enum name the same values.
+static_assert(int(ContactsAccess::AuthorizationStatus::NotDetermined) == int(ContactsPermission::Status::NotDetermined) &&
+              int(ContactsAccess::AuthorizationStatus::Restricted) == int(ContactsPermission::Status::Restricted) &&
+              int(ContactsAccess::AuthorizationStatus::Denied) == int(ContactsPermission::Status::Denied) &&
+              int(ContactsAccess::AuthorizationStatus::Authorized) == int(ContactsPermission::Status::Authorized) &&
+              int(ContactsAccess::AuthorizationStatus::Limited) == int(ContactsPermission::Status::Limited));
 
 bool onMainThread()
 {
@@ -46,32 +53,17 @@ ContactsAccess &ContactsAccess::shared()
 
 QString ContactsAccess::stateFilePath()
 {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/pellumo/platform.ini");
+    return ContactsPermission::stateFilePath();
 }
 
 ContactsAccess::AuthorizationStatus ContactsAccess::authorizationStatus()
 {
-    const QSettings state(stateFilePath(), QSettings::IniFormat);
-    bool ok = false;
-    const int raw = state.value(statusKey).toInt(&ok);
-    if (!ok || raw < 0 || raw > int(AuthorizationStatus::Limited))
-        return AuthorizationStatus::NotDetermined;
-    return AuthorizationStatus(raw);
+    return AuthorizationStatus(int(ContactsPermission::status()));
 }
 
 void ContactsAccess::setAuthorizationStatus(AuthorizationStatus status)
 {
-    {
-        QDir().mkpath(QFileInfo(stateFilePath()).absolutePath());
-        QSettings state(stateFilePath(), QSettings::IniFormat);
-        state.setValue(statusKey, int(status));
-        state.sync();
-        if (state.status() != QSettings::NoError)
-            qWarning().noquote() << "Cannot store the contacts permission in" << stateFilePath();
-    }
+    ContactsPermission::setStatus(ContactsPermission::Status(int(status)));
     if (onMainThread())
         emit shared().statusChanged();
     else

@@ -1,0 +1,10 @@
+# SPDX-FileCopyrightText: 2026 The Pellumo developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Tests of src/core/contactlist. They link the core alone, which shows that it needs no Gui.
+add_executable(tst_contactlist contactlist/ContactListTest.cpp)
+target_link_libraries(tst_contactlist PRIVATE pellumo_core Qt6::Test)
+target_include_directories(tst_contactlist PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME tst_contactlist COMMAND ${PELLUMO_TEST_RUNNER} $<TARGET_FILE:tst_contactlist>)
+set_tests_properties(tst_contactlist PROPERTIES TIMEOUT 600)
