@@ -81,7 +81,7 @@ def main() -> int:
     if checked == 0:
         print(f"check_layers: no sources under {src}", file=sys.stderr)
         return 2
-    print(f"check_layers: {checked} files, {len(problems)} includes against the layers")
+    print(f"check_layers: {checked} files, {len(problems)} breaks of the layers")
     return 1 if problems else 0
 
 

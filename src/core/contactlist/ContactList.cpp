@@ -216,11 +216,19 @@ void ContactList::append(Batch &&batch)
 {
     const qsizetype first = m_contacts.size();
     const qsizetype count = batch.contacts.size();
-    m_contacts.append(std::move(batch.contacts));
-    m_displayNames.append(std::move(batch.displayNames));
-    m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
-                      std::make_move_iterator(batch.sortKeys.end()));
-    m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
+    if (first == 0) {
+        // The first contacts (all of them, read on the calling thread): taken over whole.
+        m_contacts = std::move(batch.contacts);
+        m_displayNames = std::move(batch.displayNames);
+        m_sortKeys = std::move(batch.sortKeys);
+        m_nameless = std::move(batch.nameless);
+    } else {
+        m_contacts.append(std::move(batch.contacts));
+        m_displayNames.append(std::move(batch.displayNames));
+        m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
+                          std::make_move_iterator(batch.sortKeys.end()));
+        m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
+    }
     if (!m_markedAreSelected) {
         // Selected are the contacts loaded at select-all (and those tapped since), not these.
         for (qsizetype i = first; i < first + count; ++i)
