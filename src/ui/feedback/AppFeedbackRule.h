@@ -6,22 +6,18 @@
 
 #include "core/settings/UserSettings.h"
 #include "ui/feedback/CanAskAppFeedback.h"
-#include "core/feedback/LaunchActionCounter.h"
+#include "core/feedback/FeedbackRule.h"
 #include "ui/feedback/SupportMail.h"
 #include "core/settings/UserDefaults.h"
 
 namespace pellumo {
 
-// When the app asks for feedback, for a model that adopts CanAskAppFeedback (the contact list's).
-// Relevant actions (a finished first load, the contact list coming into view, a share sheet closing)
-// lead once in the application's lifetime to the feedback request: at the first share-sheet close or in
-// the second launch that has a relevant action. After a positive answer ("ACHIEVED_SUCCESS") every
-// relevant action asks for a store review instead.
+// Carries out the feedback rule (core/feedback/FeedbackRule.h) for a model that adopts
+// CanAskAppFeedback (the contact list's): the rule decides, the model asks.
 //
-// Only the window's moments count: a model that no screen shows (the command line's `list` and
-// `export` load through one) counts nothing and asks nothing. And the request counts as made
-// ("DID_REQUEST") only once the question is really put: a form refused because another
-// presentation is up is asked again at the next share-sheet close.
+// Only the window's moments count: a model that no screen shows counts nothing and asks nothing.
+// And the request counts as made ("DID_REQUEST") only once the question is really put: a form
+// refused because another presentation is up is asked again at the next share-sheet close.
 template <class Self> class AppFeedbackRule : public CanAskAppFeedback<Self>
 {
 public:
@@ -30,28 +26,37 @@ public:
     {
         if (!this->isOnScreen())
             return;
-        UserSettings &settings = UserSettings::shared();
-        if (settings.achievedSuccess()) {
-            this->requestStoreReview();
-            return;
-        }
-        if (countLaunchAction(UserDefaults::standard(), UserSettings::relevantActionCountKey) &&
-            !settings.didRequest())
-            requestAppFeedbackIfNeeded();
+        carryOut(rule().relevantAction());
     }
 
     // The one-time feedback request; also called when a share sheet closes.
     void requestAppFeedbackIfNeeded()
     {
-        UserSettings &settings = UserSettings::shared();
-        if (settings.didRequest() || !this->isOnScreen())
+        if (!this->isOnScreen())
             return;
-        if (this->askForAppFeedback())
-            settings.setDidRequest(true);
+        carryOut(rule().feedbackMoment());
     }
 
     // What a negative answer leads to: a prepared mail to support.
     void openSupportMail() { pellumo::openSupportMail(); }
+
+private:
+    static FeedbackRule rule() { return FeedbackRule(UserSettings::shared(), UserDefaults::standard()); }
+
+    void carryOut(FeedbackRule::Decision decision)
+    {
+        switch (decision) {
+        case FeedbackRule::Decision::Nothing:
+            return;
+        case FeedbackRule::Decision::AskForStoreReview:
+            this->requestStoreReview();
+            return;
+        case FeedbackRule::Decision::AskForFeedback:
+            if (this->askForAppFeedback())
+                rule().questionPut();
+            return;
+        }
+    }
 };
 
 } // namespace pellumo
