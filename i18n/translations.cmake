@@ -2,9 +2,9 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Translations of the user-visible texts. Included from src/CMakeLists.txt once pellumo_core exists.
+# Translations of the user-visible texts. Included from src/ui/CMakeLists.txt once the QML module's target exists.
 # The English text is the key; lrelease compiles each .ts file into a .qm that is embedded in the
-# core library's resources under :/i18n, so an installed program needs no files beside the binary.
+# QML module's resources under :/i18n, so an installed program needs no files beside the binary.
 # `cmake --build <dir> --target update_translations` refreshes the .ts files from the sources.
 set(PELLUMO_TS_FILES
     ${PROJECT_SOURCE_DIR}/i18n/pellumo_de.ts
@@ -13,13 +13,12 @@ set(PELLUMO_TS_FILES
     ${PROJECT_SOURCE_DIR}/i18n/pellumo_pt_BR.ts
 )
 
-# lupdate reads the target's SOURCES, which do not include the QML files of qt_add_qml_module:
-# list both explicitly.
-set(pellumo_lupdate_sources ${PELLUMO_SOURCES} ${PELLUMO_QML_FILES})
-list(FILTER pellumo_lupdate_sources INCLUDE REGEX "\\.(cpp|h|qml|js)$")
-list(TRANSFORM pellumo_lupdate_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+# lupdate reads the texts of every part of the program: the core, the adapters, the screens, the
+# command line (QML files are not among a target's SOURCES, so the folders are listed).
+file(GLOB_RECURSE pellumo_lupdate_sources ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+     ${PROJECT_SOURCE_DIR}/src/*.qml ${PROJECT_SOURCE_DIR}/src/*.js)
 
-qt_add_translations(pellumo_core
+qt_add_translations(pellumo_ui
     TS_FILES ${PELLUMO_TS_FILES}
     SOURCES ${pellumo_lupdate_sources}
     RESOURCE_PREFIX /i18n

@@ -6,9 +6,9 @@
 // drive that window.
 #pragma once
 
-#include "app/AppQmlTypes.h"
+#include "ui/AppQmlTypes.h"
 #include "app/PellumoApp.h"
-#include "contacts/MenuViewModel.h"
+#include "ui/contactlist/MenuViewModel.h"
 #include "QuickItems.h"
 
 #include <QQmlApplicationEngine>
@@ -29,7 +29,7 @@ inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::uni
     app->delegate().didFinishLaunching();
     engine = std::make_unique<QQmlApplicationEngine>();
     prepareQmlEngine(*engine);
-    engine->load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+    engine->load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
     if (engine->rootObjects().size() != 1)
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());

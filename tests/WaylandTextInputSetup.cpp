@@ -3,7 +3,7 @@
 
 // Every test program makes its QGuiApplication the way main.cpp does as far as Wayland text input
 // goes: the choice before the application exists, and the environment put back once it does.
-#include "platform/WaylandTextInput.h"
+#include "linux/wayland/WaylandTextInput.h"
 
 #include <QCoreApplication>
 

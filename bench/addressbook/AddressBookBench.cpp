@@ -13,10 +13,10 @@
 // Run it on a private session bus with fresh XDG directories: bench/addressbook/run.sh does that.
 #include "platform/EdsTestBook.h"
 
-#include "contacts/ContactListModel.h"
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
+#include "ui/contactlist/ContactListModel.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // How long logging one usage event holds up the calling thread: Pellumo's client (queued to its
 // own thread) and the full consent-gated facade, next to a synchronous client that appends and
 // fsyncs each event on the calling thread, and the 16.7 ms frame budget of a 60 Hz screen.
-#include "analytics/AppAnalytics.h"
-#include "platform/AnalyticsClient.h"
+#include "core/analytics/AppAnalytics.h"
+#include "core/analytics/AnalyticsClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,14 +11,14 @@
 // Run it on a private session bus with fresh XDG directories: bench/export/run.sh does that.
 #include "../../tests/platform/EdsTestBook.h"
 
-#include "app/AppQmlTypes.h"
-#include "contacts/ContactExporter.h"
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/FileSystem.h"
-#include "platform/Presenter.h"
-#include "platform/ShareSheet.h"
+#include "ui/AppQmlTypes.h"
+#include "core/contactlist/ContactExporter.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "core/system/FileSystem.h"
+#include "ui/common/Presenter.h"
+#include "ui/sharesheet/ShareSheet.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 // Targets: reading small contacts at least 5x the GNOME parser's throughput, pass-through writing
 // at least half of cat's, peak memory for 100,000 small contacts under 3x their size on disk plus
 // the process's own baseline.
-#include "platform/vcard/VCardSerialization.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <libebook-contacts/libebook-contacts.h>
 

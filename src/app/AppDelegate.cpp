@@ -4,9 +4,9 @@
 
 #include "app/AppDelegate.h"
 
-#include "app/UserSettings.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/FileSystem.h"
+#include "core/settings/UserSettings.h"
+#include "core/analytics/AnalyticsClient.h"
+#include "core/system/FileSystem.h"
 
 namespace pellumo {
 

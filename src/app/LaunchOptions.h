@@ -5,7 +5,7 @@
 // The options of the `pellumo` command when it starts the application or one of its tools.
 #pragma once
 
-#include "platform/Device.h"
+#include "linux/device/Device.h"
 
 #include <QList>
 #include <QString>

@@ -4,9 +4,9 @@
 
 #include "app/PellumoApp.h"
 
-#include "app/MainNavigation.h"
-#include "app/UserSettings.h"
-#include "platform/Device.h"
+#include "ui/common/MainNavigation.h"
+#include "core/settings/UserSettings.h"
+#include "linux/device/Device.h"
 
 #include <QJSEngine>
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/PopupCoordinator.h"
-#include "platform/ImpactFeedbackGenerator.h"
+#include "ui/common/PopupCoordinator.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QObject>
 #include <QUrl>

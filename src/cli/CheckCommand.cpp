@@ -4,8 +4,8 @@
 
 #include "cli/CheckCommand.h"
 
-#include "platform/DisplayName.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QFile>
 

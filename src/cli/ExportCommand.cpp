@@ -5,9 +5,9 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/ListCommand.h"
-#include "contacts/ContactExporter.h"
-#include "platform/Contact.h"
-#include "platform/FileSystem.h"
+#include "core/contactlist/ContactExporter.h"
+#include "core/addressbook/Contact.h"
+#include "core/system/FileSystem.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -4,18 +4,14 @@
 
 #include "cli/ListCommand.h"
 
-#include "contacts/MenuViewModel.h"
-#include "platform/DisplayName.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/Haptics.h"
-#include "platform/ImpactFeedbackGenerator.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/contactlist/ContactList.h"
+#include "linux/permission/ContactsPermission.h"
 
 #include <QCommandLineParser>
-#include <QEventLoop>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace pellumo::cli {
 
@@ -29,83 +25,13 @@ constexpr char kUsage[] =
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n";
 
-// Forwards to the real store and keeps what went wrong, which the contact list only logs.
-class ObservedStore : public ContactStore
-{
-public:
-    explicit ObservedStore(std::shared_ptr<ContactStore> inner) : m_inner(std::move(inner)) {}
-
-    QString uri() const override { return m_inner->uri(); }
-    bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override
-    {
-        QString failure;
-        const bool ok = m_inner->enumerateContacts(deliver, &failure);
-        if (!ok) {
-            m_failed = true;
-            m_error = failure;
-        }
-        if (error)
-            *error = failure;
-        return ok;
-    }
-    QByteArray cardData(const Contact &contact, QString *error) const override
-    {
-        return m_inner->cardData(contact, error);
-    }
-    std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts, QString *error) const override
-    {
-        return m_inner->cardData(contacts, error);
-    }
-    Cards readCards(const QList<Contact> &contacts) const override { return m_inner->readCards(contacts); }
-
-    bool m_failed = false; // written on the loading thread, read after the load has finished
-    QString m_error;
-
-private:
-    std::shared_ptr<ContactStore> m_inner;
-};
-
-// The contact list writes a diagnostic line to standard output when a load finishes; on the command
-// line standard output carries the result, so the line goes to standard error instead.
-class StdoutToStderr
-{
-public:
-    StdoutToStderr()
-    {
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        if (m_saved >= 0)
-            ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    }
-    ~StdoutToStderr()
-    {
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDOUT_FILENO);
-            ::close(m_saved);
-        }
-    }
-    StdoutToStderr(const StdoutToStderr &) = delete;
-    StdoutToStderr &operator=(const StdoutToStderr &) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-// A terminal has no haptics: the model's generator must not wake the haptics service.
-class NoHaptics : public Haptics
-{
-public:
-    void impact(Style) override {}
-};
-
 } // namespace
 
 std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
                                                  const QString &search)
 {
-    using Status = ContactsAccess::AuthorizationStatus;
-    const Status status = ContactsAccess::authorizationStatus();
+    using Status = ContactsPermission::Status;
+    const Status status = ContactsPermission::status();
     if (status == Status::Denied || status == Status::Restricted || status == Status::Limited) {
         std::fprintf(
             stderr,
@@ -118,36 +44,33 @@ std::optional<ListedContacts> loadListedContacts(const char *command, const QStr
 
     const QString uri = addressBook.isEmpty() ? ContactStore::addressBookUri() : addressBook;
     QString error;
-    std::shared_ptr<ContactStore> inner = ContactStore::open(uri, &error);
-    if (!inner) {
+    std::shared_ptr<ContactStore> store = ContactStore::open(uri, &error);
+    if (!store) {
         std::fprintf(stderr, "pellumo %s: %s\n", command, qPrintable(error));
         return std::nullopt;
     }
-    auto store = std::make_shared<ObservedStore>(inner);
-
-    static NoHaptics noHaptics;
-    ImpactFeedbackGenerator::setHaptics(&noHaptics);
-    MenuViewModel model(store);
-    {
-        StdoutToStderr redirect;
-        QEventLoop loop;
-        QObject::connect(&model, &MenuViewModel::processedContactsChanged, &loop, &QEventLoop::quit);
-        model.fetchContacts();
-        loop.exec();
-    }
-    if (store->m_failed) {
+    ContactList list(store);
+    if (!list.loadHere(&error)) {
         std::fprintf(stderr, "pellumo %s: could not read the address book %s: %s\n", command, qPrintable(uri),
-                     qPrintable(store->m_error));
+                     qPrintable(error));
         return std::nullopt;
     }
 
-    model.setSearchText(search);
+    list.setSearchText(search);
     ListedContacts listed;
     listed.store = store;
-    listed.contacts = model.filteredContacts();
-    listed.displayNames.reserve(listed.contacts.size());
-    for (const Contact &contact : std::as_const(listed.contacts))
-        listed.displayNames.append(MenuViewModel::displayName(contact));
+    if (search.isEmpty()) {
+        // Shared with the list, not copied.
+        listed.contacts = list.contacts();
+        listed.displayNames = list.displayNames();
+    } else {
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.passes(i)) {
+                listed.contacts.append(list.contacts()[i]);
+                listed.displayNames.append(list.displayNames()[i]);
+            }
+        }
+    }
     return listed;
 }
 

@@ -15,7 +15,6 @@
 
 namespace pellumo {
 class ContactStore;
-class MenuViewModel;
 struct Contact;
 } // namespace pellumo
 
@@ -23,8 +22,8 @@ namespace pellumo::cli {
 
 int runList(const QStringList &args);
 
-// The contacts of an address book as the contact list shows them: loaded by a MenuViewModel, in
-// its order, filtered by its search. Shared by `list` and `export`.
+// The contacts of an address book as the contact list shows them: loaded by a ContactList, in its
+// order, filtered by its search. Shared by `list` and `export`.
 struct ListedContacts
 {
     std::shared_ptr<ContactStore> store;

@@ -12,17 +12,17 @@
 #include "QuickItems.h"
 #include "RecordingUrlOpener.h"
 
-#include "app/Accessibility.h"
+#include "ui/common/Accessibility.h"
 #include "app/PellumoApp.h"
-#include "app/UserSettings.h"
-#include "contacts/MenuViewModel.h"
-#include "feedback/LaunchActionCounter.h"
-#include "platform/UserDefaults.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/ImpactFeedbackGenerator.h"
-#include "platform/Presenter.h"
-#include "platform/ShareSheet.h"
+#include "core/settings/UserSettings.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/feedback/LaunchActionCounter.h"
+#include "core/settings/UserDefaults.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
+#include "ui/common/Presenter.h"
+#include "ui/sharesheet/ShareSheet.h"
 
 #include <QGuiApplication>
 #include <QFile>

@@ -12,17 +12,17 @@
 #include "QuickItems.h"
 #include "RecordingUrlOpener.h"
 
-#include "app/Accessibility.h"
-#include "app/AppQmlTypes.h"
+#include "ui/common/Accessibility.h"
+#include "ui/AppQmlTypes.h"
 #include "app/PellumoApp.h"
 #include "app/Translations.h"
-#include "app/UserSettings.h"
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/FileSystem.h"
-#include "platform/ImpactFeedbackGenerator.h"
-#include "platform/Presenter.h"
+#include "core/settings/UserSettings.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "core/system/FileSystem.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
+#include "ui/common/Presenter.h"
 
 #include <QAccessible>
 #include <QDir>

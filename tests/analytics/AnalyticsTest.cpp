@@ -3,10 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The usage-data client and the consent gate, against a real HTTP server on 127.0.0.1.
-#include "analytics/AppAnalytics.h"
+#include "core/analytics/AppAnalytics.h"
 #include "app/AppDelegate.h"
-#include "app/UserSettings.h"
-#include "platform/AnalyticsClient.h"
+#include "core/settings/UserSettings.h"
+#include "core/analytics/AnalyticsClient.h"
 
 #include "LocalHttpServer.h"
 

@@ -5,9 +5,9 @@
 // The navigation stack and bar of the shell, rendered offscreen (or under xvfb-run with
 // QT_QPA_PLATFORM=xcb, where the blur shows: PELLUMO_SCREENSHOT_DIR then receives a PNG).
 #include "QuickItems.h"
-#include "app/AppQmlTypes.h"
-#include "app/MainNavigation.h"
-#include "app/NavigationBarProxy.h"
+#include "ui/AppQmlTypes.h"
+#include "ui/common/MainNavigation.h"
+#include "ui/common/NavigationBarProxy.h"
 #include "app/PellumoApp.h"
 
 #include <QQmlApplicationEngine>

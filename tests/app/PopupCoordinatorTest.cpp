@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // PopupCoordinator with the real FeedbackForm.qml over a real window rendered offscreen.
-#include "app/PopupCoordinator.h"
-#include "app/AppQmlTypes.h"
+#include "ui/common/PopupCoordinator.h"
+#include "ui/AppQmlTypes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

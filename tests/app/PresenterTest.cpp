@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Presenter over a real QQuickWindow rendered offscreen.
-#include "platform/Presenter.h"
+#include "ui/common/Presenter.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>

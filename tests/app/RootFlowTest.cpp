@@ -7,13 +7,13 @@
 #include "QuickItems.h"
 #include "FakeHaptics.h"
 #include "StdoutCapture.h"
-#include "app/AppQmlTypes.h"
+#include "ui/AppQmlTypes.h"
 #include "app/PellumoApp.h"
-#include "app/UserSettings.h"
-#include "platform/FileSystem.h"
-#include "platform/ImpactFeedbackGenerator.h"
-#include "platform/Presenter.h"
-#include "platform/UserDefaults.h"
+#include "core/settings/UserSettings.h"
+#include "core/system/FileSystem.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
+#include "ui/common/Presenter.h"
+#include "core/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ struct Launch
     {
         PellumoAppForeign::s_instance = app.get();
         prepareQmlEngine(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/Pellumo/app/Main.qml")));
+        engine.load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     }
     ~Launch() { PellumoAppForeign::s_instance = nullptr; }

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // `pellumo --screenshot FILE --state NAME` renders the real screens to PNG, on scratch storage.
-#include "app/UserSettings.h"
-#include "platform/UserDefaults.h"
+#include "core/settings/UserSettings.h"
+#include "core/settings/UserDefaults.h"
 
 #include <QImage>
 #include <QProcess>

@@ -4,9 +4,9 @@
 
 // The real `pellumo` binary: one instance per session bus, URLs handed over by a second launch,
 // the console line only on the contact list, and tools that never go through a running instance.
-#include "app/UserSettings.h"
-#include "platform/FileSystem.h"
-#include "platform/UserDefaults.h"
+#include "core/settings/UserSettings.h"
+#include "core/system/FileSystem.h"
+#include "core/settings/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

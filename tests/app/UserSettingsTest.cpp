@@ -4,7 +4,7 @@
 
 // UserSettings over real INI files; a second store and settings object on the same file stand
 // for a relaunch of the application.
-#include "app/UserSettings.h"
+#include "core/settings/UserSettings.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 // part-way and can hold the enumeration at a gate.
 #pragma once
 
-#include "platform/ContactStore.h"
+#include "core/addressbook/ContactStore.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>

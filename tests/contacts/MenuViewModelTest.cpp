@@ -4,12 +4,12 @@
 
 // The contact list's model: access paths, the background load, order, filter, selection, captions,
 // and the list model the screen shows.
-#include "contacts/MenuViewModel.h"
+#include "ui/contactlist/MenuViewModel.h"
 #include "FakeContactStore.h"
 #include "FakeHaptics.h"
-#include "contacts/ContactListModel.h"
-#include "platform/ContactsAccess.h"
-#include "platform/ImpactFeedbackGenerator.h"
+#include "ui/contactlist/ContactListModel.h"
+#include "ui/permission/ContactsAccess.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>

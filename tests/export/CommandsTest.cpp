@@ -4,10 +4,10 @@
 
 // `pellumo list` and `pellumo export` as a user runs them: no display, exit codes, the file written
 // atomically, and the same names, order and filter as the contact list.
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
 #include <QProcess>

@@ -8,12 +8,12 @@
 #include "platform/EdsTestBook.h"
 #include "ExportTestSupport.h"
 
-#include "contacts/ContactExporter.h"
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/FileSystem.h"
-#include "platform/VdirContactStore.h"
-#include "platform/vcard/VCardWriter.h"
+#include "core/contactlist/ContactExporter.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/system/FileSystem.h"
+#include "core/addressbook/VdirContactStore.h"
+#include "core/vcard/VCardWriter.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

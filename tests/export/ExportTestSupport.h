@@ -6,7 +6,7 @@
 // file against the cards that went into it.
 #pragma once
 
-#include "platform/vcard/VCardSerialization.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <libebook-contacts/libebook-contacts.h>
 

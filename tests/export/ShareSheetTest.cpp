@@ -4,15 +4,15 @@
 
 // The share sheet in a real window: its targets (clipboard, helper programs, saving), its completion
 // for a share, a cancel and a failure, and where it appears on a phone and on a tablet.
-#include "platform/ShareSheet.h"
+#include "ui/sharesheet/ShareSheet.h"
 #include "QuickItems.h"
-#include "app/AppQmlTypes.h"
-#include "platform/Device.h"
-#include "platform/FileChooserPortal.h"
-#include "platform/FileSystem.h"
-#include "platform/Notice.h"
-#include "platform/Presenter.h"
-#include "platform/ShareSheetQmlTypes.h"
+#include "ui/AppQmlTypes.h"
+#include "linux/device/Device.h"
+#include "linux/portal/FileChooserPortal.h"
+#include "core/system/FileSystem.h"
+#include "ui/common/Notice.h"
+#include "ui/common/Presenter.h"
+#include "ui/sharesheet/ShareSheetQmlTypes.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -292,7 +292,7 @@ private slots:
                                         ++calls;
                                         QVERIFY(!completed);
                                         presentedAgain = Presenter::shared().present(
-                                            QUrl(QStringLiteral("qrc:/Pellumo/app/FeedbackForm.qml")), {}, {});
+                                            QUrl(QStringLiteral("qrc:/Pellumo/feedback/FeedbackForm.qml")), {}, {});
                                     }));
         QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("shareSheet")) != nullptr; }));
         m_engine.reset();

@@ -5,7 +5,7 @@
 // A haptics backend that records every call instead of vibrating.
 #pragma once
 
-#include "platform/Haptics.h"
+#include "linux/haptics/Haptics.h"
 
 #include <QList>
 

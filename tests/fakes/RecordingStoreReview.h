@@ -6,7 +6,7 @@
 // shared StoreReview for its lifetime.
 #pragma once
 
-#include "platform/StoreReview.h"
+#include "ui/feedback/StoreReview.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -6,7 +6,7 @@
 // its lifetime. Schemes listed in `openableSchemes` count as having a registered handler.
 #pragma once
 
-#include "platform/UrlOpener.h"
+#include "linux/urlopener/UrlOpener.h"
 
 #include <QList>
 #include <QSet>

@@ -12,16 +12,16 @@
 #include "RecordingStoreReview.h"
 #include "RecordingUrlOpener.h"
 
-#include "app/AppQmlTypes.h"
+#include "ui/AppQmlTypes.h"
 #include "app/PellumoApp.h"
-#include "app/UserSettings.h"
-#include "contacts/MenuViewModel.h"
-#include "feedback/LaunchActionCounter.h"
-#include "platform/ContactStore.h"
-#include "platform/ContactsAccess.h"
-#include "platform/Device.h"
-#include "platform/Presenter.h"
-#include "platform/ShareSheet.h"
+#include "core/settings/UserSettings.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/feedback/LaunchActionCounter.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "linux/device/Device.h"
+#include "ui/common/Presenter.h"
+#include "ui/sharesheet/ShareSheet.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

@@ -11,16 +11,16 @@
 #include "RecordingUrlOpener.h"
 #include "StdoutCapture.h"
 
-#include "app/PopupCoordinator.h"
-#include "app/UserSettings.h"
-#include "feedback/AppFeedbackRule.h"
-#include "feedback/LaunchActionCounter.h"
-#include "feedback/SupportMail.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/Device.h"
-#include "platform/Notice.h"
-#include "platform/Presenter.h"
-#include "platform/UserDefaults.h"
+#include "ui/common/PopupCoordinator.h"
+#include "core/settings/UserSettings.h"
+#include "ui/feedback/AppFeedbackRule.h"
+#include "core/feedback/LaunchActionCounter.h"
+#include "ui/feedback/SupportMail.h"
+#include "core/analytics/AnalyticsClient.h"
+#include "linux/device/Device.h"
+#include "ui/common/Notice.h"
+#include "ui/common/Presenter.h"
+#include "core/settings/UserDefaults.h"
 
 #include <QFile>
 #include <QProcess>

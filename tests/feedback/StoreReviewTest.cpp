@@ -6,10 +6,11 @@
 // clicked offscreen) and the URL opener's "can open" answer from the real xdg-mime registry.
 #include "RecordingUrlOpener.h"
 
-#include "platform/Notice.h"
-#include "platform/Presenter.h"
-#include "platform/StoreReview.h"
-#include "platform/UrlOpener.h"
+#include "ui/AppQmlTypes.h"
+#include "ui/common/Notice.h"
+#include "ui/common/Presenter.h"
+#include "ui/feedback/StoreReview.h"
+#include "linux/urlopener/UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,8 @@ private:
 
 void StoreReviewTest::initTestCase()
 {
+    // As the application's engine: the prompt's QML finds the module's shared types.
+    prepareQmlEngine(m_engine);
     m_engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true; color: \"white\" }");
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());

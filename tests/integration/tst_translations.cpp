@@ -99,8 +99,9 @@ TsFile updatedCopy(const QString &tsName, QTemporaryDir &dir, QString *lupdateOu
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(PELLUMO_LUPDATE),
-                  {QStringLiteral("-locations"), QStringLiteral("none"),
-                   QStringLiteral(PELLUMO_SOURCE_DIR "/src"), QStringLiteral("-ts"), copy});
+                  {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-I"),
+                   QStringLiteral(PELLUMO_SOURCE_DIR "/src"), QStringLiteral(PELLUMO_SOURCE_DIR "/src"),
+                   QStringLiteral("-ts"), copy});
     lupdate.waitForFinished(120000);
     *lupdateOutput = QString::fromLocal8Bit(lupdate.readAll());
     if (lupdate.exitStatus() != QProcess::NormalExit || lupdate.exitCode() != 0) {

@@ -4,7 +4,7 @@
 
 // The three introduction pages and their shared layout, rendered offscreen at several sizes.
 #include "QuickItems.h"
-#include "app/AppQmlTypes.h"
+#include "ui/AppQmlTypes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

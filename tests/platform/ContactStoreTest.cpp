@@ -7,9 +7,9 @@
 #include "EdsTestBook.h"
 
 #include "FileTestSupport.h"
-#include "platform/ContactStore.h"
-#include "platform/SampleContactStore.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/addressbook/SampleContactStore.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,9 @@
 
 // The platform's contacts permission: its state file, the consent dialog and the app-permissions
 // page, rendered in a real window and clicked.
-#include "platform/ContactsAccess.h"
-#include "platform/Presenter.h"
+#include "ui/AppQmlTypes.h"
+#include "ui/permission/ContactsAccess.h"
+#include "ui/common/Presenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,8 @@ class ContactsAccessTest : public QObject
     void openWindow()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // As the application's engine: the pages' QML finds the module's shared types.
+        prepareQmlEngine(*m_engine);
         m_engine->loadData(
             "import QtQuick\nimport QtQuick.Window\n"
             "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'\n"

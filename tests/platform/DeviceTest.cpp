@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Device idiom: the --idiom names, the override, and detection on the offscreen screen.
-#include "platform/Device.h"
+#include "linux/device/Device.h"
 
 #include <QGuiApplication>
 #include <QScreen>

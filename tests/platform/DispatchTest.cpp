@@ -3,9 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main-queue and background-queue helpers.
-#include "contacts/MenuViewModel.h"
-#include "platform/ContactStore.h"
-#include "platform/Dispatch.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/system/Dispatch.h"
 
 #include <QAtomicInt>
 #include <QProcess>

@@ -8,8 +8,8 @@
 // into an export.
 #include "EdsTestBook.h"
 
-#include "platform/ContactStore.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
 #include <QFile>

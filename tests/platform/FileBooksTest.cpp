@@ -5,10 +5,10 @@
 // The file-based address books (file:, vdir:) on what users and attackers put there: special files,
 // files that change while they are read, pipes, broken cards the list shows and the export must
 // take, and inputs that once took quadratic time.
-#include "contacts/ContactExporter.h"
+#include "core/contactlist/ContactExporter.h"
 #include "FileTestSupport.h"
-#include "platform/ContactStore.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
 #include <QFile>

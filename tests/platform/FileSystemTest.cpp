@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // FileSystem against real directories under the test's private XDG_CACHE_HOME.
-#include "platform/FileSystem.h"
+#include "core/system/FileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 // The system haptics backend on a session bus where feedbackd does not exist: impacts stay
 // silent (no warning) and, once the service is known to be missing, cause no bus traffic.
-#include "platform/ImpactFeedbackGenerator.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

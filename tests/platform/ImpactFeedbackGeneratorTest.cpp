@@ -4,9 +4,9 @@
 
 // ImpactFeedbackGenerator with a recording backend, and the system backend against a real
 // feedbackd started by D-Bus activation on the test's private session bus.
-#include "platform/ImpactFeedbackGenerator.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 #include "FakeHaptics.h"
-#include "platform/Haptics.h"
+#include "linux/haptics/Haptics.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

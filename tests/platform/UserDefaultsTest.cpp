@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // UserDefaults against real INI files in the test's private XDG directories.
-#include "platform/UserDefaults.h"
+#include "core/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

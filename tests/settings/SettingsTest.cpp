@@ -8,12 +8,12 @@
 #include "RecordingUrlOpener.h"
 #include "StdoutCapture.h"
 
-#include "app/AppQmlTypes.h"
-#include "app/UserSettings.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/StoreReview.h"
-#include "platform/UserDefaults.h"
-#include "settings/SettingsViewModel.h"
+#include "ui/AppQmlTypes.h"
+#include "core/settings/UserSettings.h"
+#include "core/analytics/AnalyticsClient.h"
+#include "core/settings/UserDefaults.h"
+#include "ui/feedback/StoreReview.h"
+#include "ui/settings/SettingsViewModel.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

@@ -5,7 +5,7 @@
 // Renders parsed cards as compact text, so that tests can compare what the reader made of a file.
 #pragma once
 
-#include "platform/vcard/VCardSerialization.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,8 +7,8 @@
 // by the fuzz target and the regression test. Standard library only.
 #pragma once
 
-#include "platform/vcard/VCardSerialization.h"
-#include "platform/vcard/VCardText.h"
+#include "core/vcard/VCardSerialization.h"
+#include "core/vcard/VCardText.h"
 
 #include <string>
 #include <string_view>

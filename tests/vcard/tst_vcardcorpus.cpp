@@ -6,9 +6,9 @@
 // a real fault of its file, and what we write reads back to the same properties.
 #include "VCardDump.h"
 
-#include "platform/DisplayName.h"
-#include "platform/vcard/VCardSerialization.h"
-#include "platform/vcard/VCardText.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/vcard/VCardSerialization.h"
+#include "core/vcard/VCardText.h"
 
 #include <QDirIterator>
 #include <QTest>

@@ -6,7 +6,7 @@
 // the shared corpus and on generated cards. Names, emails, phones, addresses, notes and photos
 // must agree, except where the GNOME parser is known to be wrong; those places are listed below
 // with the reason, and the test checks that the list is exact.
-#include "platform/vcard/VCardSerialization.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <libebook-contacts/libebook-contacts.h>
 

@@ -5,8 +5,8 @@
 // The vCard reader on small files that show one feature or one fault each.
 #include "VCardDump.h"
 
-#include "platform/DisplayName.h"
-#include "platform/vcard/VCardSerialization.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/vcard/VCardSerialization.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -5,9 +5,9 @@
 // The vCard 3.0 writer: exact output for converted cards, folding, pass-through and failures.
 #include "VCardDump.h"
 
-#include "platform/vcard/VCardSerialization.h"
-#include "platform/vcard/VCardText.h"
-#include "platform/vcard/VCardWriter.h"
+#include "core/vcard/VCardSerialization.h"
+#include "core/vcard/VCardText.h"
+#include "core/vcard/VCardWriter.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // Pellumo on Wayland compositors with and without a seat. Qt 6.4's Wayland text input crashes the
 // first text field on a compositor that offers text input but has no seat at all; Pellumo picks
 // Qt's compose input context there, and nowhere else.
-#include "platform/WaylandTextInput.h"
+#include "linux/wayland/WaylandTextInput.h"
 
 #include <QProcess>
 #include <QTest>

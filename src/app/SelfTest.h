@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// `pellumo --self-test`: compiles every QML file of the Pellumo module, builds both branches of the
+// real window and shows the feedback form, on scratch storage. Prints what failed; 0 when nothing
+// did. An installed Pellumo can run it (the package's install test does).
+#pragma once
+
+namespace pellumo {
+
+int runSelfTest();
+
+} // namespace pellumo

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Reading the cards of file-based address books (file:, vdir:): every card of a file with its names
+// and a handle that finds the same card again for the export; problems go to the log as FILE:LINE.
+#pragma once
+
+#include "core/addressbook/Contact.h"
+#include "core/vcard/VCardSerialization.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pellumo {
+
+class ContactCardReader
+{
+public:
+    // Reads the file at `path` with the reader's limits. `deliver` gets every card in file order
+    // with a contact whose names and handle are set (location: the path; offset and length: the
+    // card's bytes in the text read; fingerprint: a hash of them); the caller sets the identifier.
+    // False with *error (the reason, as strerror gives one) when the file cannot be read.
+    static bool read(const QString &path, vcard::FileKinds kinds,
+                     const std::function<void(const vcard::Card &, Contact &&)> &deliver, QString *error);
+
+    // The cards of `contacts` as they were read, in the order given. A card is looked for where it
+    // was and known by its fingerprint; one that moved is found by reading its file again by the
+    // same rules. std::nullopt with *error when a card is no longer in its file, so that another
+    // card at its place is never taken for it.
+    static std::optional<QList<QByteArray>> cards(const QList<Contact> &contacts, QString *error);
+
+    static QByteArray fingerprint(std::string_view cardBytes);
+
+    // FILE:LINE lines, and how many more problems there were.
+    static void logProblems(const QString &file, const std::vector<vcard::Problem> &problems,
+                            std::size_t leftOut);
+};
+
+} // namespace pellumo

@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/addressbook/VcfFileContactStore.h"
+
+#include "core/addressbook/ContactCardReader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace pellumo {
+
+namespace {
+
+// The texts of this file, translated under the name of its class.
+struct VcfFileContactStoreTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(VcfFileContactStore)
+};
+
+bool isFifo(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+} // namespace
+
+VcfFileContactStore::VcfFileContactStore(QString path) : m_path(std::move(path)) {}
+
+QString VcfFileContactStore::uri() const
+{
+    return QStringLiteral("file:") + m_path;
+}
+
+bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
+{
+    if (QFileInfo(m_path).isDir()) {
+        if (error)
+            *error = VcfFileContactStoreTexts::tr("%1 is a folder; use vdir: for a folder of vCards").arg(m_path);
+        return false;
+    }
+    const bool stream = isFifo(m_path);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_streamCards.clear();
+    }
+    // Read a piece at a time: the cards' bulk (photos) is not kept.
+    int ordinal = 0;
+    QString reason;
+    const bool read = ContactCardReader::read(
+        m_path, vcard::FileKinds::RegularOrStream,
+        [&](const vcard::Card &card, Contact &&contact) {
+            contact.identifier = QString::number(++ordinal);
+            if (stream) {
+                QMutexLocker lock(&m_mutex);
+                m_streamCards.insert(contact.identifier,
+                                     QByteArray(card.source.data(), qsizetype(card.source.size())));
+            }
+            deliver(std::move(contact));
+        },
+        &reason);
+    if (!read && error)
+        *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, reason);
+    return read;
+}
+
+QByteArray VcfFileContactStore::cardData(const Contact &contact, QString *error) const
+{
+    const std::optional<QList<QByteArray>> cards = cardData(QList<Contact>{contact}, error);
+    return cards ? cards->constFirst() : QByteArray();
+}
+
+std::optional<QList<QByteArray>> VcfFileContactStore::cardData(const QList<Contact> &contacts,
+                                                               QString *error) const
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_streamCards.isEmpty()) {
+            QList<QByteArray> cards;
+            cards.reserve(contacts.size());
+            for (const Contact &contact : contacts) {
+                const auto it = m_streamCards.constFind(contact.identifier);
+                if (it == m_streamCards.cend() || contact.handle.location != m_path) {
+                    if (error) {
+                        *error = VcfFileContactStoreTexts::tr("%1 changed since it was read; open the address book again")
+                                     .arg(m_path);
+                    }
+                    return std::nullopt;
+                }
+                cards.append(*it);
+            }
+            return cards;
+        }
+    }
+    return ContactCardReader::cards(contacts, error);
+}
+
+} // namespace pellumo

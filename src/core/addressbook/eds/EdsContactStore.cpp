@@ -1,0 +1,612 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// libebook before Qt: GLib's headers use names that Qt defines as macros.
+#include <libebook/libebook.h>
+
+#include "core/addressbook/eds/EdsContactStore.h"
+
+#include "core/vcard/VCard.h"
+#include "core/vcard/VCardText.h"
+#include "core/vcard/VCardWriter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace pellumo {
+
+namespace {
+
+// The texts of this file, translated under the name of its class.
+struct EdsContactStoreTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(EdsContactStore)
+};
+
+template <class T> struct GObjectDeleter
+{
+    void operator()(T *object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct ErrorPtr
+{
+    GError *error = nullptr;
+    ~ErrorPtr()
+    {
+        if (error)
+            g_error_free(error);
+    }
+    [[nodiscard]] QString message() const
+    {
+        return error ? QString::fromUtf8(error->message) : EdsContactStoreTexts::tr("unknown error");
+    }
+};
+
+void freeContacts(GSList *contacts)
+{
+    g_slist_free_full(contacts, g_object_unref);
+}
+
+QString field(EContact *contact, EContactField which)
+{
+    return QString::fromUtf8(static_cast<const char *>(e_contact_get_const(contact, which)));
+}
+
+// Everything libebook creates here runs on a main context of its own, pushed for the lifetime of
+// one operation on the calling thread, so that no callback of the service lands on Qt's main loop.
+class Session
+{
+public:
+    Session() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
+    ~Session()
+    {
+        m_client.reset();
+        while (g_main_context_iteration(m_context, FALSE)) {
+        }
+        g_main_context_pop_thread_default(m_context);
+        g_main_context_unref(m_context);
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Connects to the book; returns nullptr with *error set.
+    EBookClient *connect(const QString &sourceUid, QString *error)
+    {
+        ErrorPtr failure;
+        GObjectPtr<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &failure.error));
+        if (!registry) {
+            if (error)
+                *error = EdsContactStoreTexts::tr("The address book service is not available: %1").arg(failure.message());
+            return nullptr;
+        }
+        GObjectPtr<ESource> source;
+        if (sourceUid.isEmpty()) {
+            source.reset(e_source_registry_ref_default_address_book(registry.get()));
+        } else {
+            source.reset(e_source_registry_ref_source(registry.get(), sourceUid.toUtf8().constData()));
+            if (source && !e_source_has_extension(source.get(), E_SOURCE_EXTENSION_ADDRESS_BOOK))
+                source.reset();
+        }
+        if (!source) {
+            if (error)
+                *error = EdsContactStoreTexts::tr("The address book service has no address book \"%1\"").arg(sourceUid);
+            return nullptr;
+        }
+        // The local book never reports "connected": any other wait would wait that many seconds.
+        EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
+        if (!client) {
+            if (error)
+                *error = EdsContactStoreTexts::tr("Cannot open the address book: %1").arg(failure.message());
+            return nullptr;
+        }
+        m_client.reset(E_BOOK_CLIENT(client));
+        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
+        return m_client.get();
+    }
+
+    // The source UID of the connected book ("system-address-book" for the system book).
+    [[nodiscard]] const QString &bookUid() const { return m_bookUid; }
+
+private:
+    GMainContext *m_context;
+    QString m_bookUid;
+    GObjectPtr<EBookClient> m_client;
+};
+
+// Where the service keeps the photos it was given for one book: the "photos" folder of the
+// book's data directory (the local books; the system book's is named "system") or of its cache
+// directory (the copies of remote books). Only the folders that exist, resolved, with a '/'.
+QStringList photoFoldersOf(const QString &bookUid)
+{
+    QStringList folders;
+    if (bookUid.isEmpty() || bookUid.contains(QLatin1Char('/')) || bookUid.startsWith(QLatin1Char('.')))
+        return folders;
+    const QString dataName = bookUid == QLatin1String("system-address-book") ? QStringLiteral("system") : bookUid;
+    const std::pair<QStandardPaths::StandardLocation, QString> places[] = {
+        {QStandardPaths::GenericDataLocation, dataName},
+        {QStandardPaths::GenericCacheLocation, bookUid},
+    };
+    for (const auto &[location, name] : places) {
+        const QString folder = QFileInfo(QStandardPaths::writableLocation(location) +
+                                         QStringLiteral("/evolution/addressbook/") + name + QStringLiteral("/photos"))
+                                   .canonicalFilePath();
+        if (!folder.isEmpty())
+            folders.append(folder + QLatin1Char('/'));
+    }
+    return folders;
+}
+
+// Photos the service stores are the images it was given; anything larger is not one of them.
+constexpr qint64 kMaxPhotoBytes = 20 * 1024 * 1024;
+
+// The bytes of a photo the service stored: a regular file in one of `folders` (after resolving
+// every link), at most kMaxPhotoBytes, whose bytes are an image. nullopt for anything else.
+std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folders)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty() ||
+        std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
+        return std::nullopt;
+    // No link is followed past the resolved path, and opening a FIFO or a device cannot block.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPhotoBytes) {
+        bytes.resize(qsizetype(st.st_size) + 1); // one more: a file that grew is noticed
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(got == st.st_size ? got : 0);
+    }
+    ::close(fd);
+    if (bytes.isEmpty() || vcard::Writer::imageType(std::string_view(bytes.constData(), std::size_t(bytes.size()))).empty())
+        return std::nullopt;
+    return bytes;
+}
+
+// Whether a card may link a file. Only those cards are looked into for photos to inline.
+bool mayLinkFile(const QByteArray &text)
+{
+    return text.contains("file:") || text.contains("FILE:") || text.contains("File:");
+}
+
+// The service stores an inline photo as a file of its own and leaves a file: link in the card.
+// A link means nothing to whoever receives the export, so such photos go back into the card.
+// Links to anything else, other files of the service included (its mail, its databases), are
+// left as they are: a card must not pull a local file into an export. Returns the card text
+// unchanged when it links no photo of the book.
+QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &folders)
+{
+    if (folders.isEmpty() || !mayLinkFile(text))
+        return text;
+    const std::optional<vcard::Card> card =
+        vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!card)
+        return text;
+    std::vector<vcard::Property> properties = card->properties();
+    bool changed = false;
+    for (vcard::Property &property : properties) {
+        if ((property.name != "PHOTO" && property.name != "LOGO") || property.binary)
+            continue;
+        const QUrl url(QString::fromStdString(property.text()));
+        const std::optional<QByteArray> bytes = servicePhoto(url, folders);
+        if (!bytes)
+            continue;
+        // The writer drops VALUE=uri from a binary value. The image type is the one the service
+        // was given, kept in the file's name ("photo-file0.image-2FJPEG" for image/JPEG); else the
+        // writer names it from the bytes.
+        property.value.assign(bytes->constData(), std::size_t(bytes->size()));
+        property.binary = true;
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix();
+        const bool hasType = std::any_of(property.parameters.cbegin(), property.parameters.cend(),
+                                         [](const vcard::Parameter &p) { return p.name == "TYPE"; });
+        const QString type = suffix.startsWith(QLatin1String("image-2F"), Qt::CaseInsensitive) ? suffix.mid(8).toUpper()
+                                                                                                : QString();
+        const bool plainType = !type.isEmpty() && std::all_of(type.cbegin(), type.cend(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        });
+        if (!hasType && plainType)
+            property.parameters.push_back({"TYPE", {type.toStdString()}});
+        changed = true;
+    }
+    if (!changed)
+        return text;
+    const vcard::Card inlined = vcard::Card::fromProperties(properties);
+    return inlined.source.empty() ? text : QByteArray(inlined.source.data(), qsizetype(inlined.source.size()));
+}
+
+// The card as the service sent it. The service sends vCard 3.0, which libebook gives back as it
+// was sent as long as nothing of the card has been read through libebook: it parses a card only
+// on the first look inside, and that parse costs far more than reading the text with our reader.
+class CardText
+{
+public:
+    explicit CardText(EContact *card) : m_text(e_vcard_to_string(E_VCARD(card), EVC_FORMAT_VCARD_30)) {}
+    ~CardText() { g_free(m_text); }
+    CardText(const CardText &) = delete;
+    CardText &operator=(const CardText &) = delete;
+    [[nodiscard]] std::string_view view() const { return m_text ? std::string_view(m_text) : std::string_view(); }
+
+private:
+    gchar *m_text;
+};
+
+// The UID and the N components of a card as the service writes it (vCard 3.0, one property per
+// line), read from those two lines alone. Returns false when either is missing or not in the
+// plain form (a group, parameters, a folded line, not UTF-8): the whole card is read then.
+bool readPlainNames(std::string_view text, Contact &contact)
+{
+    const char *data = text.data();
+    const std::size_t size = text.size();
+    std::string_view uid, name;
+    bool haveUid = false, haveName = false;
+    for (std::size_t at = 0; at < size;) {
+        const void *newline = std::memchr(data + at, '\n', size - at);
+        const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
+        std::string_view line(data + at, lineEnd - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        at = lineEnd + 1;
+        const std::size_t nameEnd = line.find_first_of(":;");
+        std::string_view property = line.substr(0, nameEnd);
+        const std::size_t dot = property.rfind('.');
+        const bool grouped = dot != std::string_view::npos;
+        if (grouped)
+            property.remove_prefix(dot + 1);
+        const bool isUid = vcard::text::equalsIgnoringCase(property, "UID");
+        if (!isUid && !vcard::text::equalsIgnoringCase(property, "N"))
+            continue;
+        const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
+        if (grouped || nameEnd == std::string_view::npos || line[nameEnd] != ':' || folded)
+            return false;
+        const std::string_view value = line.substr(nameEnd + 1);
+        if (!vcard::text::isValidUtf8(value))
+            return false;
+        if (isUid && !haveUid) {
+            uid = value;
+            haveUid = true;
+        } else if (!isUid && !haveName) {
+            name = value;
+            haveName = true;
+        }
+    }
+    if (!haveUid || !haveName || uid.empty())
+        return false;
+    // N is family;given;additional;prefixes;suffixes, with '\;' inside a component.
+    std::string_view components[2];
+    std::size_t start = 0, part = 0;
+    for (std::size_t i = 0; i <= name.size() && part < 2; ++i) {
+        if (i < name.size() && name[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i >= name.size() || name[i] == ';') {
+            components[part++] = name.substr(start, std::min(i, name.size()) - start);
+            start = i + 1;
+        }
+    }
+    const std::string uidText = vcard::unescapeText(uid);
+    const std::string family = vcard::unescapeText(components[0]);
+    const std::string given = vcard::unescapeText(components[1]);
+    contact.identifier = QString::fromUtf8(uidText.data(), qsizetype(uidText.size()));
+    contact.familyName = QString::fromUtf8(family.data(), qsizetype(family.size()));
+    contact.givenName = QString::fromUtf8(given.data(), qsizetype(given.size()));
+    return true;
+}
+
+// The UID and names of a card text, read with our reader; false when it finds no UID.
+bool readNames(std::string_view text, Contact &contact)
+{
+    if (readPlainNames(text, contact))
+        return true;
+    const std::optional<vcard::Card> read = vcard::Card::fromSource(text);
+    if (!read || read->uid().empty())
+        return false;
+    contact.identifier = QString::fromStdString(read->uid());
+    contact.givenName = QString::fromStdString(read->givenName());
+    contact.familyName = QString::fromStdString(read->familyName());
+    return true;
+}
+
+// The contact of a card; libebook reads a card ours cannot.
+Contact toContact(EContact *card, std::string_view text)
+{
+    Contact contact;
+    if (!readNames(text, contact)) {
+        contact.identifier = field(card, E_CONTACT_UID);
+        contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
+        contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
+    }
+    contact.handle.location = contact.identifier;
+    return contact;
+}
+
+} // namespace
+
+// Card texts one after the other in blocks; a card is found by the number add() gave it and its
+// length.
+std::string_view CardCache::at(qint64 position, qint64 length) const
+{
+    const auto block = std::size_t(quint64(position) >> 32);
+    const auto offset = std::size_t(position & 0xffffffff);
+    if (position < 0 || length <= 0 || block >= m_blocks.size() || offset > m_blocks[block].size() ||
+        std::size_t(length) > m_blocks[block].size() - offset)
+        return {};
+    return std::string_view(m_blocks[block]).substr(offset, std::size_t(length));
+}
+
+qint64 CardCache::add(std::string_view card)
+{
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < card.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(blockSize, card.size()));
+    }
+    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.back().size());
+    m_blocks.back() += card;
+    return position;
+}
+
+namespace {
+
+// The book's revision, which the service changes with every change to the book; empty when the
+// book does not tell.
+QString revisionOf(EBookClient *client)
+{
+    gchar *revision = nullptr;
+    if (!e_client_get_backend_property_sync(E_CLIENT(client), CLIENT_BACKEND_PROPERTY_REVISION, &revision,
+                                            nullptr, nullptr)) {
+        return {};
+    }
+    const QString result = QString::fromUtf8(revision);
+    g_free(revision);
+    return result;
+}
+
+// Whether a later change of the book is sure to give another revision than `revision`, read at
+// `readAt`. The service writes a revision as the second of the last change and a count of the
+// changes within that second ("2026-12-13T06:54:45Z(2)"), and starts counting afresh each time
+// it opens the book: a book closed and opened again within that second can repeat the revision.
+// Once that second has passed, every later change is stamped with a later second.
+bool revisionIsLasting(const QString &revision, qint64 readAt)
+{
+    const QDateTime stamped = QDateTime::fromString(revision.left(20), Qt::ISODate);
+    return stamped.isValid() && stamped.toSecsSinceEpoch() < readAt;
+}
+
+// From this many contacts on, one request for the whole book is cheaper than requests by UID.
+constexpr qsizetype kWholeBookFrom = 1000;
+
+} // namespace
+
+EdsContactStore::EdsContactStore(QString sourceUid) : m_sourceUid(std::move(sourceUid)) {}
+
+QString EdsContactStore::uri() const
+{
+    return QStringLiteral("eds:") + m_sourceUid;
+}
+
+bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
+{
+    {
+        const std::lock_guard lock(m_cacheMutex);
+        m_cacheRevision.clear();
+        m_cache = {};
+    }
+    Session session;
+    EBookClient *client = session.connect(m_sourceUid, error);
+    if (!client)
+        return false;
+
+    // Asked before the cards: a change in between makes the revisions differ later, never agree
+    // on cards older than the revision.
+    const qint64 readAt = QDateTime::currentSecsSinceEpoch();
+    const QString revision = revisionOf(client);
+
+    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
+    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
+    // of a second.)
+    ErrorPtr failure;
+    GSList *contacts = nullptr;
+    EBookQuery *everyone = e_book_query_any_field_contains("");
+    gchar *expression = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    const gboolean ok = e_book_client_get_contacts_sync(client, expression, &contacts, nullptr, &failure.error);
+    g_free(expression);
+    if (!ok) {
+        if (error)
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+        return false;
+    }
+    // The service keeps photos as files, so its cards are short texts: they are kept for the
+    // export, which then need not ask the service again while the book is unchanged. They go one
+    // after the other into blocks small enough to be carved from the memory libebook's cards free
+    // as the loop goes; a contact's handle holds where its card is.
+    const bool keep = revisionIsLasting(revision, readAt);
+    CardCache cards;
+    for (GSList *item = contacts; item; item = item->next) {
+        EContact *card = E_CONTACT(item->data);
+        Contact contact;
+        {
+            const CardText text(card);
+            contact = toContact(card, text.view());
+            if (keep) {
+                contact.handle.offset = cards.add(text.view());
+                contact.handle.length = qint64(text.view().size());
+            }
+        }
+        g_object_unref(card);
+        item->data = nullptr;
+        deliver(std::move(contact));
+    }
+    g_slist_free(contacts);
+    if (keep) {
+        const std::lock_guard lock(m_cacheMutex);
+        m_cacheRevision = revision;
+        m_cache = std::move(cards);
+    }
+    return true;
+}
+
+QByteArray EdsContactStore::cardData(const Contact &contact, QString *error) const
+{
+    const std::optional<QList<QByteArray>> cards = cardData(QList<Contact>{contact}, error);
+    return cards ? cards->constFirst() : QByteArray();
+}
+
+std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> &contacts,
+                                                           QString *error) const
+{
+    Cards read = readCards(contacts);
+    for (const QString &problem : std::as_const(read.problems)) {
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return std::nullopt;
+        }
+    }
+    return std::move(read.cards);
+}
+
+ContactStore::Cards EdsContactStore::readCards(const QList<Contact> &contacts) const
+{
+    Cards read;
+    read.cards = QList<QByteArray>(contacts.size());
+    read.problems = QStringList(contacts.size(), QString());
+    QString error;
+    Session session;
+    EBookClient *client = session.connect(m_sourceUid, &error);
+    if (!client) {
+        read.problems.fill(error);
+        return read;
+    }
+
+    bool cached = false;
+    {
+        // The cards of the last reading, while the book has not changed since.
+        const QString revision = revisionOf(client);
+        const std::lock_guard lock(m_cacheMutex);
+        if (!revision.isEmpty() && revision == m_cacheRevision) {
+            cached = true;
+            for (qsizetype i = 0; i < contacts.size() && cached; ++i) {
+                // The handle may come from an earlier reading: the card there must be this contact's.
+                const std::string_view card = m_cache.at(contacts[i].handle.offset, contacts[i].handle.length);
+                Contact found;
+                cached = !card.empty() && readNames(card, found) && found.identifier == contacts[i].identifier;
+                if (cached)
+                    read.cards[i] = QByteArray(card.data(), qsizetype(card.size()));
+            }
+        }
+    }
+    if (!cached) {
+        const std::optional<QHash<QString, QByteArray>> byUid = fetchCards(client, contacts, &error);
+        if (!byUid) {
+            read.problems.fill(error);
+            return read;
+        }
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            const auto it = byUid->constFind(contacts[i].handle.location);
+            if (it == byUid->constEnd())
+                read.problems[i] = EdsContactStoreTexts::tr("no longer in the address book");
+            else
+                read.cards[i] = it.value();
+        }
+    }
+
+    const QStringList photoFolders = photoFoldersOf(session.bookUid());
+    for (QByteArray &text : read.cards) {
+        if (!text.isEmpty())
+            text = withServicePhotosInlined(text, photoFolders);
+    }
+    return read;
+}
+
+std::optional<QHash<QString, QByteArray>> EdsContactStore::fetchCards(EBookClient *client, const QList<Contact> &contacts,
+                                                                      QString *error) const
+{
+    QSet<QString> wanted;
+    wanted.reserve(contacts.size());
+    for (const Contact &contact : contacts)
+        wanted.insert(contact.handle.location);
+    QHash<QString, QByteArray> byUid;
+    byUid.reserve(contacts.size());
+    const auto keep = [&](GSList *found) {
+        for (GSList *item = found; item; item = item->next) {
+            EContact *card = E_CONTACT(item->data);
+            const CardText text(card);
+            const QString uid = toContact(card, text.view()).identifier;
+            if (wanted.contains(uid) && !byUid.contains(uid))
+                byUid.insert(uid, QByteArray(text.view().data(), qsizetype(text.view().size())));
+        }
+        freeContacts(found);
+    };
+    // Runs the query (and frees it); the cards found go to *found.
+    const auto fetch = [&](EBookQuery *query, GSList **found) {
+        gchar *expression = e_book_query_to_string(query);
+        e_book_query_unref(query);
+        ErrorPtr failure;
+        const gboolean ok = e_book_client_get_contacts_sync(client, expression, found, nullptr, &failure.error);
+        g_free(expression);
+        if (!ok && error)
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+        return ok;
+    };
+
+    if (contacts.size() >= kWholeBookFrom) {
+        // Many contacts: one request for the whole book; what was not asked for is dropped.
+        GSList *found = nullptr;
+        if (!fetch(e_book_query_any_field_contains(""), &found))
+            return std::nullopt;
+        keep(found);
+    } else {
+        // The query is built by libebook, which quotes the UIDs.
+        constexpr qsizetype queryBatch = 100;
+        for (qsizetype first = 0; first < contacts.size(); first += queryBatch) {
+            const qsizetype count = std::min(queryBatch, contacts.size() - first);
+            std::vector<EBookQuery *> tests;
+            for (qsizetype i = first; i < first + count; ++i) {
+                tests.push_back(e_book_query_field_test(E_CONTACT_UID, E_BOOK_QUERY_IS,
+                                                        contacts[i].handle.location.toUtf8().constData()));
+            }
+            GSList *found = nullptr;
+            if (!fetch(e_book_query_or(gint(tests.size()), tests.data(), TRUE), &found))
+                return std::nullopt;
+            keep(found);
+        }
+    }
+    return byUid;
+}
+
+} // namespace pellumo

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// An address book of Evolution Data Server (libebook): the system book, or another book of the
+// service named by its source UID. The identifier of a contact is its UID.
+#pragma once
+
+#include "core/addressbook/ContactStore.h"
+
+#include <QHash>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using EBookClient = struct _EBookClient;
+
+namespace pellumo {
+
+// Card texts kept one after the other in blocks of memory.
+class CardCache
+{
+public:
+    // Returns the position of the card, for at().
+    qint64 add(std::string_view card);
+    // The card at `position` with `length` bytes; empty when there is none.
+    [[nodiscard]] std::string_view at(qint64 position, qint64 length) const;
+
+private:
+    // Below the size malloc serves from fresh pages: blocks reuse what the loop frees.
+    static constexpr std::size_t blockSize = 64 * 1024;
+    std::vector<std::string> m_blocks;
+};
+
+class EdsContactStore : public ContactStore
+{
+public:
+    // sourceUid empty: the system (default) address book.
+    explicit EdsContactStore(QString sourceUid = {});
+
+    [[nodiscard]] QString uri() const override;
+    bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override;
+    [[nodiscard]] QByteArray cardData(const Contact &contact, QString *error) const override;
+    [[nodiscard]] std::optional<QList<QByteArray>> cardData(const QList<Contact> &contacts,
+                                                            QString *error) const override;
+    // One connection for all; a contact the book no longer holds is "no longer in the address book".
+    [[nodiscard]] Cards readCards(const QList<Contact> &contacts) const override;
+
+private:
+    // The cards of `contacts` that the service still holds, by UID.
+    [[nodiscard]] std::optional<QHash<QString, QByteArray>> fetchCards(EBookClient *client,
+                                                                       const QList<Contact> &contacts,
+                                                                       QString *error) const;
+
+    QString m_sourceUid;
+    // The cards of the last enumeration as the service sent them, one after the other (a contact's
+    // handle holds the offset and length of its card), and the book's revision when they were
+    // asked for. The export takes its cards from here while the revision holds.
+    mutable std::mutex m_cacheMutex;
+    QString m_cacheRevision;
+    CardCache m_cache;
+};
+
+} // namespace pellumo

@@ -1,0 +1,360 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/contactlist/ContactList.h"
+
+#include "core/addressbook/ContactStore.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/system/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QTimer>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace pellumo {
+
+Q_LOGGING_CATEGORY(lcContactList, "pellumo.contacts")
+
+namespace {
+
+// The list order as a permutation: positions in delivery order, stably sorted, nameless contacts
+// last, the others by their keys (made once per contact instead of per comparison).
+std::vector<int> sortedOrder(const std::vector<QByteArray> &keys, const std::vector<char> &nameless)
+{
+    std::vector<int> order(keys.size(), 0);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (nameless[std::size_t(a)])
+            return false;
+        if (nameless[std::size_t(b)])
+            return true;
+        return keys[std::size_t(a)] < keys[std::size_t(b)];
+    });
+    return order;
+}
+
+QString noStoreError()
+{
+    return QCoreApplication::translate("MenuViewModel", "No address book to read");
+}
+
+} // namespace
+
+// A contact with what the list derives from its names, once, when it arrives (off the main thread
+// while loading): they never change afterwards.
+struct ContactList::Entry
+{
+    Contact contact;
+    QString displayName;
+    QByteArray sortKey;
+    bool nameless = false;
+
+    explicit Entry(Contact &&from)
+        : contact(std::move(from)), displayName(pellumo::displayName(contact.givenName, contact.familyName)),
+          sortKey(ContactList::sortKey(displayName)), nameless(pellumo::isNameless(contact.givenName, contact.familyName))
+    {
+    }
+};
+
+struct ContactList::Batch
+{
+    QList<Contact> contacts;
+    QList<QString> displayNames;
+    std::vector<QByteArray> sortKeys;
+    std::vector<char> nameless;
+
+    void add(Entry &&entry)
+    {
+        contacts.append(std::move(entry.contact));
+        displayNames.append(std::move(entry.displayName));
+        sortKeys.push_back(std::move(entry.sortKey));
+        nameless.push_back(entry.nameless);
+    }
+};
+
+// Contacts travel from the enumeration to the main thread through a hand-over buffer: the enumeration
+// adds each contact and, when no block is on its way, posts one that takes everything gathered by
+// the time it runs. The list takes new contacts at most once a frame: a block that runs sooner after
+// the last take waits for the rest of the frame, and what arrives meanwhile comes along in the same
+// append. Contacts still appear in delivery order while the load goes on, a frame after they arrive
+// at the latest, without one main-thread hop per contact.
+struct ContactList::Handover
+{
+    static constexpr qint64 frameMs = 16;
+
+    QMutex mutex;
+    Batch pending;
+    bool blockPosted = false;
+    QElapsedTimer sinceTake; // main thread only
+
+    // Returns true when a block has to be posted to take the buffer.
+    bool put(Entry &&entry)
+    {
+        QMutexLocker lock(&mutex);
+        pending.add(std::move(entry));
+        return !std::exchange(blockPosted, true);
+    }
+
+    Batch take()
+    {
+        QMutexLocker lock(&mutex);
+        blockPosted = false;
+        return std::exchange(pending, Batch());
+    }
+
+    // The block: hands what is gathered to the list, or waits until a frame has passed since the
+    // last time it did.
+    static void deliverTo(ContactList *list, const std::shared_ptr<Handover> &handover)
+    {
+        const qint64 since = handover->sinceTake.isValid() ? handover->sinceTake.elapsed() : frameMs;
+        if (since < frameMs) {
+            QTimer::singleShot(frameMs - since, list, [list, handover] { deliverTo(list, handover); });
+            return;
+        }
+        handover->sinceTake.start();
+        flush(list, *handover);
+    }
+
+    static void flush(ContactList *list, Handover &handover)
+    {
+        Batch batch = handover.take();
+        if (!batch.contacts.isEmpty())
+            list->append(std::move(batch));
+    }
+};
+
+ContactList::ContactList(std::shared_ptr<ContactStore> store, QObject *parent)
+    : QObject(parent), m_store(std::move(store))
+{
+}
+
+ContactList::~ContactList() = default;
+
+QByteArray ContactList::sortKey(const QString &displayName)
+{
+    return displayName.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+void ContactList::load()
+{
+    QPointer<ContactList> list(this);
+    std::shared_ptr<ContactStore> store = m_store;
+    dispatchBackground([list, store] {
+        if (list.isNull())
+            return;
+        auto handover = std::make_shared<Handover>();
+        // The order is worked out here too, so that the finishing step on the main thread only
+        // has to apply it.
+        std::vector<QByteArray> keys;
+        std::vector<char> nameless;
+        auto deliver = [&](Contact &&contact) {
+            Entry entry(std::move(contact));
+            keys.push_back(entry.sortKey);
+            nameless.push_back(entry.nameless);
+            if (handover->put(std::move(entry)))
+                dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
+        };
+        QString error;
+        bool ok = false;
+        if (store)
+            ok = store->enumerateContacts(deliver, &error);
+        else
+            error = noStoreError();
+        if (!ok)
+            qCWarning(lcContactList).noquote() << "Reading the address book stopped:" << error;
+        if (list.isNull())
+            return;
+        // What still waits for its frame is handed over before the finishing step.
+        dispatchMain(list, [handover](ContactList *l) { Handover::flush(l, *handover); });
+        if (!ok)
+            dispatchMain(list, [error](ContactList *l) { emit l->loadFailed(error); });
+        finish(list, std::make_shared<const std::vector<int>>(sortedOrder(keys, nameless)));
+    });
+}
+
+bool ContactList::loadHere(QString *error)
+{
+    Batch batch;
+    QString failure;
+    bool ok = false;
+    if (m_store)
+        ok = m_store->enumerateContacts([&](Contact &&contact) { batch.add(Entry(std::move(contact))); }, &failure);
+    else
+        failure = noStoreError();
+    if (!batch.contacts.isEmpty())
+        append(std::move(batch));
+    sort(nullptr);
+    m_finished = true;
+    emit finished();
+    if (!ok && error)
+        *error = failure;
+    return ok;
+}
+
+void ContactList::finish()
+{
+    finish(QPointer<ContactList>(this), {});
+}
+
+void ContactList::finish(const QPointer<ContactList> &list, std::shared_ptr<const std::vector<int>> order)
+{
+    dispatchMain(list, [order](ContactList *l) {
+        l->sort(order.get());
+        l->m_finished = true;
+        emit l->finished();
+    });
+}
+
+void ContactList::append(Batch &&batch)
+{
+    const qsizetype first = m_contacts.size();
+    const qsizetype count = batch.contacts.size();
+    if (first == 0) {
+        // The first contacts (all of them, read on the calling thread): taken over whole.
+        m_contacts = std::move(batch.contacts);
+        m_displayNames = std::move(batch.displayNames);
+        m_sortKeys = std::move(batch.sortKeys);
+        m_nameless = std::move(batch.nameless);
+    } else {
+        m_contacts.append(std::move(batch.contacts));
+        m_displayNames.append(std::move(batch.displayNames));
+        m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
+                          std::make_move_iterator(batch.sortKeys.end()));
+        m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
+    }
+    if (!m_markedAreSelected) {
+        // Selected are the contacts loaded at select-all (and those tapped since), not these.
+        for (qsizetype i = first; i < first + count; ++i)
+            m_marked.insert(m_contacts[i].identifier);
+        m_selectedIDsStale = true;
+    }
+    emit contactsAppended(int(first), int(count));
+    emit contactsChanged();
+    // A load after the first one: keep the list in order as it grows.
+    if (m_finished)
+        finish();
+}
+
+void ContactList::sort(const std::vector<int> *precomputed)
+{
+    const qsizetype count = m_contacts.size();
+    // Worked out by the load over exactly these contacts, in this order, or now.
+    const std::vector<int> order = precomputed && qsizetype(precomputed->size()) == count
+                                       ? *precomputed
+                                       : sortedOrder(m_sortKeys, m_nameless);
+    bool unchanged = true;
+    for (qsizetype i = 0; i < count && unchanged; ++i)
+        unchanged = order[std::size_t(i)] == i;
+    if (unchanged)
+        return;
+
+    emit contactsAboutToBeSorted();
+    QList<Contact> contacts;
+    QList<QString> names;
+    std::vector<QByteArray> keys;
+    std::vector<char> nameless;
+    contacts.reserve(count);
+    names.reserve(count);
+    keys.reserve(std::size_t(count));
+    nameless.reserve(std::size_t(count));
+    QList<int> newPosition(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int from = order[std::size_t(i)];
+        contacts.append(std::move(m_contacts[from]));
+        names.append(std::move(m_displayNames[from]));
+        keys.push_back(std::move(m_sortKeys[std::size_t(from)]));
+        nameless.push_back(m_nameless[std::size_t(from)]);
+        newPosition[from] = int(i);
+    }
+    m_contacts = std::move(contacts);
+    m_displayNames = std::move(names);
+    m_sortKeys = std::move(keys);
+    m_nameless = std::move(nameless);
+    emit contactsSorted(newPosition);
+    emit contactsChanged();
+}
+
+void ContactList::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+bool ContactList::passes(int index) const
+{
+    return m_searchText.isEmpty() || m_displayNames[index].contains(m_searchText, Qt::CaseSensitive);
+}
+
+QList<Contact> ContactList::filteredContacts() const
+{
+    if (m_searchText.isEmpty())
+        return m_contacts;
+    QList<Contact> shown;
+    for (int i = 0; i < count(); ++i) {
+        if (passes(i))
+            shown.append(m_contacts[i]);
+    }
+    return shown;
+}
+
+int ContactList::selectedCount() const
+{
+    return int(m_markedAreSelected ? m_marked.size() : m_contacts.size() - m_marked.size());
+}
+
+bool ContactList::isSelected(const QString &identifier) const
+{
+    return m_marked.contains(identifier) == m_markedAreSelected;
+}
+
+const QSet<QString> &ContactList::selectedIDs() const
+{
+    if (m_markedAreSelected)
+        return m_marked;
+    if (m_selectedIDsStale) {
+        m_selectedIDs.clear();
+        m_selectedIDs.reserve(selectedCount());
+        for (const Contact &contact : m_contacts) {
+            if (!m_marked.contains(contact.identifier))
+                m_selectedIDs.insert(contact.identifier);
+        }
+        m_selectedIDsStale = false;
+    }
+    return m_selectedIDs;
+}
+
+void ContactList::toggleSelection(const Contact &contact)
+{
+    if (!m_marked.remove(contact.identifier))
+        m_marked.insert(contact.identifier);
+    m_selectedIDsStale = true;
+    emit selectionChanged();
+}
+
+void ContactList::toggleSelectAll()
+{
+    if (selectedCount() == m_contacts.size()) {
+        if (m_contacts.isEmpty())
+            return;
+        m_marked.clear();
+        m_markedAreSelected = true;
+    } else {
+        // Every loaded contact: nothing left out.
+        m_marked.clear();
+        m_markedAreSelected = false;
+    }
+    m_selectedIDs.clear();
+    m_selectedIDsStale = true;
+    emit selectionChanged();
+}
+
+} // namespace pellumo

@@ -1,0 +1,343 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/system/FileSystem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellumo {
+
+namespace {
+
+QString storageRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/pellumo");
+}
+
+QString outputsPath()
+{
+    return storageRoot() + QStringLiteral("/outputs");
+}
+
+bool makePrivateDirectory(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        qWarning().noquote() << "Could not create" << path << ":" << std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        qWarning().noquote() << path << "exists and is not a directory";
+        return false;
+    }
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
+        qWarning().noquote() << "Could not make" << path << "private:" << std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+QString errnoText(const QString &what, const QString &path)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+FileSystem &FileSystem::shared()
+{
+    static FileSystem instance;
+    return instance;
+}
+
+QUrl FileSystem::outputsURL() const
+{
+    return QUrl::fromLocalFile(outputsPath() + QLatin1Char('/'));
+}
+
+bool FileSystem::createDirectoriesIfNeeded()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!QDir().mkpath(cache)) {
+        qWarning().noquote() << "Could not create" << cache;
+        return false;
+    }
+    return makePrivateDirectory(storageRoot()) && makePrivateDirectory(outputsPath());
+}
+
+bool FileSystem::deleteFile(const QUrl &at)
+{
+    if (!at.isLocalFile())
+        return false;
+    const QByteArray native = QFile::encodeName(at.toLocalFile());
+    if (::unlink(native.constData()) == 0 || errno == ENOENT)
+        return true;
+    qWarning().noquote() << "Could not delete" << at.toLocalFile() << ":" << std::strerror(errno);
+    return false;
+}
+
+namespace {
+
+constexpr int kTemporaryLetters = 6;
+// A temporary older than this whose writer holds no lock on it is left from a write that died.
+constexpr int kStaleAfterSeconds = 60;
+// Exports before temporaries had a name of their own were written through ".Contacts.vcf.XXXXXX".
+const char kOldTemporaryPrefix[] = ".Contacts.vcf.";
+
+bool isTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kTemporaryLetters || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + qsizetype(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+struct Fd
+{
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+};
+
+// Removes the temporaries named like `prefix` in the directory `dirFd` that nobody is writing: a
+// writer holds a lock on its temporary until it has renamed it. Only regular files of this user,
+// older than `minAgeSeconds`, are removed; links are never followed.
+void removeStaleTemporaries(int dirFd, std::string_view prefix, int minAgeSeconds)
+{
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0)
+        return;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir); // the descriptor is shared with `dirFd`: start from the top
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        const Fd file(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat st;
+        if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            now - st.st_mtime < minAgeSeconds || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) != 0)
+            qWarning().noquote() << "Could not delete" << QFile::decodeName(entry->d_name) << ":" << std::strerror(errno);
+    }
+    ::closedir(dir);
+}
+
+// Opens the directory `name` inside `parentFd` only when it is a real directory of this user.
+int openOwnDirectory(int parentFd, const char *name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The descriptor that "-", /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names; -1 for
+// any other path.
+int namedDescriptor(const QString &path)
+{
+    if (path == u"-" || path == u"/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == u"/dev/stderr")
+        return STDERR_FILENO;
+    for (const QLatin1String prefix : {QLatin1String("/dev/fd/"), QLatin1String("/proc/self/fd/")}) {
+        if (path.startsWith(prefix)) {
+            bool ok = false;
+            const int fd = path.mid(prefix.size()).toInt(&ok);
+            return ok && fd >= 0 ? fd : -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void FileSystem::deleteAllFiles()
+{
+    // Each directory Pellumo owns is opened without following a link; the cache home itself is
+    // the user's choice and may be one.
+    const Fd cache(::open(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                              .constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (cache.fd < 0)
+        return;
+    const Fd root(openOwnDirectory(cache.fd, "pellumo"));
+    const Fd outputs(root.fd < 0 ? -1 : openOwnDirectory(root.fd, "outputs"));
+    if (outputs.fd < 0) {
+        if (errno != ENOENT)
+            qWarning().noquote() << "Not emptying" << outputsPath() << ": not a directory of this user";
+        return;
+    }
+    // A symlink in the export's place is removed itself, never what it points to.
+    if (::unlinkat(outputs.fd, QFile::encodeName(exportFileName).constData(), 0) != 0 && errno != ENOENT)
+        qWarning().noquote() << "Could not delete" << exportFileName << ":" << std::strerror(errno);
+    removeStaleTemporaries(outputs.fd, temporaryPrefix, 0);
+    removeStaleTemporaries(outputs.fd, kOldTemporaryPrefix, 0);
+}
+
+bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error, mode_t mode)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!url.isLocalFile())
+        return fail(QStringLiteral("Not a local file: %1").arg(url.toString()));
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty())
+        return fail(QStringLiteral("Not a file name: %1").arg(path));
+    const QString dir = info.absolutePath();
+
+    const Fd dirFd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.fd < 0)
+        return fail(errnoText(QStringLiteral("Could not open the folder"), dir));
+    removeStaleTemporaries(dirFd.fd, temporaryPrefix, kStaleAfterSeconds);
+
+    // A short name of our own, whatever the length of the target's (a name may have 255 bytes).
+    QByteArray tempName = QFile::encodeName(dir) + '/' + temporaryPrefix + QByteArray(kTemporaryLetters, 'X');
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC); // created with mode 0600
+    if (fd < 0)
+        return fail(errnoText(QStringLiteral("Could not create a file in"), dir));
+    const QString tempPath = QFile::decodeName(tempName);
+
+    auto abandon = [&](const QString &message) {
+        const int saved = errno;
+        ::unlink(tempName.constData());
+        ::close(fd);
+        errno = saved;
+        return fail(message);
+    };
+
+    // Held until the file has its name: a later write's clean-up leaves it alone meanwhile.
+    ::flock(fd, LOCK_EX);
+    if (::fchmod(fd, 0600) != 0)
+        return abandon(errnoText(QStringLiteral("Could not set the mode of"), tempPath));
+    if (!writeAll(fd, data) || ::fsync(fd) != 0)
+        return abandon(errnoText(QStringLiteral("Could not write"), path));
+    if ((mode & 0777) != 0600 && ::fchmod(fd, mode & 0777) != 0)
+        return abandon(errnoText(QStringLiteral("Could not set the mode of"), tempPath));
+    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
+        return abandon(errnoText(QStringLiteral("Could not replace"), path));
+    ::close(fd);
+    // Make the rename itself durable.
+    ::fsync(dirFd.fd);
+    return true;
+}
+
+bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QString *error)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    auto stream = [&](int fd, const QString &name) {
+        if (!writeAll(fd, data))
+            return fail(errnoText(QStringLiteral("Could not write"), name));
+        return true;
+    };
+    // Follow symlinks by hand, so that the file that is replaced is the link's target.
+    QString target = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    struct stat st;
+    bool exists = false;
+    for (int hops = 0;; ++hops) {
+        if (const int fd = namedDescriptor(hops == 0 ? path : target); fd >= 0) {
+            if (::fcntl(fd, F_GETFD) < 0)
+                return fail(QStringLiteral("%1 is not an open file descriptor").arg(path));
+            return stream(fd, path);
+        }
+        if (hops > 40)
+            return fail(QStringLiteral("%1: too many levels of symbolic links").arg(path));
+        const QByteArray native = QFile::encodeName(target);
+        if (::lstat(native.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return fail(errnoText(QStringLiteral("Could not look at"), target));
+            break;
+        }
+        exists = true;
+        if (!S_ISLNK(st.st_mode))
+            break;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), link.data(), std::size_t(link.size()));
+        if (length < 0)
+            return fail(errnoText(QStringLiteral("Could not read the link"), target));
+        link.truncate(length);
+        target = QDir::cleanPath(QFileInfo(target).dir().absoluteFilePath(QFile::decodeName(link)));
+        exists = false;
+    }
+    if (!exists)
+        return writeAtomically(QUrl::fromLocalFile(target), data, error, 0600);
+    if (S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("%1 is a directory").arg(target));
+    if (!S_ISREG(st.st_mode)) {
+        // A device, a FIFO or a socket: written to, never replaced by a regular file.
+        const Fd fd(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (fd.fd < 0)
+            return fail(errnoText(QStringLiteral("Could not open"), target));
+        return stream(fd.fd, target);
+    }
+    if (st.st_nlink > 1) {
+        return fail(QStringLiteral("%1 has %2 hard links: replacing it would part it from the others; "
+                                   "remove the other links or choose another file")
+                        .arg(target)
+                        .arg(st.st_nlink));
+    }
+    if ((st.st_mode & 0222) == 0 || ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return fail(QStringLiteral("%1 is read-only").arg(target));
+    return writeAtomically(QUrl::fromLocalFile(target), data, error, st.st_mode & 0777);
+}
+
+} // namespace pellumo

@@ -1,0 +1,1422 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/vcard/VCardReader.h"
+
+#include "core/vcard/VCardText.h"
+#include "core/vcard/VCardWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pellumo::vcard {
+
+namespace {
+
+using text::equalsIgnoringCase;
+using text::startsWithIgnoringCase;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool isName(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), isNameChar);
+}
+
+bool isBlank(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+bool isBase64Line(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/' || c == '=';
+    });
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isEncodingToken(std::string_view s)
+{
+    return equalsIgnoringCase(s, "QUOTED-PRINTABLE") || equalsIgnoringCase(s, "BASE64") ||
+           equalsIgnoringCase(s, "8BIT") || equalsIgnoringCase(s, "7BIT") || equalsIgnoringCase(s, "B");
+}
+
+enum class Frame { None, Begin, End };
+
+// BEGIN:VCARD and END:VCARD as files write them: in any case, with a group (A.BEGIN:VCARD, which
+// the vCard 3.0 grammar allows), with vCard 2.1's blanks around the colon and before the line, and
+// after a byte order mark (files joined with cat).
+Frame frameOf(std::string_view line)
+{
+    if (line.size() > 200)
+        return Frame::None;
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (line.substr(i, 3) == kBom) {
+        i += 3;
+        skipBlanks();
+    }
+    std::size_t j = i;
+    while (j < line.size() && isNameChar(line[j]))
+        ++j;
+    if (j > i && j < line.size() && line[j] == '.')
+        i = j + 1; // a group
+    Frame frame;
+    if (startsWithIgnoringCase(line.substr(i), "BEGIN")) {
+        frame = Frame::Begin;
+        i += 5;
+    } else if (startsWithIgnoringCase(line.substr(i), "END")) {
+        frame = Frame::End;
+        i += 3;
+    } else {
+        return Frame::None;
+    }
+    skipBlanks();
+    if (i >= line.size() || line[i] != ':')
+        return Frame::None;
+    ++i;
+    skipBlanks();
+    if (!startsWithIgnoringCase(line.substr(i), "VCARD"))
+        return Frame::None;
+    i += 5;
+    skipBlanks();
+    return i == line.size() ? frame : Frame::None;
+}
+
+// What ends a line. LF and CRLF (and the CR CR LF of some iOS versions) always do. A lone CR ends
+// lines only in a card whose BEGIN line ends in one (old Mac files); elsewhere it is data, as an
+// editor shows it. Before the first BEGIN line the first line end found decides.
+enum class Ends { Unknown, Lf, Cr };
+
+// One unfolded ("logical") line of the file.
+struct LogicalLine
+{
+    std::string_view text;     // valid until the next call of Scanner::next
+    std::size_t offset = 0;    // of its first octet, in the whole input
+    std::size_t end = 0;       // just after the line end of its last physical line
+    std::size_t line = 0;      // 1-based number of its first physical line
+    bool crlf = true;          // every line end in it is CRLF (or the end of the file), no lone CR in it
+    bool joined = false;       // text is a copy, joined from several physical lines
+    bool softBreakCut = false; // a quoted-printable soft break ran into BEGIN/END:VCARD
+    bool oversized = false;    // longer than the scanner's limit: skipped, text is empty
+    Ends ends = Ends::Unknown; // what ends lines after its first physical line was read
+};
+
+enum class Step { Line, NeedMore, End };
+
+// Splits bytes into physical lines and joins them into logical lines: folds (a line starting with a
+// space or tab), quoted-printable soft breaks and unindented vCard 2.1 base64 runs. The bytes come
+// as a window onto the input that moves forward: a line that the window cuts off is left for the
+// next call (NeedMore) unless the window is the final one.
+class Scanner
+{
+public:
+    Scanner(std::size_t firstLine, std::size_t maxLine, Ends ends = Ends::Unknown)
+        : lineNo_(firstLine), maxLine_(maxLine), ends_(ends)
+    {
+    }
+
+    // `bytes` starts at offset `base` of the input, at or before position().
+    void setWindow(std::string_view bytes, std::size_t base, bool final)
+    {
+        bytes_ = bytes;
+        base_ = base;
+        final_ = final;
+        peekAt_ = kNone;
+        nextLf_ = nextCr_ = kNone;
+    }
+
+    [[nodiscard]] std::size_t position() const { return pos_; }
+
+    Step next(LogicalLine &out)
+    {
+        if (restOfLine_ && !skipRestOfLine())
+            return final_ ? Step::End : Step::NeedMore;
+        if (pos_ >= windowEnd())
+            return final_ ? Step::End : Step::NeedMore;
+        const Ends endsBefore = ends_; // a line read again once more bytes came must read the same
+        Physical p;
+        if (!physical(pos_, p)) {
+            if (p.contentEnd - pos_ > maxLine_)
+                return oversized(out, p.contentEnd, 0, true);
+            ends_ = endsBefore;
+            return Step::NeedMore;
+        }
+        out.offset = pos_;
+        out.line = lineNo_;
+        out.ends = ends_;
+        out.crlf = p.crlf;
+        out.joined = false;
+        out.softBreakCut = false;
+        out.oversized = false;
+        const std::string_view first = view(pos_, p.contentEnd);
+        std::size_t at = p.next;
+        std::size_t lines = 1;
+
+        // The encoding parameter says whether soft breaks or bare base64 runs apply; it is looked
+        // up only when a line could continue that way.
+        int encoding = -1; // unknown; else 0 none, 1 quoted-printable, 2 base64
+        auto encodingIs = [&](int wanted) {
+            if (encoding < 0) {
+                const std::string e = encodingOf(first);
+                encoding = e == "QUOTED-PRINTABLE" ? 1 : e == "BASE64" ? 2 : 0;
+            }
+            return encoding == wanted;
+        };
+
+        std::string_view current = first;
+        for (;;) {
+            if (at - pos_ > maxLine_)
+                return oversized(out, at, lines, false);
+            if (at >= windowEnd()) {
+                if (final_)
+                    break;
+                ends_ = endsBefore;
+                return Step::NeedMore;
+            }
+            Physical q;
+            const bool complete = physical(at, q);
+            if (q.contentEnd - at > maxLine_)
+                break; // a line that long continues nothing (whether the window cut it or not)
+            if (!complete) {
+                ends_ = endsBefore;
+                return Step::NeedMore;
+            }
+            const std::string_view nextText = view(at, q.contentEnd);
+            if (!current.empty() && current.back() == '=' && encodingIs(1)) {
+                if (frameOf(nextText) != Frame::None) {
+                    out.softBreakCut = true;
+                    break;
+                }
+                join(out, current);
+                scratch_.pop_back(); // the soft break's '='
+                scratch_.append(nextText);
+            } else if (!nextText.empty() && (nextText.front() == ' ' || nextText.front() == '\t') &&
+                       !(frameOf(nextText) == Frame::Begin && (isBlank(current) || frameOf(current) == Frame::End))) {
+                // (vCard 2.1 allows blanks before a BEGIN line; after END or a blank line it is no fold.)
+                join(out, current);
+                scratch_.append(nextText.substr(1));
+            } else if (isBase64Line(nextText) && encodingIs(2)) {
+                join(out, current);
+                scratch_.append(nextText);
+            } else {
+                break;
+            }
+            out.crlf = out.crlf && q.crlf;
+            at = q.next;
+            ++lines;
+            current = scratch_;
+        }
+        pos_ = at;
+        lineNo_ += lines;
+        out.text = out.joined ? std::string_view(scratch_) : first;
+        out.end = pos_;
+        return Step::Line;
+    }
+
+private:
+    struct Physical
+    {
+        std::size_t contentEnd = 0;
+        std::size_t next = 0;
+        bool crlf = false;
+    };
+
+    [[nodiscard]] std::size_t windowEnd() const { return base_ + bytes_.size(); }
+    [[nodiscard]] char byteAt(std::size_t at) const { return bytes_[at - base_]; }
+    [[nodiscard]] std::string_view view(std::size_t from, std::size_t to) const
+    {
+        return bytes_.substr(from - base_, to - from);
+    }
+
+    void join(LogicalLine &out, std::string_view current)
+    {
+        if (!out.joined) {
+            scratch_.assign(current);
+            out.joined = true;
+        }
+    }
+
+    // A logical line longer than the limit: passed over up to `to`; when the window cut its last
+    // physical line there, the rest of that line is passed over on the next calls.
+    Step oversized(LogicalLine &out, std::size_t to, std::size_t lines, bool cutLine)
+    {
+        out = LogicalLine{};
+        out.offset = pos_;
+        out.line = lineNo_;
+        out.oversized = true;
+        out.crlf = false;
+        pos_ = to;
+        lineNo_ += lines;
+        restOfLine_ = cutLine;
+        out.end = pos_;
+        return Step::Line;
+    }
+
+    // Passes over the rest of a physical line cut by the window. True once its line end is passed.
+    bool skipRestOfLine()
+    {
+        Physical p;
+        if (!physical(pos_, p, true)) {
+            pos_ = p.contentEnd;
+            return false;
+        }
+        pos_ = p.next;
+        ++lineNo_;
+        restOfLine_ = false;
+        return true;
+    }
+
+    // The encoding a line declares (upper case), as decode() reads it: the last bare encoding
+    // token or ENCODING= parameter of the header wins.
+    static std::string encodingOf(std::string_view line)
+    {
+        std::string encoding;
+        std::size_t i = 0;
+        while (i < line.size() && line[i] != ';' && line[i] != ':')
+            ++i;
+        while (i < line.size() && line[i] == ';') {
+            const std::size_t start = ++i;
+            bool quoted = false;
+            while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
+                if (line[i] == '"')
+                    quoted = !quoted;
+                ++i;
+            }
+            const std::string_view param = line.substr(start, i - start);
+            const std::size_t eq = param.find('=');
+            std::string_view value;
+            if (eq == std::string_view::npos) {
+                value = trim(param);
+                if (!isEncodingToken(value))
+                    continue;
+            } else if (equalsIgnoringCase(trim(param.substr(0, eq)), "ENCODING")) {
+                value = param.substr(eq + 1);
+                value = value.substr(0, std::min(value.find(','), value.size()));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+            } else {
+                continue;
+            }
+            encoding.assign(value);
+            text::toUpper(encoding);
+        }
+        return encoding;
+    }
+
+    // The first `c` at or after `from`, the window's end when there is none. Remembered, so that a
+    // file without that character is searched once, not once per line.
+    std::size_t find(char c, std::size_t &cache, std::size_t from) const
+    {
+        if (cache != kNone && cache >= from)
+            return cache;
+        const void *hit = std::memchr(bytes_.data() + (from - base_), c, windowEnd() - from);
+        cache = hit ? base_ + std::size_t(static_cast<const char *>(hit) - bytes_.data()) : windowEnd();
+        return cache;
+    }
+
+    // The physical line that starts at `at` (or, for `midLine`, the rest of one). False when the
+    // window ends before its line end does; contentEnd is then where the window cut it.
+    bool physical(std::size_t at, Physical &p, bool midLine = false)
+    {
+        if (at == peekAt_ && !midLine) {
+            p = peek_; // each line is looked at once ahead and once when taken
+            return true;
+        }
+        const std::size_t end = windowEnd();
+        bool loneCr = false;
+        std::size_t from = at;
+        for (;;) {
+            const std::size_t k = std::min(find('\n', nextLf_, from), find('\r', nextCr_, from));
+            if (k == end) {
+                p = {end, end, !loneCr}; // no line end: the last line, or one the window cut
+                if (!final_)
+                    return false;
+                break;
+            }
+            if (byteAt(k) == '\n') {
+                p = {k, k + 1, false};
+                lineEndsWithLf(at, k, midLine);
+                break;
+            }
+            std::size_t j = k;
+            while (j < end && byteAt(j) == '\r')
+                ++j;
+            if (j == end && !final_) {
+                p = {k, k, false}; // the CRs may be the start of a CR LF
+                return false;
+            }
+            if (j < end && byteAt(j) == '\n') {
+                p = {k, j + 1, j == k + 1 && !loneCr};
+                lineEndsWithLf(at, k, midLine);
+                break;
+            }
+            // CRs without LF: a line end, or data in a card whose lines end in LF.
+            const bool beginLine = !midLine && frameOf(view(at, k)) == Frame::Begin;
+            if (ends_ != Ends::Lf || beginLine) {
+                p = {k, k + 1, false};
+                if (ends_ == Ends::Unknown || beginLine)
+                    ends_ = Ends::Cr;
+                break;
+            }
+            loneCr = true;
+            from = j;
+        }
+        if (!midLine) {
+            peekAt_ = at;
+            peek_ = p;
+        }
+        return true;
+    }
+
+    void lineEndsWithLf(std::size_t at, std::size_t contentEnd, bool midLine)
+    {
+        if (ends_ == Ends::Unknown || (ends_ == Ends::Cr && !midLine && frameOf(view(at, contentEnd)) == Frame::Begin))
+            ends_ = Ends::Lf;
+    }
+
+    std::string_view bytes_;
+    std::size_t base_ = 0;
+    bool final_ = true;
+    std::size_t pos_ = 0;
+    std::size_t lineNo_;
+    std::size_t maxLine_;
+    Ends ends_;
+    bool restOfLine_ = false;
+    std::string scratch_;
+    std::size_t peekAt_ = kNone;
+    Physical peek_{};
+    std::size_t nextLf_ = kNone;
+    std::size_t nextCr_ = kNone;
+};
+
+// A logical line split into its parts, before any decoding.
+struct Parsed
+{
+    std::string_view group;
+    std::string_view name;
+    std::vector<std::string_view> params; // raw "NAME=value" or bare "value"
+    std::string_view value;
+    bool oddName = false; // a name outside the grammar, kept as written
+};
+
+enum class Shape { Ok, NoColon, BadName };
+
+// Names outside the grammar that real programs write ("X-GOOGLE TALK", "X-messaging/xmpp-All",
+// "some.other.value") are kept; a line whose name is empty or holds control characters is not a
+// property.
+Shape split(std::string_view line, Parsed &out)
+{
+    out.group = {};
+    out.params.clear();
+    out.oddName = false;
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n && line[i] != ';' && line[i] != ':')
+        ++i;
+    if (i >= n)
+        return Shape::NoColon;
+    const std::string_view head = trim(line.substr(0, i));
+    const std::size_t dot = head.find('.');
+    if (isName(head)) {
+        out.name = head;
+    } else if (dot != kNone && isName(head.substr(0, dot)) && isName(head.substr(dot + 1))) {
+        out.group = head.substr(0, dot);
+        out.name = head.substr(dot + 1);
+    } else if (head.empty() || std::any_of(head.begin(), head.end(), [](char c) {
+                   return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+               })) {
+        return Shape::BadName;
+    } else {
+        out.name = head;
+        out.oddName = true;
+    }
+    while (i < n && line[i] == ';') {
+        const std::size_t start = ++i;
+        bool quoted = false;
+        while (i < n && (quoted || (line[i] != ';' && line[i] != ':'))) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            ++i;
+        }
+        if (i > start)
+            out.params.push_back(line.substr(start, i - start));
+    }
+    if (i >= n)
+        return Shape::NoColon;
+    out.value = line.substr(i + 1);
+    return Shape::Ok;
+}
+
+// A property's name as problems may show it: a name from the grammar, never other card content.
+std::string nameInMessage(const std::string &name)
+{
+    return isName(name) ? name : std::string("a property");
+}
+
+// Single-text properties, where a vCard 2.1 ';' is a plain character. In every other property it
+// separates components (N, ADR, ORG, the X-IRMC-N reading of SOUND, X- properties ...).
+bool isSingleText(std::string_view name)
+{
+    static constexpr std::string_view kNames[] = {
+        "FN",          "NOTE",  "TITLE",    "ROLE", "LABEL", "EMAIL",  "URL", "TEL", "UID",       "MAILER",
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// vCard 2.1 text to the 3.0 escaped form.
+std::string from21(std::string_view in, bool structured, bool list)
+{
+    std::string out;
+    out.reserve(in.size() + 8);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '\\') {
+            const char d = i + 1 < in.size() ? in[i + 1] : '\0';
+            if (d == ';' || d == '\\' || d == ',') {
+                out.push_back('\\');
+                out.push_back(d);
+                ++i;
+            } else if (d == ':') {
+                out.push_back(':');
+                ++i;
+            } else if (d == 'n' || d == 'N') {
+                out += "\\n";
+                ++i;
+            } else {
+                out += "\\\\"; // a plain backslash
+            }
+        } else if (c == ';') {
+            out += structured ? ";" : "\\;";
+        } else if (c == ',') {
+            out += list ? "," : "\\,";
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+                ++i;
+            out += "\\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Raw line breaks (from quoted-printable) in a 3.0 or 4.0 value become "\n".
+std::string escapeBreaks(std::string_view in)
+{
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\r' || in[i] == '\n') {
+            if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+                ++i;
+            out += "\\n";
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    return out;
+}
+
+// RFC 6868 caret escapes of vCard 4.0 parameter values.
+std::string decodeCaret(std::string_view in)
+{
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '^' && i + 1 < in.size()) {
+            const char d = in[i + 1];
+            if (d == 'n' || d == 'N') {
+                out.push_back('\n');
+                ++i;
+                continue;
+            }
+            if (d == '^' || d == '\'') {
+                out.push_back(d == '^' ? '^' : '"');
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(in[i]);
+    }
+    return out;
+}
+
+std::string binaryType(std::string_view mediaType)
+{
+    // "image/jpeg" -> "JPEG"
+    const std::size_t slash = mediaType.find('/');
+    std::string type(trim(slash == std::string_view::npos ? mediaType : mediaType.substr(slash + 1)));
+    text::toUpper(type);
+    return type;
+}
+
+enum class Rules { V21, V30 };
+
+// A content line kept until its card ends: where it is, not a copy (folded lines, which are not
+// contiguous in the input, are copied into the card's arena).
+struct RawLine
+{
+    std::size_t offset = 0; // in the input
+    std::size_t length = 0;
+    std::size_t arenaAt = std::string::npos;
+    std::size_t line = 0;
+    bool plain = false; // nothing to decode that could fail: no encoding, charset or data: URI
+    bool hasNested = false;
+    std::string nested; // for an AGENT holding a 2.1 nested card: that card as escaped 3.0 text
+};
+
+struct OpenCard
+{
+    std::size_t begin = 0; // in the input
+    std::size_t line = 0;
+    std::vector<RawLine> lines;
+    std::string arena;
+    std::string version;
+    std::string charset; // the first charset other than UTF-8 that a property declares
+    int versions = 0;
+    bool clean = true;    // no blank line, no nesting, only CRLF line ends, plain BEGIN and END
+    bool problem = false; // a problem was reported inside it
+    bool dropped = false; // over a limit: its lines are not kept and it is not handed out
+    int agentOf = -1;     // index of the AGENT line of the parent that this card belongs to
+    bool strict = true;   // every plain line is valid 3.0 (no bare 2.1 parameters)
+    bool hasN = false;
+    bool hasFN = false;
+    bool crLines = false;
+    std::size_t ownLines = 0;
+    std::size_t ownBytes = 0;
+    std::size_t nAt = std::string::npos;
+    std::size_t uidAt = std::string::npos;
+};
+
+bool isVersion21(std::string_view version)
+{
+    return version == "2.1" || version == "2.0" || version.empty();
+}
+
+// A charset iconv knows (the empty text converts only then).
+bool isKnownCharset(const std::string &charset)
+{
+    std::string ignored;
+    return text::toUtf8({}, charset, ignored);
+}
+
+} // namespace
+
+class Reader::Run
+{
+public:
+    static constexpr std::size_t kMaxDepth = 3; // a card, an AGENT's card and one inside that
+
+    using Sink = std::function<void(Card &&, std::size_t offset, std::vector<Property> &&)>;
+
+    // `maxDepth` is kMaxDepth when reading a file; a card read again from its own bytes gets what
+    // was left of it where the card stood, so that it nests exactly as it did in the file.
+    Run(std::string_view file, std::size_t firstLine, std::vector<Problem> *problems, bool wantProperties,
+        const ReadLimits &limits, std::size_t maxDepth = kMaxDepth)
+        : file_(file), problems_(problems), wantProperties_(wantProperties), maxDepth_(maxDepth),
+          limits_(limits), scanner_(firstLine, limits.maxCardBytes)
+    {
+    }
+
+    // Reads the lines of `bytes` (offset `base` of the input, from keepFrom() on) that it holds
+    // whole; `final` when the input ends with it. `sink` gets every finished card.
+    void process(std::string_view bytes, std::size_t base, bool final, const Sink &sink)
+    {
+        bytes_ = bytes;
+        base_ = base;
+        sink_ = &sink;
+        scanner_.setWindow(bytes, base, final);
+        LogicalLine l;
+        for (;;) {
+            const Step step = scanner_.next(l);
+            if (step == Step::NeedMore)
+                break;
+            if (step == Step::End) {
+                while (!stack_.empty()) {
+                    report(stack_.back().line, "BEGIN:VCARD without END:VCARD");
+                    stack_.back().problem = true;
+                    finish(base_ + bytes_.size());
+                }
+                flush();
+                break;
+            }
+            take(l);
+            if (stack_.empty())
+                flush();
+        }
+    }
+
+    // Where the bytes still needed start: the oldest open card that is kept, else the next line.
+    [[nodiscard]] std::size_t keepFrom() const
+    {
+        for (const OpenCard &card : stack_)
+            if (!card.dropped)
+                return card.begin;
+        return scanner_.position();
+    }
+    // Where the line that the input cut off starts.
+    [[nodiscard]] std::size_t pendingFrom() const { return scanner_.position(); }
+    [[nodiscard]] std::size_t problemsLeftOut() const { return leftOut_; }
+
+    // Decodes one raw line with the card's rules. False when the property is dropped. Undeclared
+    // 8-bit text is read in `fallbackCharset` when it is given (the charset the card declares
+    // elsewhere), else as Windows-1252.
+    bool decode(std::string_view line, std::size_t lineNo, const std::string *nested, Rules rules, bool v40,
+                const std::string &fallbackCharset, Property &p, bool &strict30, bool &problem)
+    {
+        Parsed parsed;
+        if (split(line, parsed) != Shape::Ok)
+            return false;
+        p.group.assign(parsed.group);
+        p.name.assign(parsed.name);
+        if (parsed.oddName) {
+            strict30 = false;
+            if (!text::isValidUtf8(p.name)) {
+                std::string converted;
+                text::windows1252ToUtf8(parsed.name, converted);
+                p.name = std::move(converted);
+            }
+            report(lineNo, "property name outside the vCard grammar, kept (written with an X- name)");
+            problem = true;
+        } else {
+            text::toUpper(p.name);
+        }
+        p.parameters.clear();
+        p.binary = false;
+        p.line = lineNo;
+        p.value.clear();
+        const std::string what = nameInMessage(p.name);
+
+        std::string encoding;
+        std::string charset;
+        for (std::string_view rawParam : parsed.params) {
+            const std::size_t eq = rawParam.find('=');
+            if (eq == std::string_view::npos) {
+                strict30 = false;
+                if (isEncodingToken(trim(rawParam))) {
+                    encoding = std::string(trim(rawParam));
+                    text::toUpper(encoding);
+                    continue;
+                }
+                // A vCard 2.1 bare type: TEL;WORK;VOICE becomes one TYPE=WORK,VOICE.
+                std::string value(trim(rawParam));
+                if (!p.parameters.empty() && p.parameters.back().name == "TYPE" && lastWasBare_)
+                    p.parameters.back().values.push_back(std::move(value));
+                else
+                    p.parameters.push_back(Parameter{"TYPE", {std::move(value)}});
+                lastWasBare_ = true;
+                continue;
+            }
+            lastWasBare_ = false;
+            Parameter param;
+            param.name = std::string(trim(rawParam.substr(0, eq)));
+            if (!isName(param.name)) {
+                report(lineNo, "invalid parameter name in " + what + ", parameter dropped");
+                problem = true;
+                continue;
+            }
+            text::toUpper(param.name);
+            splitValues(rawParam.substr(eq + 1), v40, param.values);
+            if (param.name == "ENCODING") {
+                encoding = param.values.empty() ? std::string() : param.values.front();
+                text::toUpper(encoding);
+                continue;
+            }
+            if (param.name == "CHARSET") {
+                charset = param.values.empty() ? std::string() : param.values.front();
+                continue;
+            }
+            p.parameters.push_back(std::move(param));
+        }
+        lastWasBare_ = false;
+        if (!charset.empty() && !equalsIgnoringCase(charset, "UTF-8"))
+            strict30 = false;
+
+        // 8-bit text that is not UTF-8: in the charset the property or else the card declares,
+        // else Windows-1252. The problem says which was assumed.
+        const auto toUtf8 = [&](std::string_view in, std::string &out, const std::string &inWhat) {
+            if (!charset.empty()) {
+                if (text::toUtf8(in, charset, out))
+                    return;
+                report(lineNo, isKnownCharset(charset) ? inWhat + " is not valid " + charset + ", read as Windows-1252"
+                                                       : inWhat + " has an unknown charset, read as Windows-1252");
+            } else if (text::isValidUtf8(in)) {
+                out.append(in);
+                return;
+            } else if (!fallbackCharset.empty() && text::toUtf8(in, fallbackCharset, out)) {
+                report(lineNo, "invalid UTF-8 in " + inWhat + ", read as " + fallbackCharset +
+                                   " as the card declares elsewhere");
+                problem = true;
+                return;
+            } else {
+                report(lineNo, "invalid UTF-8 in " + inWhat + ", read as Windows-1252");
+            }
+            problem = true;
+            out.clear();
+            text::windows1252ToUtf8(in, out);
+        };
+        for (Parameter &param : p.parameters)
+            for (std::string &v : param.values)
+                if (!text::isValidUtf8(v)) {
+                    std::string converted;
+                    toUtf8(v, converted, "a parameter of " + what);
+                    v = std::move(converted);
+                }
+
+        std::string bytes;
+        bool quotedPrintable = false;
+        const std::string_view trimmedValue = trim(parsed.value);
+        const bool base64 = encoding == "B" || encoding == "BASE64";
+        if (encoding == "QUOTED-PRINTABLE") {
+            strict30 = false;
+            quotedPrintable = true;
+            text::quotedPrintableDecode(parsed.value, bytes);
+        } else if (startsWithIgnoringCase(trimmedValue, "data:")) {
+            // data:[<media type>][;base64],<data>, also where base64 is declared as well
+            const std::string_view uri = trimmedValue;
+            const std::size_t comma = uri.find(',');
+            const std::string_view meta = uri.substr(5, comma == std::string_view::npos ? 0 : comma - 5);
+            if (comma != std::string_view::npos && meta.size() >= 7 &&
+                equalsIgnoringCase(meta.substr(meta.size() - 7), ";base64")) {
+                strict30 = false;
+                if (!text::base64Decode(uri.substr(comma + 1), p.value)) {
+                    report(lineNo, "bad base64 in " + what + ", property dropped");
+                    problem = true;
+                    return false;
+                }
+                p.binary = true;
+                const std::string_view mediaType = meta.substr(0, meta.find(';'));
+                std::erase_if(p.parameters, [](const Parameter &x) { return x.name == "VALUE"; });
+                const bool hasType = std::any_of(p.parameters.begin(), p.parameters.end(),
+                                                 [](const Parameter &x) { return x.name == "TYPE"; });
+                if (!hasType && !mediaType.empty())
+                    p.parameters.push_back(Parameter{"TYPE", {binaryType(mediaType)}});
+                std::erase_if(p.parameters, [](const Parameter &x) { return x.name == "MEDIATYPE"; });
+            } else {
+                if (base64)
+                    strict30 = false; // the declared encoding is not written back with a URI
+                bytes.assign(parsed.value);
+            }
+        } else if (base64) {
+            if (encoding != "B")
+                strict30 = false;
+            if (!(decodeBinary_ ? text::base64Decode(parsed.value, p.value) : text::base64Valid(parsed.value))) {
+                report(lineNo, "bad base64 in " + what + ", property dropped");
+                problem = true;
+                return false;
+            }
+            p.binary = true;
+        } else {
+            bytes.assign(parsed.value);
+        }
+        if (nested) {
+            p.value = *nested;
+            return true;
+        }
+        if (p.binary)
+            return true;
+
+        // Text: to UTF-8, then to the 3.0 escaped form.
+        std::string utf8;
+        toUtf8(bytes, utf8, what);
+        if (rules == Rules::V21)
+            p.value = from21(utf8, !isSingleText(p.name), p.name == "CATEGORIES" || p.name == "NICKNAME");
+        else if (quotedPrintable || utf8.find_first_of("\r\n") != std::string::npos)
+            p.value = escapeBreaks(utf8);
+        else
+            p.value = std::move(utf8);
+        return true;
+    }
+
+private:
+    // One logical line of the input.
+    void take(const LogicalLine &l)
+    {
+        // A byte order mark at the start of a line (files joined with cat) is not part of it.
+        const std::size_t bom = l.text.substr(0, 3) == kBom ? 3 : 0;
+        const std::string_view text = l.text.substr(bom);
+        if (l.oversized) {
+            if (!stack_.empty())
+                drop(stack_.back());
+            else
+                junk(l.line);
+            return;
+        }
+        if (isBlank(text)) {
+            if (!stack_.empty())
+                stack_.back().clean = false;
+            return;
+        }
+        const Frame frame = frameOf(l.text);
+        if (stack_.empty()) {
+            if (frame == Frame::Begin) {
+                open(l, bom);
+                inJunk_ = false;
+            } else if (frame == Frame::End) {
+                report(l.line, "END:VCARD without BEGIN:VCARD");
+            } else {
+                junk(l.line);
+            }
+            return;
+        }
+        OpenCard &top = stack_.back();
+        if (!l.crlf)
+            top.clean = false;
+        if (frame == Frame::Begin) {
+            if (stack_.size() >= maxDepth_) {
+                // Cards nest at most this deep. Deeper, the cards are taken for cards without
+                // END: all of them end here, so that a run of cards without END neither makes a
+                // card's bytes hold all the cards after it nor keeps them all waiting for it.
+                while (!stack_.empty()) {
+                    report(stack_.back().line, "BEGIN:VCARD without END:VCARD");
+                    stack_.back().problem = true;
+                    finish(l.offset + bom);
+                }
+                flush();
+                open(l, bom);
+                return;
+            }
+            if (!top.dropped && !top.lines.empty() && !top.lines.back().hasNested &&
+                isEmptyAgent(textOf(top, top.lines.back())) && top.version != "3.0" && top.version != "4.0") {
+                const int agent = static_cast<int>(top.lines.size()) - 1;
+                top.clean = false;
+                open(l, bom);
+                stack_.back().agentOf = agent;
+            } else if (top.version == "3.0" || top.version == "4.0") {
+                report(top.line, "BEGIN:VCARD without END:VCARD");
+                top.problem = true;
+                finish(l.offset + bom);
+                open(l, bom);
+            } else {
+                top.clean = false; // a vCard 2.1 card nested without AGENT: read as a card of its own
+                open(l, bom);
+            }
+            return;
+        }
+        if (frame == Frame::End) {
+            if (!equalsIgnoringCase(l.text, "END:VCARD"))
+                top.clean = false;
+            finish(l.end);
+            return;
+        }
+        if (top.dropped)
+            return;
+        if (++top.ownLines > limits_.maxCardLines ||
+            (top.ownBytes += l.end - l.offset) > limits_.maxCardBytes) {
+            drop(top);
+            return;
+        }
+        if (l.softBreakCut) {
+            report(l.line, "quoted-printable value ends in a soft line break");
+            top.problem = true;
+        }
+        Parsed parsed;
+        const Shape shape = split(text, parsed);
+        if (shape == Shape::NoColon) {
+            report(l.line, "line without a colon, ignored");
+            top.problem = true;
+            return;
+        }
+        if (shape == Shape::BadName) {
+            report(l.line, "line without a property name, ignored");
+            top.problem = true;
+            return;
+        }
+        if (parsed.group.empty() && equalsIgnoringCase(parsed.name, "VERSION")) {
+            if (top.versions++ == 0)
+                top.version = std::string(trim(parsed.value));
+            else {
+                report(l.line, "more than one VERSION");
+                top.problem = true;
+            }
+            return;
+        }
+        if (parsed.group.empty() &&
+            (equalsIgnoringCase(parsed.name, "BEGIN") || equalsIgnoringCase(parsed.name, "END"))) {
+            report(l.line, "BEGIN or END of something other than a vCard, ignored");
+            top.problem = true;
+            return;
+        }
+        RawLine raw;
+        raw.offset = l.offset + bom;
+        raw.length = text.size();
+        raw.line = l.line;
+        if (l.joined) { // not contiguous in the input
+            raw.arenaAt = top.arena.size();
+            top.arena.append(text);
+        }
+        raw.plain = isPlain(parsed, top);
+        if (!parsed.oddName && equalsIgnoringCase(parsed.name, "N")) {
+            if (!top.hasN)
+                top.nAt = raw.offset;
+            top.hasN = true;
+        } else if (!parsed.oddName && equalsIgnoringCase(parsed.name, "FN")) {
+            top.hasFN = true;
+        } else if (!parsed.oddName && equalsIgnoringCase(parsed.name, "UID") && top.uidAt == std::string::npos) {
+            top.uidAt = raw.offset;
+        }
+        top.lines.push_back(std::move(raw));
+    }
+
+    void junk(std::size_t line)
+    {
+        if (!inJunk_)
+            report(line, "text outside a card, ignored");
+        inJunk_ = true;
+    }
+
+    // A card over a limit: reported once; its lines are let go and it is not handed out.
+    void drop(OpenCard &card)
+    {
+        if (card.dropped)
+            return;
+        const std::size_t bytes = limits_.maxCardBytes;
+        report(card.line, "card too large (over " + std::to_string(limits_.maxCardLines) + " lines or " +
+                              (bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
+                                                      : std::to_string(bytes) + " bytes") +
+                              "), skipped");
+        card.dropped = true;
+        card.problem = true;
+        std::vector<RawLine>().swap(card.lines);
+        std::string().swap(card.arena);
+    }
+
+    // Ends the card on top of the stack; its bytes run up to `end`.
+    void finish(std::size_t end)
+    {
+        OpenCard card = std::move(stack_.back());
+        stack_.pop_back();
+        if (card.dropped) {
+            if (card.agentOf >= 0 && !stack_.empty())
+                stack_.back().problem = true;
+            return;
+        }
+        if (card.versions == 0) {
+            report(card.line, "card without VERSION");
+            card.problem = true;
+        }
+        const Rules rules = isVersion21(card.version) ? Rules::V21 : Rules::V30;
+        const bool v40 = card.version == "4.0";
+        if (!card.charset.empty() && !isKnownCharset(card.charset))
+            card.charset.clear();
+        bool strict30 = card.clean && card.strict && card.version == "3.0" && card.versions == 1;
+        const std::string_view bytes = bytes_.substr(card.begin - base_, end - card.begin);
+        const bool nested = card.agentOf >= 0 && !stack_.empty() &&
+                            std::size_t(card.agentOf) < stack_.back().lines.size();
+        const bool wantProperties = wantProperties_ || nested;
+        decodeBinary_ = wantProperties; // else checking the base64 is enough
+        // Plain lines of a card whose bytes are valid UTF-8 cannot fail to decode: when only the
+        // problems are wanted, they need no decoding at all.
+        const bool utf8 = wantProperties || text::isValidUtf8(bytes);
+        std::vector<Property> props;
+        if (wantProperties)
+            props.reserve(card.lines.size());
+        Property p;
+        for (const RawLine &raw : card.lines) {
+            if (!wantProperties && utf8 && raw.plain)
+                continue;
+            bool problem = false;
+            const bool kept = decode(textOf(card, raw), raw.line, raw.hasNested ? &raw.nested : nullptr, rules,
+                                     v40, card.charset, p, strict30, problem);
+            card.problem = card.problem || problem;
+            if (kept && wantProperties)
+                props.push_back(std::move(p));
+        }
+        Card result;
+        if (card.nAt != std::string::npos)
+            result.nAt_ = static_cast<std::uint32_t>(card.nAt - card.begin);
+        if (card.uidAt != std::string::npos)
+            result.uidAt_ = static_cast<std::uint32_t>(card.uidAt - card.begin);
+        if (nested) {
+            // A vCard 2.1 AGENT: the nested card becomes the AGENT's value, written as 3.0 text.
+            std::string text;
+            std::string error;
+            if (Writer::writeProperties(props, text, &error)) {
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                std::string unbroken;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] == '\r' && i + 2 < text.size() && text[i + 1] == '\n' && text[i + 2] == ' ') {
+                        i += 2; // unfold: the outer writer folds the AGENT line as a whole
+                        continue;
+                    }
+                    unbroken.push_back(text[i]);
+                }
+                RawLine &agent = stack_.back().lines[static_cast<std::size_t>(card.agentOf)];
+                agent.nested = escapeText(unbroken);
+                agent.hasNested = true;
+                agent.plain = false;
+            }
+            if (card.problem)
+                stack_.back().problem = true;
+            recycle(card);
+            return;
+        }
+        result.version = card.version;
+        result.line = card.line;
+        result.depth_ = static_cast<std::uint8_t>(stack_.size() + 1);
+        result.crLines_ = card.crLines;
+        result.charset_ = std::move(card.charset);
+        result.source.assign(bytes);
+        result.asIs_ = strict30 && !card.problem && card.hasN && card.hasFN &&
+                       (wantProperties ? text::isValidUtf8(bytes) : utf8);
+        recycle(card);
+        finished_.push_back(Finished{std::move(result), card.begin, std::move(props)});
+    }
+
+    // Hands out the cards finished since the last time, in file order: a card nested without
+    // AGENT is finished before the card around it. Problems are put in line order the same way.
+    void flush()
+    {
+        std::stable_sort(finished_.begin(), finished_.end(),
+                         [](const Finished &a, const Finished &b) { return a.card.line < b.card.line; });
+        for (Finished &f : finished_)
+            (*sink_)(std::move(f.card), f.offset, std::move(f.properties));
+        finished_.clear();
+        if (problems_) {
+            std::stable_sort(problems_->begin() + std::ptrdiff_t(sortedProblems_), problems_->end(),
+                             [](const Problem &a, const Problem &b) { return a.line < b.line; });
+            sortedProblems_ = problems_->size();
+        }
+    }
+
+    std::string_view textOf(const OpenCard &card, const RawLine &raw) const
+    {
+        return raw.arenaAt == std::string::npos ? bytes_.substr(raw.offset - base_, raw.length)
+                                                : std::string_view(card.arena).substr(raw.arenaAt, raw.length);
+    }
+
+    // True when decoding the line cannot report a problem beyond invalid UTF-8 (no encoding, no
+    // charset, no data: URI, valid names). Clears the card's `strict` for bare 2.1 parameters
+    // and notes the charset it declares.
+    static bool isPlain(const Parsed &parsed, OpenCard &card)
+    {
+        bool plain = !parsed.oddName;
+        for (std::string_view param : parsed.params) {
+            const std::size_t eq = param.find('=');
+            if (eq == std::string_view::npos) {
+                card.strict = false;
+                if (isEncodingToken(trim(param)))
+                    plain = false;
+                continue;
+            }
+            const std::string_view name = trim(param.substr(0, eq));
+            if (!isName(name) || equalsIgnoringCase(name, "ENCODING")) {
+                plain = false;
+            } else if (equalsIgnoringCase(name, "CHARSET")) {
+                plain = false;
+                std::string_view value = trim(param.substr(eq + 1));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                    value = value.substr(1, value.size() - 2);
+                if (card.charset.empty() && !value.empty() && !equalsIgnoringCase(value, "UTF-8") &&
+                    !equalsIgnoringCase(value, "UTF8") && value.size() <= 40)
+                    card.charset.assign(value);
+            }
+            // A value that ends in a backslash once unquoted (LABEL=\"...\", as some programs
+            // escape a quote) is read apart differently by other readers: the writer mends it, so
+            // the card is not copied as it is.
+            if (param.find('\\', eq) != std::string_view::npos) {
+                std::vector<std::string> values;
+                splitValues(param.substr(eq + 1), false, values);
+                for (const std::string &v : values)
+                    if (!v.empty() && v.back() == '\\')
+                        card.strict = false;
+            }
+        }
+        if (startsWithIgnoringCase(trim(parsed.value), "data:"))
+            plain = false;
+        return plain;
+    }
+
+    // Keeps the buffers of a finished card for the next one.
+    void recycle(OpenCard &card)
+    {
+        card.lines.clear();
+        card.arena.clear();
+        spareLines_ = std::move(card.lines);
+        spareArena_ = std::move(card.arena);
+    }
+
+    static bool isEmptyAgent(std::string_view line)
+    {
+        Parsed parsed;
+        return split(line, parsed) == Shape::Ok && equalsIgnoringCase(parsed.name, "AGENT") &&
+               trim(parsed.value).empty();
+    }
+
+    static void splitValues(std::string_view raw, bool v40, std::vector<std::string> &out)
+    {
+        std::size_t i = 0;
+        while (i <= raw.size()) {
+            std::string value;
+            bool quoted = false;
+            while (i < raw.size() && (quoted || raw[i] != ',')) {
+                if (raw[i] == '"')
+                    quoted = !quoted;
+                else
+                    value.push_back(raw[i]);
+                ++i;
+            }
+            out.push_back(v40 ? decodeCaret(value) : std::move(value));
+            ++i;
+        }
+    }
+
+    void open(const LogicalLine &l, std::size_t bom)
+    {
+        OpenCard card;
+        card.lines = std::move(spareLines_);
+        card.arena = std::move(spareArena_);
+        card.lines.clear();
+        card.arena.clear();
+        card.begin = l.offset + bom;
+        card.line = l.line;
+        card.crLines = l.ends == Ends::Cr;
+        card.clean = l.crlf && bom == 0 && equalsIgnoringCase(l.text, "BEGIN:VCARD");
+        stack_.push_back(std::move(card));
+    }
+
+    void report(std::size_t line, std::string message)
+    {
+        if (!problems_)
+            return;
+        if (problems_->size() >= limits_.maxProblems + firstProblem_) {
+            ++leftOut_;
+            return;
+        }
+        problems_->push_back(Problem{std::string(file_), line, std::move(message)});
+    }
+
+    struct Finished
+    {
+        Card card;
+        std::size_t offset;
+        std::vector<Property> properties;
+    };
+
+    std::string_view bytes_;
+    std::size_t base_ = 0;
+    std::string_view file_;
+    std::vector<Problem> *problems_;
+    std::size_t firstProblem_ = problems_ ? problems_->size() : 0;
+    std::size_t sortedProblems_ = firstProblem_;
+    std::size_t leftOut_ = 0;
+    std::vector<OpenCard> stack_;
+    std::vector<Finished> finished_;
+    const Sink *sink_ = nullptr;
+    bool inJunk_ = false;
+    bool lastWasBare_ = false;
+    bool wantProperties_;
+    bool decodeBinary_ = true;
+    std::size_t maxDepth_;
+    ReadLimits limits_;
+    Scanner scanner_;
+    std::vector<RawLine> spareLines_;
+    std::string spareArena_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+struct CardStream::State
+{
+    State(std::string_view file, Sink sink, std::vector<Problem> *problems, const ReadLimits &limits)
+        : file(file), sink(std::move(sink)), run(this->file, 1, problems, false, limits)
+    {
+    }
+
+    void feed(std::string_view bytes, bool final)
+    {
+        if (!started) {
+            // A UTF-16 file is told by its byte order mark; UTF-8 is read as it is.
+            head.append(bytes);
+            if (head.size() < 2 && !final)
+                return;
+            started = true;
+            if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+                utf16.emplace(head[0] == '\xFE');
+                head.erase(0, 2);
+            }
+            std::string first = std::move(head);
+            head = {};
+            feed(first, final);
+            return;
+        }
+        std::string_view window;
+        if (utf16) {
+            utf16->decode(bytes, buffer);
+            if (final)
+                utf16->finish(buffer);
+            window = buffer;
+        } else if (buffer.empty() && (final || bytes.size() >= wanted - base)) {
+            window = bytes; // read in place, without a copy
+        } else {
+            buffer.append(bytes);
+            window = buffer;
+        }
+        if (!final && base + window.size() < wanted) {
+            if (window.data() != buffer.data())
+                buffer.assign(window);
+            return; // a long line is read again only once it may have ended
+        }
+        run.process(window, base, final, [this](Card &&card, std::size_t offset, std::vector<Property> &&) {
+            sink(std::move(card), offset);
+        });
+        if (final) {
+            std::string().swap(buffer);
+            return;
+        }
+        const std::size_t end = base + window.size();
+        const std::size_t pending = end - run.pendingFrom();
+        wanted = end + std::max<std::size_t>(pending, kStep);
+        const std::size_t keep = run.keepFrom();
+        if (window.data() != buffer.data())
+            buffer.assign(window.substr(keep - base));
+        else
+            buffer.erase(0, keep - base);
+        base = keep;
+    }
+
+    static constexpr std::size_t kStep = 64 * 1024;
+
+    std::string file;
+    Sink sink;
+    Reader::Run run;
+    bool started = false;
+    std::string head;
+    std::optional<text::Utf16Decoder> utf16;
+    std::string buffer;   // the input from `base` on that is still needed
+    std::size_t base = 0; // offset of buffer's first octet in the (converted) input
+    std::size_t wanted = 0;
+};
+
+CardStream::CardStream(std::string_view file, Sink sink, std::vector<Problem> *problems,
+                       const ReadLimits &limits)
+    : d(std::make_unique<State>(file, std::move(sink), problems, limits))
+{
+}
+
+CardStream::~CardStream() = default;
+
+void CardStream::append(std::string_view bytes)
+{
+    d->feed(bytes, false);
+}
+
+void CardStream::finish(std::string_view last)
+{
+    d->feed(last, true);
+}
+
+std::size_t CardStream::problemsLeftOut() const
+{
+    return d->run.problemsLeftOut();
+}
+
+std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems,
+                                  std::size_t *problemsLeftOut)
+{
+    std::vector<Card> cards;
+    CardStream stream(file, [&](Card &&card, std::size_t) { cards.push_back(std::move(card)); }, problems);
+    stream.finish(bytes);
+    if (problemsLeftOut)
+        *problemsLeftOut = stream.problemsLeftOut();
+    return cards;
+}
+
+std::vector<Property> Reader::properties(const Card &card)
+{
+    std::vector<Property> result;
+    const std::size_t first = card.line == 0 ? 1 : card.line;
+    bool found = false;
+    const Run::Sink sink = [&](Card &&c, std::size_t, std::vector<Property> &&props) {
+        // Cards nested without AGENT are handed out after the card around them; it comes first.
+        if (!found && c.line == first) {
+            result = std::move(props);
+            found = true;
+        }
+    };
+    const std::size_t depth = std::clamp<std::size_t>(card.depth_, 1, Run::kMaxDepth);
+    Run run({}, first, nullptr, true, ReadLimits{}, Run::kMaxDepth - (depth - 1));
+    run.process(card.source, 0, true, sink);
+    return result;
+}
+
+std::optional<std::string> Reader::componentAt(const Card &card, std::uint32_t offset, std::size_t index)
+{
+    if (offset >= card.source.size())
+        return std::nullopt;
+    // The common case, a 3.0 or 4.0 line without parameters or anything to decode, is read in place.
+    if (!isVersion21(card.version)) {
+        Scanner scanner(card.line, ReadLimits{}.maxCardBytes, card.crLines_ ? Ends::Cr : Ends::Lf);
+        scanner.setWindow(std::string_view(card.source).substr(offset), 0, true);
+        LogicalLine l;
+        Parsed parsed;
+        if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
+            parsed.params.empty() && text::isValidUtf8(parsed.value) &&
+            parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
+            const std::string_view value = parsed.value;
+            std::size_t start = 0, part = 0;
+            for (std::size_t i = 0; i <= value.size(); ++i) {
+                if (i < value.size() && value[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (i >= value.size() || value[i] == ';') {
+                    if (part == index)
+                        return unescapeText(value.substr(start, std::min(i, value.size()) - start));
+                    ++part;
+                    start = i + 1;
+                }
+            }
+            return std::string();
+        }
+    }
+    std::optional<Property> p = propertyAt(card, offset);
+    if (!p)
+        return std::nullopt;
+    std::vector<std::string> parts = p->components();
+    return index < parts.size() ? std::move(parts[index]) : std::string();
+}
+
+std::optional<Property> Reader::propertyAt(const Card &card, std::uint32_t offset)
+{
+    if (offset >= card.source.size())
+        return std::nullopt;
+    Scanner scanner(card.line, ReadLimits{}.maxCardBytes, card.crLines_ ? Ends::Cr : Ends::Lf);
+    scanner.setWindow(std::string_view(card.source).substr(offset), 0, true);
+    LogicalLine l;
+    if (scanner.next(l) != Step::Line)
+        return std::nullopt;
+    Run run({}, 1, nullptr, true, ReadLimits{});
+    Property p;
+    bool strict = true, problem = false;
+    if (!run.decode(l.text, l.line, nullptr, isVersion21(card.version) ? Rules::V21 : Rules::V30,
+                    card.version == "4.0", card.charset_, p, strict, problem))
+        return std::nullopt;
+    return p;
+}
+
+} // namespace pellumo::vcard

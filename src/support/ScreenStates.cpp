@@ -1,0 +1,384 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "support/ScreenStates.h"
+
+#include "core/settings/UserSettings.h"
+#include "core/addressbook/ContactStore.h"
+#include "ui/permission/ContactsAccess.h"
+#include "linux/device/Device.h"
+#include "core/system/FileSystem.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace pellumo {
+
+namespace {
+
+std::function<bool(QQuickWindow &)> click(const QString &path)
+{
+    return [path](QQuickWindow &window) { return clickItem(window, path); };
+}
+
+// A key pressed and released, as on a keyboard.
+std::function<bool(QQuickWindow &)> press(Qt::Key key)
+{
+    return [key](QQuickWindow &window) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &up);
+        return true;
+    };
+}
+
+// Tab (or Shift+Tab) until the item at `path` has the keyboard focus (one key per try).
+std::function<bool(QQuickWindow &)> tabTo(const QString &path, Qt::Key key = Qt::Key_Tab)
+{
+    return [path, key](QQuickWindow &window) {
+        QQuickItem *item = findItem(window, path);
+        if (item && item->hasActiveFocus())
+            return true;
+        press(key)(window);
+        return false;
+    };
+}
+
+std::function<bool(QQuickWindow &)> waitFor(const QString &path)
+{
+    return [path](QQuickWindow &window) { return isShown(window, path); };
+}
+
+void showContactList()
+{
+    UserSettings::shared().setDidShowIntro(true);
+}
+
+// The contact list with access granted, reading `addressBook`.
+std::function<void()> contactListWith(const QString &addressBook,
+                                      ContactsAccess::AuthorizationStatus status =
+                                          ContactsAccess::AuthorizationStatus::Authorized,
+                                      Device::Idiom idiom = Device::Idiom::Phone)
+{
+    return [=] {
+        showContactList();
+        ContactStore::setAddressBookUri(addressBook);
+        ContactsAccess::setAuthorizationStatus(status);
+        Device::setIdiomOverride(idiom);
+    };
+}
+
+// A local address book, one card per file named <prefix>-<n>.vcf, of these people (given, family).
+void writeLocalBook(const QString &prefix, const QList<std::pair<QString, QString>> &people)
+{
+    const QString folder = ContactStore::localVdirPath();
+    QDir().mkpath(folder);
+    int n = 0;
+    for (const auto &[given, family] : people) {
+        QFile file(QStringLiteral("%1/%2-%3.vcf").arg(folder, prefix).arg(++n));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1-%2\r\nN:%3;%4;;;\r\nFN:%4 %3\r\nEND:VCARD\r\n")
+                       .arg(prefix)
+                       .arg(n)
+                       .arg(family, given)
+                       .toUtf8());
+    }
+}
+
+// People whose names are written right to left (Arabic, Hebrew), mixed with Latin ones.
+void writeRightToLeftBook()
+{
+    writeLocalBook(QStringLiteral("rtl"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("سارة"), QStringLiteral("أحمد")},
+                       {QStringLiteral("דוד"), QStringLiteral("כהן")},
+                       {QStringLiteral("Layla"), QStringLiteral("حداد")},
+                       {QStringLiteral("عبد الرحمن"), QStringLiteral("بن عبد العزيز بن عبد الله آل الشيخ الحسيني")},
+                       {QStringLiteral("Zoë"), QStringLiteral("Ng")},
+                   });
+}
+
+// Names in scripts that need fonts of their own: Devanagari, Thai, Korean, Chinese and Japanese,
+// next to a Latin one.
+void writeManyScriptsBook()
+{
+    writeLocalBook(QStringLiteral("scripts"),
+                   {
+                       {QStringLiteral("Anna"), QStringLiteral("Berg")},
+                       {QStringLiteral("आरव"), QStringLiteral("शर्मा")},
+                       {QStringLiteral("प्रिया"), QStringLiteral("पटेल")},
+                       {QStringLiteral("สมชาย"), QStringLiteral("ใจดี")},
+                       {QStringLiteral("สุดา"), QStringLiteral("ศรีสุข")},
+                       {QStringLiteral("민준"), QStringLiteral("김")},
+                       {QStringLiteral("서연"), QStringLiteral("박")},
+                       {QStringLiteral("伟"), QStringLiteral("王")},
+                       {QStringLiteral("さくら"), QStringLiteral("佐藤")},
+                   });
+}
+
+// A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
+// vCard files: what the share sheet's save dialog shows.
+void scratchHomeWithDocuments()
+{
+    const QString home = QFileInfo(qEnvironmentVariable("XDG_CACHE_HOME")).absolutePath() + QStringLiteral("/home");
+    const QString documents = home + QStringLiteral("/Documents");
+    for (const QString &folder : {QStringLiteral("Backups"), QStringLiteral("Family"), QStringLiteral("Work")})
+        QDir().mkpath(documents + QLatin1Char('/') + folder);
+    for (const QString &name : {QStringLiteral("Contacts 2024.vcf"), QStringLiteral("Team.vcf")}) {
+        QFile file(documents + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(2300, 'x'));
+    }
+    qputenv("HOME", QFile::encodeName(home));
+}
+
+// Waits until the contact list has finished loading (rows or the placeholder stand).
+bool contactListLoaded(QQuickWindow &window)
+{
+    QQuickItem *menu = findItem(window, QStringLiteral("menuView"));
+    QObject *model = menu ? menu->property("viewModel").value<QObject *>() : nullptr;
+    return model && model->property("processedContacts").toBool();
+}
+
+// Waits until a push or pop on the contact list's stack has finished: the stack takes no input
+// while it runs.
+bool stackIdle(QQuickWindow &window)
+{
+    QQuickItem *stack = findItem(window, QStringLiteral("contactListBranch"));
+    return stack && !stack->property("busy").toBool();
+}
+
+std::function<bool(QQuickWindow &)> search(const QString &text)
+{
+    return [text](QQuickWindow &window) {
+        QQuickItem *menu = findItem(window, QStringLiteral("menuView"));
+        QObject *model = menu ? menu->property("viewModel").value<QObject *>() : nullptr;
+        return model && model->setProperty("searchText", text);
+    };
+}
+
+// Nothing can be written into the outputs directory once it is a file.
+bool blockOutputs(QQuickWindow &)
+{
+    QString outputs = FileSystem::shared().outputsURL().toLocalFile();
+    if (outputs.endsWith(QLatin1Char('/')))
+        outputs.chop(1);
+    QDir(outputs).removeRecursively();
+    QFile blocker(outputs);
+    return blocker.open(QIODevice::WriteOnly);
+}
+
+bool effectivelyOpaque(QQuickItem *item)
+{
+    for (QQuickItem *it = item; it; it = it->parentItem()) {
+        if (!it->isVisible() || it->opacity() < 1.0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QList<ScreenState> &screenStates()
+{
+    static const QList<ScreenState> states = {
+        {QStringLiteral("intro1"), QStringLiteral("first launch: the first introduction page"), {}, {}},
+        {QStringLiteral("intro2"),
+         QStringLiteral("the second introduction page"),
+         {},
+         {click(QStringLiteral("introPage1/button")), waitFor(QStringLiteral("introPage2Layer"))}},
+        {QStringLiteral("intro3"),
+         QStringLiteral("the third introduction page"),
+         {},
+         {click(QStringLiteral("introPage1/button")), waitFor(QStringLiteral("introPage2Layer")),
+          click(QStringLiteral("introPage2/button")), waitFor(QStringLiteral("introPage3Layer"))}},
+        {QStringLiteral("intro1-keyboard"),
+         QStringLiteral("the first introduction page, its button reached with Tab"),
+         {},
+         {waitFor(QStringLiteral("introPage1/button")), tabTo(QStringLiteral("introPage1/button"))}},
+        {QStringLiteral("list"),
+         QStringLiteral("a later launch: the contact list"),
+         showContactList,
+         {waitFor(QStringLiteral("menuView"))}},
+        {QStringLiteral("list-empty"),
+         QStringLiteral("the contact list of an empty address book: the placeholder"),
+         contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath()),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded}},
+        {QStringLiteral("list-loaded"),
+         QStringLiteral("the contact list with the sample address book"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-rtl"),
+         QStringLiteral("names written right to left (Arabic, Hebrew) and mixed with Latin ones"),
+         [] {
+             writeRightToLeftBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-scripts"),
+         QStringLiteral("names in Devanagari, Thai, Korean, Chinese and Japanese"),
+         [] {
+             writeManyScriptsBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-search-no-match"),
+         QStringLiteral("a search without a match: the placeholder over the empty list"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, search(QStringLiteral("zzq"))}},
+        {QStringLiteral("list-selection"),
+         QStringLiteral("one contact selected"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow"))}},
+        {QStringLiteral("list-permission-alert"),
+         QStringLiteral("access to the address book refused: the \"Permission required\" alert"),
+         contactListWith(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Denied),
+         {waitFor(QStringLiteral("menuView")), waitFor(QStringLiteral("alertButton"))}},
+        {QStringLiteral("list-error-alert"),
+         QStringLiteral("an export that could not be written: the \"Error\" alert"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")), blockOutputs,
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("alertButton"))}},
+        {QStringLiteral("share-sheet-phone"),
+         QStringLiteral("the share sheet of an export on a phone"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-tablet"),
+         QStringLiteral("the share sheet of an export on a tablet: a popover at the centre"),
+         contactListWith(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized,
+                         Device::Idiom::Pad),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-error"),
+         QStringLiteral("the share sheet after Email failed (no mail app), its detail shown"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             // No helper programs at all: xdg-email is not found.
+             qputenv("PATH", "/nonexistent");
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.email")), waitFor(QStringLiteral("shareSheetErrorCard")),
+          click(QStringLiteral("shareSheetErrorDetailButton")), waitFor(QStringLiteral("shareSheetErrorDetail"))}},
+        {QStringLiteral("share-save-dialog"),
+         QStringLiteral("Save to… without a desktop portal: the sheet's own save dialog"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             scratchHomeWithDocuments();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.save-to-files")), waitFor(QStringLiteral("saveDialog")),
+          waitFor(QStringLiteral("saveDialogEntry:Backups"))}},
+        {QStringLiteral("share-copied"),
+         QStringLiteral("Copy from the share sheet: the \"Copied\" notice"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareActivity:pellumo.share.copy")), waitFor(QStringLiteral("noticeBubble"))}},
+        {QStringLiteral("share-sheet-keyboard"),
+         QStringLiteral("the share sheet on a phone, Cancel reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          tabTo(QStringLiteral("shareCancelButton"))}},
+        // Feedback and settings.
+        {QStringLiteral("feedback-form"),
+         QStringLiteral("the second launch with a finished load: the feedback form"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             UserSettings::shared().userDefaults().setInteger(1, UserSettings::relevantActionCountKey);
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("feedbackCard"))}},
+        {QStringLiteral("review-prompt"),
+         QStringLiteral("a relevant action after a positive answer: the store's review prompt"),
+         [] {
+             contactListWith(QStringLiteral("sample"))();
+             UserSettings::shared().setDidRequest(true);
+             UserSettings::shared().setAchievedSuccess(true);
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("reviewCard"))}},
+        {QStringLiteral("settings"),
+         QStringLiteral("the settings screen (usage data on)"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell"))}},
+        {QStringLiteral("settings-keyboard"),
+         QStringLiteral("the settings screen, the usage-data switch reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell")),
+          stackIdle,
+          tabTo(QStringLiteral("usageDataSwitch"))}},
+        {QStringLiteral("list-keyboard"),
+         QStringLiteral("the contact list with a selection, the export button reached with Tab"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")),
+          tabTo(QStringLiteral("exportButton"), Qt::Key_Backtab)}},
+        {QStringLiteral("settings-off"),
+         QStringLiteral("the settings screen after turning usage data off"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), click(QStringLiteral("settingsLink")),
+          waitFor(QStringLiteral("privacyCell")),
+          stackIdle,
+          click(QStringLiteral("usageDataSwitch")),
+          [](QQuickWindow &) { return !UserSettings::shared().sendUsageData(); },
+          [started = std::make_shared<QElapsedTimer>()](QQuickWindow &) {
+              // The switch's knob slides for 150 ms.
+              if (!started->isValid())
+                  started->start();
+              return started->elapsed() > 300;
+          }}},
+    };
+    return states;
+}
+
+const ScreenState *findScreenState(const QString &name)
+{
+    for (const ScreenState &state : screenStates()) {
+        if (state.name == name)
+            return &state;
+    }
+    return nullptr;
+}
+
+bool isShown(QQuickWindow &window, const QString &path)
+{
+    QQuickItem *item = findItem(window, path);
+    return item && effectivelyOpaque(item);
+}
+
+bool clickItem(QQuickWindow &window, const QString &path)
+{
+    QQuickItem *item = findItem(window, path);
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF scenePos = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF globalPos = window.mapToGlobal(scenePos);
+    const QPointingDevice *mouse = QPointingDevice::primaryPointingDevice();
+    QMouseEvent press(QEvent::MouseButtonPress, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier, mouse);
+    QGuiApplication::sendEvent(&window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scenePos, scenePos, globalPos, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier, mouse);
+    QGuiApplication::sendEvent(&window, &release);
+    return true;
+}
+
+} // namespace pellumo

@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ui/common/Notice.h"
+
+#include "linux/urlopener/UrlOpener.h"
+#include "ui/common/Presenter.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace pellumo {
+
+Q_LOGGING_CATEGORY(lcNotice, "pellumo.notice")
+
+namespace {
+
+// Above presented sheets and dialogs.
+constexpr qreal kNoticeZ = 2e6;
+
+QPointer<QQuickItem> s_notice;
+
+// A link no program opens is reported in the notice (the URL opener knows no window).
+[[maybe_unused]] const bool s_reportsCannotOpen = [] {
+    UrlOpener::setCannotOpenReporter(&Notice::show);
+    return true;
+}();
+
+} // namespace
+
+void Notice::show(const QString &text)
+{
+    QQuickWindow *window = Presenter::window();
+    if (!window)
+        return;
+    if (s_notice) {
+        QMetaObject::invokeMethod(s_notice, "show", Q_ARG(QVariant, text));
+        return;
+    }
+    QQmlEngine *engine = Presenter::engineFor(window);
+    if (!engine)
+        return;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Pellumo/common/Notice.qml")));
+    QObject *created = component.createWithInitialProperties({{QStringLiteral("shownMs"), kShownMs}});
+    auto *item = qobject_cast<QQuickItem *>(created);
+    if (!item) {
+        qCWarning(lcNotice).noquote() << component.errorString();
+        delete created;
+        return;
+    }
+    item->setParentItem(window->contentItem());
+    item->setParent(window->contentItem());
+    item->setZ(kNoticeZ);
+    s_notice = item;
+    QMetaObject::invokeMethod(item, "show", Q_ARG(QVariant, text));
+}
+
+QQuickItem *Notice::current()
+{
+    return s_notice.data();
+}
+
+} // namespace pellumo

@@ -1,0 +1,140 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The model behind the contact list screen: settles access to the address book, shows the list's
+// state, exports the selection and asks for feedback at the list's moments. Loading, order, search
+// and selection are the ContactList's (core/contactlist), which this model owns and passes through.
+#pragma once
+
+#include "ui/sharesheet/CanShareFiles.h"
+#include "ui/feedback/AppFeedbackRule.h"
+#include "core/addressbook/Contact.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace pellumo {
+
+class ContactList;
+class ContactListModel;
+class ContactStore;
+class ImpactFeedbackGenerator;
+class PopupCoordinator;
+
+class MenuViewModel : public QObject, public CanShareFiles, public AppFeedbackRule<MenuViewModel>
+{
+    Q_OBJECT
+    Q_PROPERTY(pellumo::PopupCoordinator *popupCoordinator READ popupCoordinator WRITE setPopupCoordinator
+                   NOTIFY popupCoordinatorChanged)
+    Q_PROPERTY(bool processedContacts READ processedContacts NOTIFY processedContactsChanged)
+    Q_PROPERTY(pellumo::ImpactFeedbackGenerator *feedbackGenerator READ feedbackGenerator CONSTANT)
+    Q_PROPERTY(State state READ state WRITE setState NOTIFY stateChanged)
+    Q_PROPERTY(
+        bool shouldShowAlert READ shouldShowAlert WRITE setShouldShowAlert NOTIFY shouldShowAlertChanged)
+    Q_PROPERTY(int contactCount READ contactCount NOTIFY contactsChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedIDsChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString exportButtonTitle READ exportButtonTitle NOTIFY selectedIDsChanged)
+    // The contacts that the list shows (the filter applied), as a list model.
+    Q_PROPERTY(pellumo::ContactListModel *filteredContacts READ filteredContactsModel CONSTANT)
+public:
+    enum class State { PermissionPending, PermissionDenied, FetchingContacts, ShowingContacts, ExportFailed };
+    Q_ENUM(State)
+
+    // Reads the address book the application is configured for (ContactStore::addressBookUri()).
+    explicit MenuViewModel(QObject *parent = nullptr);
+    explicit MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent = nullptr);
+    ~MenuViewModel() override;
+
+    [[nodiscard]] PopupCoordinator *popupCoordinator() const { return m_popupCoordinator; }
+    void setPopupCoordinator(PopupCoordinator *coordinator);
+    [[nodiscard]] const std::shared_ptr<ContactStore> &contactStore() const { return m_contactStore; }
+    [[nodiscard]] bool processedContacts() const { return m_processedContacts; }
+    [[nodiscard]] ImpactFeedbackGenerator *feedbackGenerator() const { return m_feedbackGenerator; }
+    [[nodiscard]] State state() const { return m_state; }
+    void setState(State state);
+    [[nodiscard]] bool shouldShowAlert() const { return m_shouldShowAlert; }
+    void setShouldShowAlert(bool show);
+    [[nodiscard]] const QList<Contact> &contacts() const;
+    [[nodiscard]] int contactCount() const;
+    // The identifiers of the selected contacts. Built on demand (for the export): the model keeps
+    // the selection in a form in which select-all costs nothing at 100,000 contacts.
+    [[nodiscard]] const QSet<QString> &selectedIDs() const;
+    [[nodiscard]] bool isSelected(const QString &identifier) const;
+    [[nodiscard]] int selectedCount() const;
+    [[nodiscard]] const QString &searchText() const;
+    void setSearchText(const QString &text);
+
+    // The contacts the list shows: all of them without a search text, else those whose display name
+    // holds the search text (case-sensitive, not trimmed), in list order.
+    [[nodiscard]] QList<Contact> filteredContacts() const;
+    [[nodiscard]] QString exportButtonTitle() const;
+    [[nodiscard]] ContactListModel *filteredContactsModel() const { return m_listModel; }
+
+    // Display names of the loaded contacts, parallel to contacts().
+    [[nodiscard]] const QList<QString> &displayNames() const;
+    // The list's content: the contacts, their order, the search and the selection.
+    [[nodiscard]] ContactList &contactList() const { return *m_contactList; }
+    [[nodiscard]] static QString displayName(const Contact &contact);
+    // Whether a comes before b in the list, by display names (the list itself sorts by the
+    // nameless flag, which gives the same order).
+    [[nodiscard]] static bool displayNameOrder(const QString &a, const QString &b);
+    // The key that orders named contacts: the display name lower-cased and normalised (NFC), as
+    // UTF-8, whose byte order is the order of Unicode scalar values.
+    [[nodiscard]] static QByteArray sortKey(const QString &displayName);
+
+    Q_INVOKABLE void checkPermission();
+    void fetchContacts();
+    void finishFetching();
+    void toggleSelection(const Contact &contact);
+    Q_INVOKABLE void toggleSelectAll();
+    // A moment that counts for the feedback request: the first finished load, and the list coming
+    // into view again. What it leads to is the feedback rule's (AppFeedbackRule).
+    Q_INVOKABLE virtual void registerRelevantAction();
+
+    // Writes the selected contacts (those the search hides too, in list order) into Contacts.vcf in
+    // the outputs directory, replacing the previous file atomically, and offers it in the share
+    // sheet. A selected contact that has left the book since the list was loaded is left out, and
+    // the sheet says which. A failed write, or nothing left to export, sets state exportFailed and
+    // asks for the alert; the selection stays.
+    Q_INVOKABLE void exportContacts();
+    // Opens the platform's app-permissions page with the Contacts access switch.
+    Q_INVOKABLE void openAppSettings();
+
+signals:
+    void popupCoordinatorChanged();
+    void processedContactsChanged();
+    void stateChanged();
+    void shouldShowAlertChanged();
+    void contactsChanged();
+    void selectedIDsChanged();
+    void searchTextChanged();
+    // Finer-grained changes of contacts(), for the list model.
+    void contactsAppended(int first, int count);
+    void contactsAboutToBeSorted();
+    // newPosition[i] is where the contact that was at i before the sort is now.
+    void contactsSorted(const QList<int> &newPosition);
+    // The app-permissions page opened by openAppSettings() has gone: the list is in view again.
+    void appSettingsClosed();
+
+private:
+    void loadFinished();
+    void shareSheetClosed();
+
+    PopupCoordinator *m_popupCoordinator = nullptr;
+    std::shared_ptr<ContactStore> m_contactStore;
+    ContactList *m_contactList = nullptr;
+    bool m_processedContacts = false;
+    bool m_accessRequested = false; // an access request is waiting for its answer
+    ImpactFeedbackGenerator *m_feedbackGenerator = nullptr;
+    State m_state = State::PermissionPending;
+    bool m_shouldShowAlert = false;
+    ContactListModel *m_listModel = nullptr;
+};
+
+} // namespace pellumo
