@@ -7,8 +7,8 @@
 // user's languages pick the catalogue at start, with the English key shown where no translation
 // applies.
 #include "app/Translations.h"
-#include "contacts/MenuViewModel.h"
-#include "platform/DisplayName.h"
+#include "ui/contactlist/MenuViewModel.h"
+#include "core/addressbook/DisplayName.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // a window: a window's render loop may drive the animations itself, and then they would not follow
 // the test's clock.
 #include "FakeHaptics.h"
-#include "app/AppQmlTypes.h"
-#include "platform/ImpactFeedbackGenerator.h"
+#include "ui/AppQmlTypes.h"
+#include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QAnimationDriver>
 #include <QQmlComponent>
