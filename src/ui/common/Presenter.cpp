@@ -27,18 +27,6 @@ constexpr qreal kHostZ = 1e6;
 
 } // namespace
 
-QQmlEngine *Presenter::engineFor(QQuickWindow *window)
-{
-    if (QQmlEngine *engine = qmlEngine(window))
-        return engine;
-    const auto children = window->contentItem()->childItems();
-    for (QQuickItem *child : children) {
-        if (QQmlEngine *engine = qmlEngine(child))
-            return engine;
-    }
-    return nullptr;
-}
-
 PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent)
     : QQuickItem(parent), m_style(style)
 {

@@ -19,7 +19,6 @@
 #include <functional>
 
 class QQmlComponent;
-class QQmlEngine;
 class QQuickWindow;
 class QPropertyAnimation;
 
@@ -65,8 +64,6 @@ public:
 
     // The first QQuickWindow among the application's top-level windows, looked up at every call.
     [[nodiscard]] static QQuickWindow *window();
-    // The QML engine behind `window` (its own, or its content's); nullptr when none.
-    [[nodiscard]] static QQmlEngine *engineFor(QQuickWindow *window);
     // The component `window` declares for `kind` in its Presentations; nullptr (logged) when the
     // window declares none.
     [[nodiscard]] static QQmlComponent *component(QQuickWindow *window, Presentation kind);
