@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Fails when C++ code names a QML file in a string (a qrc: URL, a path): screens are declared in
-# QML and shown by kind. main.cpp loads the window itself and the support tools render screens, so
-# they may.
+# QML and shown by kind. The application shell (app/) loads the window itself and, for the
+# self-test, every screen; the support tools render screens. They may.
 #   cmake -DROOT=<source folder> -P no-qml-urls.cmake
 if(NOT IS_DIRECTORY "${ROOT}")
     message(FATAL_ERROR "no such folder: ${ROOT}")
@@ -14,7 +14,7 @@ list(SORT sources)
 set(offences "")
 set(checked 0)
 foreach(source IN LISTS sources)
-    if(source STREQUAL "app/main.cpp" OR source MATCHES "^support/")
+    if(source MATCHES "^(app|support)/")
         continue()
     endif()
     math(EXPR checked "${checked} + 1")

@@ -25,7 +25,7 @@ add_test(NAME qml_urls_only_in_main
          COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -P ${CMAKE_CURRENT_SOURCE_DIR}/integration/no-qml-urls.cmake)
 set_tests_properties(qml_urls_only_in_main PROPERTIES LABELS integration)
 set(_qml_url_sample ${CMAKE_CURRENT_BINARY_DIR}/qml-url-sample)
-file(WRITE ${_qml_url_sample}/app/main.cpp "engine.load(QUrl(QStringLiteral(\"qrc:/Pellumo/Main.qml\")));\n")
+file(WRITE ${_qml_url_sample}/app/Launch.cpp "engine.load(QUrl(QStringLiteral(\"qrc:/Pellumo/Main.qml\")));\n")
 file(WRITE ${_qml_url_sample}/support/Tools.cpp "const QUrl main(u\"qrc:/Pellumo/Main.qml\"_s);\n")
 file(WRITE ${_qml_url_sample}/ui/Comment.h "// The sheet (ShareSheet.qml) is shown by kind.\n")
 file(WRITE ${_qml_url_sample}/ui/Sheet.cpp
@@ -34,4 +34,4 @@ add_test(NAME qml_urls_only_in_main_catches
          COMMAND ${CMAKE_COMMAND} -DROOT=${_qml_url_sample} -P ${CMAKE_CURRENT_SOURCE_DIR}/integration/no-qml-urls.cmake)
 set_tests_properties(qml_urls_only_in_main_catches PROPERTIES LABELS integration
     PASS_REGULAR_EXPRESSION "ui/Sheet.cpp:2: const QUrl sheet"
-    FAIL_REGULAR_EXPRESSION "main.cpp:|Tools.cpp:|Comment.h:|name no QML file")
+    FAIL_REGULAR_EXPRESSION "Launch.cpp:|Tools.cpp:|Comment.h:|name no QML file")
