@@ -37,6 +37,9 @@ Window {
             show()
     }
 
+    // The dialogs, sheets and notice that the code shows over this window.
+    Presentations {}
+
     Loader {
         id: rootContent
         objectName: "rootContent"

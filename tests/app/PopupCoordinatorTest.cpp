@@ -20,8 +20,10 @@ namespace {
 
 const QByteArray kWindowQml = R"(
 import QtQuick
+import Pellumo
 Window {
     width: 390; height: 844; visible: true; color: "white"
+    Presentations {}
     Column {
         anchors.centerIn: parent
         Repeater { model: 12; Text { text: "Contact " + index; font.pixelSize: 24 } }

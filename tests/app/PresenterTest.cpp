@@ -4,6 +4,7 @@
 
 // Presenter over a real QQuickWindow rendered offscreen.
 #include "ui/common/Presenter.h"
+#include "ui/AppQmlTypes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+using pellumo::Presentation;
 using pellumo::PresentationHost;
 using pellumo::Presenter;
 
@@ -24,6 +26,20 @@ Window {
     width: 300; height: 400; visible: true
     property int clicksBeneath: 0
     MouseArea { anchors.fill: parent; onClicked: clicksBeneath++ }
+}
+)";
+
+// A window that declares two of the kinds (the window's Presentations stand-in).
+const QByteArray kDeclaringWindowQml = R"(
+import QtQuick
+import Pellumo
+Window {
+    width: 300; height: 400; visible: true
+    Item { objectName: "beneath"; focus: true }
+    PresentationCatalogue {
+        shareSheet: Component { Item { objectName: "declaredSheet"; property string label } }
+        notice: Component { Item { objectName: "declaredNotice" } }
+    }
 }
 )";
 
@@ -183,6 +199,55 @@ private slots:
         QTRY_VERIFY(dismissed);
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 200));
         QCOMPARE(window->property("clicksBeneath").toInt(), 2);
+    }
+
+    // C++ asks by kind and gets what the window declares for it; a kind the window does not
+    // declare, or a window that declares none, shows nothing and runs no completion.
+    void presentByKind_data()
+    {
+        QTest::addColumn<QByteArray>("windowQml");
+        QTest::addColumn<Presentation>("kind");
+        QTest::addColumn<QString>("presented");
+        QTest::newRow("declared") << kDeclaringWindowQml << Presentation::ShareSheet << QStringLiteral("declaredSheet");
+        QTest::newRow("another kind declared") << kDeclaringWindowQml << Presentation::ConsentDialog << QString();
+        QTest::newRow("nothing declared") << kWindowQml << Presentation::ShareSheet << QString();
+    }
+
+    void presentByKind()
+    {
+        QFETCH(QByteArray, windowQml);
+        QFETCH(Presentation, kind);
+        QFETCH(QString, presented);
+        Presenter presenter;
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        pellumo::prepareQmlEngine(*m_engine);
+        m_engine->loadData(windowQml);
+        auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        if (presented.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*declares no.*"));
+        int completions = 0;
+        const bool shown = presenter.present(kind, {{QStringLiteral("label"), QStringLiteral("by kind")}},
+                                             [&] { ++completions; });
+        if (presented.isEmpty()) {
+            QVERIFY(!shown);
+            QVERIFY(!presenter.isPresenting());
+            QTest::qWait(Presenter::kTransitionMs + 100);
+            QCOMPARE(completions, 0);
+            return;
+        }
+        QVERIFY(shown);
+        QCOMPARE(presenter.presentedItem()->objectName(), presented);
+        QCOMPARE(presenter.presentedItem()->property("label").toString(), QStringLiteral("by kind"));
+        QCOMPARE(presenter.presentedItem()->parentItem(), presenter.host());
+        QTRY_COMPARE(completions, 1);
+        // The component stays the window's: it presents again after a dismissal.
+        presenter.dismiss();
+        QTRY_VERIFY(!presenter.isPresenting());
+        QVERIFY(presenter.present(kind, {}));
+        QCOMPARE(presenter.presentedItem()->objectName(), presented);
+        presenter.dismiss();
+        QTRY_VERIFY(!presenter.isPresenting());
     }
 
     void contentWithErrorsIsNotPresented()

@@ -201,7 +201,8 @@ private slots:
         QFile::remove(m_dir.filePath(QStringLiteral("bin/kdeconnect-cli")));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         prepareQmlEngine(*m_engine);
-        m_engine->loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true }");
+        m_engine->loadData(
+            "import QtQuick\nimport Pellumo\nWindow { width: 390; height: 844; visible: true; Presentations {} }");
         QCOMPARE(m_engine->rootObjects().size(), 1);
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
@@ -291,8 +292,8 @@ private slots:
                                     [&](const QString &, bool completed, const QVariantList &, const QString &) {
                                         ++calls;
                                         QVERIFY(!completed);
-                                        presentedAgain = Presenter::shared().present(
-                                            QUrl(QStringLiteral("qrc:/Pellumo/feedback/FeedbackForm.qml")), {}, {});
+                                        presentedAgain =
+                                            Presenter::shared().present(Presentation::FeedbackForm, {}, {});
                                     }));
         QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("shareSheet")) != nullptr; }));
         m_engine.reset();

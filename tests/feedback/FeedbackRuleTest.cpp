@@ -18,6 +18,7 @@
 #include "ui/feedback/SupportMail.h"
 #include "core/analytics/AnalyticsClient.h"
 #include "linux/device/Device.h"
+#include "ui/AppQmlTypes.h"
 #include "ui/common/Notice.h"
 #include "ui/common/Presenter.h"
 #include "core/settings/UserDefaults.h"
@@ -114,7 +115,9 @@ private:
 
 void FeedbackRuleTest::initTestCase()
 {
-    m_engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true; color: \"white\" }");
+    prepareQmlEngine(m_engine);
+    m_engine.loadData("import QtQuick\nimport Pellumo\n"
+                      "Window { width: 390; height: 844; visible: true; color: \"white\"; Presentations {} }");
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     QVERIFY(m_window);

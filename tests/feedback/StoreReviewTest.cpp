@@ -94,9 +94,9 @@ private:
 
 void StoreReviewTest::initTestCase()
 {
-    // As the application's engine: the prompt's QML finds the module's shared types.
     prepareQmlEngine(m_engine);
-    m_engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true; color: \"white\" }");
+    m_engine.loadData("import QtQuick\nimport Pellumo\n"
+                      "Window { width: 390; height: 844; visible: true; color: \"white\"; Presentations {} }");
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -100,8 +100,8 @@ class ContactsAccessTest : public QObject
         // As the application's engine: the pages' QML finds the module's shared types.
         prepareQmlEngine(*m_engine);
         m_engine->loadData(
-            "import QtQuick\nimport QtQuick.Window\n"
-            "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'\n"
+            "import QtQuick\nimport QtQuick.Window\nimport Pellumo\n"
+            "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'; Presentations {}\n"
             "  Text { anchors.centerIn: parent; text: 'The contact list'; font.pixelSize: 20 } }");
         QVERIFY(Presenter::window());
         QVERIFY(QTest::qWaitForWindowExposed(Presenter::window()));

@@ -10,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -42,14 +41,14 @@ void Notice::show(const QString &text)
         QMetaObject::invokeMethod(s_notice, "show", Q_ARG(QVariant, text));
         return;
     }
-    QQmlEngine *engine = Presenter::engineFor(window);
-    if (!engine)
+    QQmlComponent *component = Presenter::component(window, Presentation::Notice);
+    if (!component)
         return;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Pellumo/common/Notice.qml")));
-    QObject *created = component.createWithInitialProperties({{QStringLiteral("shownMs"), kShownMs}});
+    QObject *created = component->createWithInitialProperties({{QStringLiteral("shownMs"), kShownMs}},
+                                                              component->creationContext());
     auto *item = qobject_cast<QQuickItem *>(created);
     if (!item) {
-        qCWarning(lcNotice).noquote() << component.errorString();
+        qCWarning(lcNotice).noquote() << component->errorString();
         delete created;
         return;
     }

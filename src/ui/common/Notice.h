@@ -19,7 +19,8 @@ public:
     static constexpr int kShownMs = 3000;
 
     // Shows `text` in the first window, in place of a notice already shown. Does nothing without a
-    // window (the command line, a window not built yet).
+    // window (the command line, a window not built yet) or in one that declares no notice
+    // (Presentations.qml).
     static void show(const QString &text);
     // The notice on screen (nullptr when none), for tests.
     [[nodiscard]] static QQuickItem *current();

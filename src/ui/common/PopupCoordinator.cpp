@@ -7,7 +7,6 @@
 #include "ui/feedback/FeedbackFormActions.h"
 
 #include <QLoggingCategory>
-#include <QUrl>
 
 namespace pellumo {
 
@@ -33,8 +32,8 @@ bool PopupCoordinator::show(const Popup &popup, std::optional<StatusBarStyle> st
     const QVariantMap properties{{QStringLiteral("actions"), QVariant::fromValue<QObject *>(actions)},
                                  {QStringLiteral("popupCoordinator"), QVariant::fromValue<QObject *>(this)}};
     const bool shown =
-        m_presenter.present(QUrl(QStringLiteral("qrc:/Pellumo/feedback/FeedbackForm.qml")), properties,
-                            std::move(completion), statusBarStyle.value_or(StatusBarStyle::Default));
+        m_presenter.present(Presentation::FeedbackForm, properties, std::move(completion),
+                            statusBarStyle.value_or(StatusBarStyle::Default));
     if (!shown) {
         qCInfo(lcPopups) << "popup refused: another presentation is up";
         delete actions;

@@ -27,18 +27,6 @@ constexpr qreal kHostZ = 1e6;
 
 } // namespace
 
-QQmlEngine *Presenter::engineFor(QQuickWindow *window)
-{
-    if (QQmlEngine *engine = qmlEngine(window))
-        return engine;
-    const auto children = window->contentItem()->childItems();
-    for (QQuickItem *child : children) {
-        if (QQmlEngine *engine = qmlEngine(child))
-            return engine;
-    }
-    return nullptr;
-}
-
 PresentationHost::PresentationHost(StatusBarStyle style, QQuickItem *parent)
     : QQuickItem(parent), m_style(style)
 {
@@ -100,19 +88,30 @@ QQuickItem *Presenter::presentedItem() const
     return m_content.data();
 }
 
-bool Presenter::present(const QUrl &content, const QVariantMap &initialProperties,
+QQmlComponent *Presenter::component(QQuickWindow *window, Presentation kind)
+{
+    if (!window)
+        return nullptr;
+    // Declared in the window, its objects go to the content item's data; look from the window down.
+    auto *catalogue = window->findChild<PresentationCatalogue *>();
+    if (!catalogue && window->contentItem())
+        catalogue = window->contentItem()->findChild<PresentationCatalogue *>();
+    QQmlComponent *content = catalogue ? catalogue->component(kind) : nullptr;
+    if (!content)
+        qCWarning(lcPresenter) << "the window declares no" << kind << "in its Presentations";
+    return content;
+}
+
+bool Presenter::present(Presentation kind, const QVariantMap &initialProperties,
                         std::function<void()> completion, StatusBarStyle style)
 {
     QQuickWindow *target = window();
     if (!target || isPresenting())
         return false;
-    QQmlEngine *engine = engineFor(target);
-    if (!engine) {
-        qCWarning(lcPresenter) << "no QML engine behind the window; cannot present" << content;
+    QQmlComponent *content = component(target, kind);
+    if (!content)
         return false;
-    }
-    QQmlComponent component(engine, content);
-    return present(&component, initialProperties, std::move(completion), style);
+    return present(content, initialProperties, std::move(completion), style);
 }
 
 bool Presenter::present(QQmlComponent *content, const QVariantMap &initialProperties,

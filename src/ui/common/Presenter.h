@@ -4,18 +4,21 @@
 
 // Modal presentation over the application's window: one item at a time, covering the whole window
 // with a transparent background, faded in and out (cross-dissolve).
+//
+// The dialogs and sheets themselves are QML: the window declares them once in its
+// `Presentations { }` (Presentations.qml), and C++ asks for one by its kind (Presentation).
 #pragma once
+
+#include "ui/common/PresentationCatalogue.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
 
 class QQmlComponent;
-class QQmlEngine;
 class QQuickWindow;
 class QPropertyAnimation;
 
@@ -61,8 +64,9 @@ public:
 
     // The first QQuickWindow among the application's top-level windows, looked up at every call.
     [[nodiscard]] static QQuickWindow *window();
-    // The QML engine behind `window` (its own, or its content's); nullptr when none.
-    [[nodiscard]] static QQmlEngine *engineFor(QQuickWindow *window);
+    // The component `window` declares for `kind` in its Presentations; nullptr (logged) when the
+    // window declares none.
+    [[nodiscard]] static QQmlComponent *component(QQuickWindow *window, Presentation kind);
 
     // Creates `content` with `initialProperties` inside a new host over the window's content and
     // fades it in; `completion` runs once the fade-in has finished. Returns false and does
@@ -70,7 +74,9 @@ public:
     // presented or when the content cannot be created (the QML errors are logged).
     bool present(QQmlComponent *content, const QVariantMap &initialProperties,
                  std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
-    bool present(const QUrl &content, const QVariantMap &initialProperties,
+    // The same with the window's own component for `kind`; false as well when the window declares
+    // none.
+    bool present(Presentation kind, const QVariantMap &initialProperties,
                  std::function<void()> completion = {}, StatusBarStyle style = StatusBarStyle::Default);
 
     // Fades the presented item out, destroys it, gives the keyboard focus back to the item that had

@@ -19,7 +19,6 @@ namespace {
 StoreReview *installedReview = nullptr;
 
 const QString promptsKey = QStringLiteral("StoreReview/prompts");
-const QUrl promptUrl(QStringLiteral("qrc:/Pellumo/feedback/ReviewPrompt.qml"));
 
 QString displayName()
 {
@@ -96,7 +95,7 @@ void StoreReview::requestReview(QQuickWindow *window)
 
     const QVariantMap properties{{QStringLiteral("review"), QVariant::fromValue<QObject *>(this)},
                                  {QStringLiteral("appName"), displayName()}};
-    if (!Presenter::shared().present(promptUrl, properties, nullptr))
+    if (!Presenter::shared().present(Presentation::ReviewPrompt, properties, nullptr))
         return;
     // A new prompt takes one answer.
     m_answered = false;

@@ -15,7 +15,6 @@
 #include <QMutex>
 #include <QSettings>
 #include <QThread>
-#include <QUrl>
 
 #include <utility>
 
@@ -26,9 +25,6 @@ namespace {
 
 QMutex promptMutex;
 ContactsAccess::ConsentPrompt replacementPrompt;
-
-const QUrl consentDialogUrl(QStringLiteral("qrc:/Pellumo/permission/ConsentDialog.qml"));
-const QUrl permissionsPageUrl(QStringLiteral("qrc:/Pellumo/permission/AppPermissionsPage.qml"));
 
 // The stored status and this enum name the same values.
 static_assert(int(ContactsAccess::AuthorizationStatus::NotDetermined) == int(ContactsPermission::Status::NotDetermined) &&
@@ -154,7 +150,7 @@ bool ContactsAccess::askWithDialog(std::function<void(int choice)> answer)
         {QStringLiteral("appName"), QStringLiteral("Pellumo")},
         {QStringLiteral("explanation"), usageDescription()},
     };
-    if (!Presenter::shared().present(consentDialogUrl, properties)) {
+    if (!Presenter::shared().present(Presentation::ConsentDialog, properties)) {
         qWarning("Cannot ask for access to the contacts: no window, or something else is shown");
         return false;
     }
@@ -184,7 +180,7 @@ bool ContactsAccess::openAppPermissionsPage(std::function<void()> whenLeft)
         {QStringLiteral("appName"), QStringLiteral("Pellumo")},
         {QStringLiteral("status"), int(authorizationStatus())},
     };
-    if (!Presenter::shared().present(permissionsPageUrl, properties))
+    if (!Presenter::shared().present(Presentation::AppPermissionsPage, properties))
         return false;
     access.m_whenLeft = std::move(whenLeft);
     return true;

@@ -40,8 +40,6 @@ struct ShareSheetTexts
     Q_DECLARE_TR_FUNCTIONS(ShareSheet)
 };
 
-const QUrl sheetContent(QStringLiteral("qrc:/Pellumo/sharesheet/ShareSheet.qml"));
-
 // A helper program that could not be found or started, as an exit code of the xdg-utils scripts:
 // "no program to handle it".
 constexpr int kNotInstalled = 3;
@@ -122,7 +120,7 @@ bool ShareSheet::present(const QList<QUrl> &items, Completion completion, const 
         {QStringLiteral("popover"), popover},
         {QStringLiteral("sourceRect"), sourceRect},
     };
-    if (!Presenter::shared().present(sheetContent, properties)) {
+    if (!Presenter::shared().present(Presentation::ShareSheet, properties)) {
         delete sheet;
         return false;
     }
