@@ -222,9 +222,15 @@ private:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    // [--backends eds,vdir,file] [SIZE...]
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QByteArray(argv[i]).toInt());
+    QList<QByteArray> only;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--backends" && i + 1 < argc)
+            only = QByteArray(argv[++i]).split(',');
+        else
+            sizes.append(QByteArray(argv[i]).toInt());
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     std::sort(sizes.begin(), sizes.end());
@@ -236,6 +242,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<MenuViewModel> largest;
     std::printf("%-8s %8s %12s %12s %7s %14s %11s %13s\n", "backend", "contacts", "load (s)", "floor (s)",
                 "ratio", "stall (ms)", "peak (MB)", "retained (MB)");
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(name); };
     for (int size : sizes) {
         const QString vdir = dir.filePath(QStringLiteral("vdir-%1").arg(size));
         const QString file = dir.filePath(QStringLiteral("book-%1.vcf").arg(size));
@@ -246,15 +253,17 @@ int main(int argc, char *argv[])
         for (int i = 0; i < size; ++i) {
             const QByteArray card = makeCard(i);
             single.write(card);
-            QFile one(QStringLiteral("%1/%2.vcf").arg(vdir).arg(i, 6, 10, QLatin1Char('0')));
-            one.open(QIODevice::WriteOnly);
-            one.write(card);
-            if (i >= inBook)
+            if (wanted("vdir")) {
+                QFile one(QStringLiteral("%1/%2.vcf").arg(vdir).arg(i, 6, 10, QLatin1Char('0')));
+                one.open(QIODevice::WriteOnly);
+                one.write(card);
+            }
+            if (i >= inBook && wanted("eds"))
                 newCards.append(card);
         }
         single.close();
         QString error;
-        if (!test::addToSystemBook(newCards, &error)) {
+        if (wanted("eds") && !test::addToSystemBook(newCards, &error)) {
             std::fprintf(stderr, "cannot fill the address book: %s\n", qPrintable(error));
             return 1;
         }
@@ -275,6 +284,8 @@ int main(int argc, char *argv[])
             {"file", "file:" + file, [file] { return shellSeconds("cat '" + file + "' > /dev/null"); }},
         };
         for (const Backend &backend : backends) {
+            if (!wanted(backend.name))
+                continue;
             backend.floor(); // warm the caches for both
             bench.load(backend.uri);
             QList<double> floors, loads, stalls;
@@ -298,6 +309,8 @@ int main(int argc, char *argv[])
 
     // User steps at the largest size, with the list shown.
     MenuViewModel *model = largest.get();
+    if (!model)
+        return 0; // the steps run on the file book's list
     const int count = model->contactCount();
     QList<double> keystrokes;
     const QString typed = QStringLiteral("Ann Lee 1");

@@ -87,19 +87,21 @@ QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
 }
 
 bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds,
-                             const std::function<void(const vcard::Card &, Contact &&)> &deliver, QString *error)
+                             const std::function<void(const vcard::CardSummary &, Contact &&)> &deliver,
+                             QString *error)
 {
     std::vector<vcard::Problem> problems;
-    vcard::CardStream stream(
+    // Only the names and where each card is: the list needs no more of a card.
+    vcard::SummaryStream stream(
         {},
-        [&](vcard::Card &&card, std::size_t offset) {
+        [&](const vcard::CardSummary &card) {
             Contact contact;
-            contact.givenName = QString::fromStdString(card.givenName());
-            contact.familyName = QString::fromStdString(card.familyName());
+            contact.givenName = QString::fromStdString(card.givenName);
+            contact.familyName = QString::fromStdString(card.familyName);
             contact.handle.location = path;
-            contact.handle.offset = qint64(offset);
-            contact.handle.length = qint64(card.source.size());
-            contact.handle.fingerprint = fingerprint(card.source);
+            contact.handle.offset = qint64(card.offset);
+            contact.handle.length = qint64(card.bytes.size());
+            contact.handle.fingerprint = fingerprint(card.bytes);
             deliver(card, std::move(contact));
         },
         &problems);

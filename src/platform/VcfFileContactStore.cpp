@@ -54,12 +54,12 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     QString reason;
     const bool read = ContactCardReader::read(
         m_path, vcard::FileKinds::RegularOrStream,
-        [&](const vcard::Card &card, Contact &&contact) {
+        [&](const vcard::CardSummary &card, Contact &&contact) {
             contact.identifier = QString::number(++ordinal);
             if (stream) {
                 QMutexLocker lock(&m_mutex);
                 m_streamCards.insert(contact.identifier,
-                                     QByteArray(card.source.data(), qsizetype(card.source.size())));
+                                     QByteArray(card.bytes.data(), qsizetype(card.bytes.size())));
             }
             deliver(std::move(contact));
         },

@@ -71,7 +71,7 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
         QString reason;
         const bool read = ContactCardReader::read(
             path, vcard::FileKinds::Regular,
-            [&](const vcard::Card &, Contact &&contact) {
+            [&](const vcard::CardSummary &, Contact &&contact) {
                 contact.identifier =
                     fromFile.isEmpty() ? name : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);
                 fromFile.append(std::move(contact));
