@@ -7,12 +7,12 @@
 #include "platform/DisplayName.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
 
 #include <cerrno>
+#include <gcrypt.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,8 +82,20 @@ private:
 
 QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
 {
-    return QCryptographicHash::hash(QByteArrayView(cardBytes.data(), qsizetype(cardBytes.size())),
-                                    QCryptographicHash::Blake2b_256);
+    // SHA-256 of libgcrypt, which uses the CPU's SHA instructions: a card's bytes are hashed as
+    // fast as they are scanned.
+    static const bool ready = [] {
+        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+        return true;
+    }();
+    Q_UNUSED(ready);
+    QByteArray digest(32, Qt::Uninitialized);
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), cardBytes.data(), cardBytes.size());
+    return digest;
 }
 
 bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds,
