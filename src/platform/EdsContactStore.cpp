@@ -115,18 +115,8 @@ public:
                 *error = EdsContactStoreTexts::tr("The address book service has no address book \"%1\"").arg(sourceUid);
             return nullptr;
         }
-        // Read access straight to the book's own files (the local books), where the service
-        // offers it: the cards then come from them, not over the bus. Changes would still go
-        // through the service, and Pellumo makes none. Where that fails, through the service.
         // The local book never reports "connected": any other wait would wait that many seconds.
-        EClient *client = nullptr;
-        if (!qEnvironmentVariableIsSet("PELLUMO_EDS_NO_DIRECT_READ")) {
-            ErrorPtr directFailure;
-            client = e_book_client_connect_direct_sync(registry.get(), source.get(), guint32(-1), nullptr,
-                                                       &directFailure.error);
-        }
-        if (!client)
-            client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
+        EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
         if (!client) {
             if (error)
                 *error = EdsContactStoreTexts::tr("Cannot open the address book: %1").arg(failure.message());

@@ -16,7 +16,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <unistd.h>
@@ -155,22 +154,15 @@ private slots:
     void sameNamesFromEveryBackend_data()
     {
         QTest::addColumn<QString>("uri");
-        // The service's books are read from their own files where it offers that, else through it.
-        QTest::addColumn<bool>("throughService");
-        QTest::newRow("eds") << "eds:" << false;
-        QTest::newRow("eds, through the service") << "eds:" << true;
-        QTest::newRow("eds by source uid") << "eds:system-address-book" << false;
-        QTest::newRow("vdir") << "vdir:" + m_vdir << false;
-        QTest::newRow("file") << "file:" + m_file << false;
+        QTest::newRow("eds") << "eds:";
+        QTest::newRow("eds by source uid") << "eds:system-address-book";
+        QTest::newRow("vdir") << "vdir:" + m_vdir;
+        QTest::newRow("file") << "file:" + m_file;
     }
 
     void sameNamesFromEveryBackend()
     {
         QFETCH(QString, uri);
-        QFETCH(bool, throughService);
-        if (throughService)
-            qputenv("PELLUMO_EDS_NO_DIRECT_READ", "1");
-        const auto restore = qScopeGuard([] { qunsetenv("PELLUMO_EDS_NO_DIRECT_READ"); });
         const Enumeration result = enumerate(uri);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(names(result.contacts), expectedNames());
