@@ -23,6 +23,8 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects
   # address book: Evolution Data Server and its client library
   libebook1.2-dev evolution-data-server dbus dbus-daemon
+  # SHA-256 of the cards read
+  libgcrypt20-dev
   # desktop integration
   xdg-utils desktop-file-utils appstream feedbackd
   # Wayland: the client library, and weston's headless backend for the tests (libweston for the

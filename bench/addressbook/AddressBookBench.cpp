@@ -13,6 +13,8 @@
 // Run it on a private session bus with fresh XDG directories: bench/addressbook/run.sh does that.
 #include "platform/EdsTestBook.h"
 
+#include "BenchBook.h"
+
 #include "ui/contactlist/ContactListModel.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/addressbook/ContactStore.h"
@@ -33,78 +35,42 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 Q_IMPORT_QML_PLUGIN(PellumoPlugin)
 
 using namespace pellumo;
+using namespace pellumo::bench;
 
 namespace {
 
 constexpr int runs = 3;
 
-// A realistic card: names in several scripts, phones, email, address, note; every tenth a photo.
-QByteArray makeCard(int i)
-{
-    static const char *given[] = {"Ann",    "bob",     "Chloé", "Дмитрий", "Eve",
-                                  "Fatima", "Günther", "陽菜",  "Ines",    ""};
-    static const char *family[] = {"Lee", "Novak", "Okafor", "Smith", "田中", "Müller", "García", ""};
-    const QByteArray n = QByteArray::number(i);
-    const QByteArray g = given[(i * 7) % 10];
-    const QByteArray f = QByteArray(family[(i / 10) % 8]) + (i % 3 ? " " + n : QByteArray());
-    QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-" + n + "\r\n";
-    card += "N:" + f + ";" + g + ";;;\r\nFN:" + (g + " " + f).trimmed() + "\r\n";
-    card += "TEL;TYPE=CELL:+44 7700 " + QByteArray::number(100000 + i) + "\r\n";
-    card += "TEL;TYPE=WORK:+44 20 7946 " + QByteArray::number(1000 + i % 9000) + "\r\n";
-    card += "EMAIL;TYPE=INTERNET:person" + n + "@example.org\r\n";
-    card += "ADR;TYPE=HOME:;;" + n + " High Street;London;;N1 1AA;United Kingdom\r\n";
-    card += "NOTE:Met at the conference\\, talked about vCards.\r\n";
-    if (i % 10 == 0) {
-        QByteArray photo(3000, 'x');
-        for (int k = 0; k < photo.size(); ++k)
-            photo[k] = char((k * 31 + i) & 0xff);
-        const QByteArray base64 = photo.toBase64();
-        card += "PHOTO;ENCODING=b;TYPE=JPEG:";
-        for (qsizetype at = 0; at < base64.size(); at += 74)
-            card += (at ? " " : "") + base64.mid(at, 74) + "\r\n";
-    }
-    return card + "END:VCARD\r\n";
-}
-
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+// The peak resident memory of the last floor measured, in kB.
+qint64 floorPeakKb = 0;
 
 double shellSeconds(const QString &command)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    // The floor's peak from a run of its own under GNU time, which forks (a child spawned from
+    // here would count this process's memory as its own until it executes); -1 without it.
+    QTemporaryFile report;
+    report.open();
+    floorPeakKb = -1024;
+    if (QProcess::execute(QStringLiteral("/usr/bin/time"), {QStringLiteral("-f"), QStringLiteral("%M"),
+                                                           QStringLiteral("-o"), report.fileName(),
+                                                           QStringLiteral("sh"), QStringLiteral("-c"), command}) == 0)
+        floorPeakKb = report.readAll().trimmed().toLongLong();
+    return seconds;
 }
 
 double edsFloorSeconds()
 {
+    const qint64 before = statusKb("VmRSS:");
+    resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
     GError *error = nullptr;
@@ -117,6 +83,7 @@ double edsFloorSeconds()
     if (!e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), expression, &contacts, nullptr, &error))
         qFatal("the floor query failed: %s", error->message);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    floorPeakKb = statusKb("VmHWM:") - before;
     g_free(expression);
     e_book_query_unref(everyone);
     g_slist_free_full(contacts, g_object_unref);
@@ -168,6 +135,7 @@ public:
         m_view.rootObject()->setProperty("model",
                                          QVariant::fromValue<QObject *>(model->filteredContactsModel()));
         QTest::qWait(50);
+        malloc_trim(0); // what earlier loads freed goes back, so that this load's peak is its own
         const qint64 before = statusKb("VmRSS:");
         resetPeakMemory();
 
@@ -222,9 +190,15 @@ private:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    // [--backends eds,vdir,file] [SIZE...]
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QByteArray(argv[i]).toInt());
+    QList<QByteArray> only;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--backends" && i + 1 < argc)
+            only = QByteArray(argv[++i]).split(',');
+        else
+            sizes.append(QByteArray(argv[i]).toInt());
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     std::sort(sizes.begin(), sizes.end());
@@ -234,8 +208,9 @@ int main(int argc, char *argv[])
     Bench bench;
     int inBook = 0;
     std::unique_ptr<MenuViewModel> largest;
-    std::printf("%-8s %8s %12s %12s %7s %14s %11s %13s\n", "backend", "contacts", "load (s)", "floor (s)",
-                "ratio", "stall (ms)", "peak (MB)", "retained (MB)");
+    std::printf("%-8s %8s %12s %12s %7s %14s %11s %16s %13s\n", "backend", "contacts", "load (s)", "floor (s)",
+                "ratio", "stall (ms)", "peak (MB)", "floor peak (MB)", "retained (MB)");
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(name); };
     for (int size : sizes) {
         const QString vdir = dir.filePath(QStringLiteral("vdir-%1").arg(size));
         const QString file = dir.filePath(QStringLiteral("book-%1.vcf").arg(size));
@@ -246,15 +221,17 @@ int main(int argc, char *argv[])
         for (int i = 0; i < size; ++i) {
             const QByteArray card = makeCard(i);
             single.write(card);
-            QFile one(QStringLiteral("%1/%2.vcf").arg(vdir).arg(i, 6, 10, QLatin1Char('0')));
-            one.open(QIODevice::WriteOnly);
-            one.write(card);
-            if (i >= inBook)
+            if (wanted("vdir")) {
+                QFile one(QStringLiteral("%1/%2.vcf").arg(vdir).arg(i, 6, 10, QLatin1Char('0')));
+                one.open(QIODevice::WriteOnly);
+                one.write(card);
+            }
+            if (i >= inBook && wanted("eds"))
                 newCards.append(card);
         }
         single.close();
         QString error;
-        if (!test::addToSystemBook(newCards, &error)) {
+        if (wanted("eds") && !test::addToSystemBook(newCards, &error)) {
             std::fprintf(stderr, "cannot fill the address book: %s\n", qPrintable(error));
             return 1;
         }
@@ -275,6 +252,8 @@ int main(int argc, char *argv[])
             {"file", "file:" + file, [file] { return shellSeconds("cat '" + file + "' > /dev/null"); }},
         };
         for (const Backend &backend : backends) {
+            if (!wanted(backend.name))
+                continue;
             backend.floor(); // warm the caches for both
             bench.load(backend.uri);
             QList<double> floors, loads, stalls;
@@ -288,16 +267,18 @@ int main(int argc, char *argv[])
             }
             if (last.contacts != size)
                 std::fprintf(stderr, "%s: loaded %d of %d contacts\n", backend.name, last.contacts, size);
-            std::printf("%-8s %8d %12.3f %12.3f %6.2fx %14.1f %11.1f %13.1f\n", backend.name, size,
+            std::printf("%-8s %8d %12.3f %12.3f %6.2fx %14.1f %11.1f %16.1f %13.1f\n", backend.name, size,
                         median(loads), median(floors), median(loads) / median(floors),
                         *std::max_element(stalls.begin(), stalls.end()), last.peakKb / 1024.0,
-                        last.retainedKb / 1024.0);
+                        floorPeakKb / 1024.0, last.retainedKb / 1024.0);
             std::fflush(stdout);
         }
     }
 
     // User steps at the largest size, with the list shown.
     MenuViewModel *model = largest.get();
+    if (!model)
+        return 0; // the steps run on the file book's list
     const int count = model->contactCount();
     QList<double> keystrokes;
     const QString typed = QStringLiteral("Ann Lee 1");

@@ -227,6 +227,24 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
                 std::abort();
         },
         runs);
+    // What the contact list reads of each card: bounds, UID and N.
+    std::size_t summarised = 0;
+    const double summary = seconds(
+        [&] {
+            std::size_t sum = 0;
+            summarised = 0;
+            SummaryStream stream(
+                in.string(),
+                [&](const CardSummary &card) {
+                    sum += card.givenName.size() + card.familyName.size();
+                    ++summarised;
+                },
+                nullptr);
+            stream.finish(bytes);
+            if (sum == 0)
+                std::abort();
+        },
+        runs);
     // Pass-through writing streamed to the file through a 1 MB buffer, as an export does.
     const double write = seconds(
         [&] {
@@ -298,6 +316,8 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
     line(name, "pellumo read (parse + names)", read, bytes.size(), contacts,
          ratio("vs GNOME:", gnomeRead / read));
     line(name, "GNOME read (parse + names)", gnomeRead, bytes.size(), contacts, "");
+    line(name, "pellumo summary (bounds, UID, N)", summary, bytes.size(), summarised,
+         ratio("vs GNOME:", gnomeRead / summary));
     line(name, "pellumo write, pass-through", write, bytes.size(), contacts,
          ratio("of cat's speed:", cat / write));
     line(name, "pellumo write into one string", writeString, bytes.size(), contacts, "(no file)");

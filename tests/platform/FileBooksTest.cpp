@@ -83,10 +83,11 @@ QStringList names(const QList<Contact> &contacts)
     return list;
 }
 
+// CPU time of the whole process: a store reads its cards on a thread of its own.
 double cpuSeconds()
 {
     timespec t = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -281,7 +282,7 @@ private slots:
     }
 
     // Twice the cards take about twice the time, not four times: the best of a few runs, in CPU
-    // time of this thread, so that a busy machine does not decide it (the quadratic reading this
+    // time of this process, so that a busy machine does not decide it (the quadratic reading this
     // guards against took six times as long for twice the cards).
     void readingTimeGrowsLinearly()
     {

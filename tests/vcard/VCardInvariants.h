@@ -10,16 +10,77 @@
 #include "core/vcard/VCardSerialization.h"
 #include "core/vcard/VCardText.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pellumo::vcard::testing {
 
+// The summary reader (what the contact list reads) against the full reader, on `input` handed over
+// in pieces of `piece` octets: the same cards at the same offsets with the same UIDs, names and
+// problems. Empty when they agree, else the first difference. *fast, when given, tells whether the
+// summary reader read the whole input itself, without the full reader.
+inline std::string checkSummary(std::string_view input, std::size_t piece, bool *fast = nullptr)
+{
+    struct Read
+    {
+        std::size_t offset;
+        std::string bytes, uid, given, family;
+        bool operator==(const Read &) const = default;
+    };
+    std::vector<Read> full, summary;
+    std::vector<Problem> fullProblems, summaryProblems;
+    CardStream stream(
+        "in.vcf",
+        [&](Card &&card, std::size_t offset) {
+            full.push_back({offset, card.source, card.uid(), card.givenName(), card.familyName()});
+        },
+        &fullProblems);
+    stream.finish(input);
+    SummaryStream scan(
+        "in.vcf",
+        [&](const CardSummary &card) {
+            summary.push_back({card.offset, std::string(card.bytes), card.uid, card.givenName, card.familyName});
+        },
+        &summaryProblems);
+    std::size_t at = 0;
+    for (; at + piece < input.size(); at += piece)
+        scan.append(input.substr(at, piece));
+    scan.finish(input.substr(at));
+    if (fast)
+        *fast = !scan.handedOver();
+    const std::string how = " (pieces of " + std::to_string(piece) + ")";
+    if (summary.size() != full.size())
+        return std::to_string(summary.size()) + " cards summarised, " + std::to_string(full.size()) + " read" + how;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (!(summary[i] == full[i])) {
+            return "card " + std::to_string(i) + " summarised as [" + std::to_string(summary[i].offset) + " " +
+                   summary[i].uid + " " + summary[i].given + " " + summary[i].family + "], read as [" +
+                   std::to_string(full[i].offset) + " " + full[i].uid + " " + full[i].given + " " + full[i].family +
+                   "]" + (summary[i].bytes != full[i].bytes ? " (other bytes)" : "") + how;
+        }
+    }
+    if (summaryProblems.size() != fullProblems.size() || scan.problemsLeftOut() != stream.problemsLeftOut())
+        return "other problems" + how;
+    for (std::size_t i = 0; i < fullProblems.size(); ++i)
+        if (summaryProblems[i].line != fullProblems[i].line || summaryProblems[i].message != fullProblems[i].message)
+            return "problem " + std::to_string(i) + " differs: line " + std::to_string(summaryProblems[i].line) + " " +
+                   summaryProblems[i].message + how;
+    return {};
+}
+
 // Returns an empty string when every invariant holds, else what failed.
 inline std::string checkInvariants(std::string_view input)
 {
     const ParseResult first = VCardSerialization::parse(input, "in.vcf");
+    const std::size_t pieces[] = {std::max<std::size_t>(input.size(), 1),
+                                  1 + (input.empty() ? 0 : std::size_t(static_cast<unsigned char>(input.back()) % 61))};
+    for (const std::size_t piece : pieces) {
+        const std::string difference = checkSummary(input, piece);
+        if (!difference.empty())
+            return "summary reader: " + difference;
+    }
     // Read a piece at a time (as from a file or a pipe), the same cards and problems come out.
     {
         const std::size_t piece = 1 + (input.empty() ? 0 : static_cast<unsigned char>(input.back()) % 61);

@@ -11,3 +11,5 @@ pellumo_add_test(tst_vcardgnome ${_vcard}/tst_vcardgnome.cpp)
 pellumo_add_test(tst_checkcommand ${_vcard}/tst_checkcommand.cpp)
 add_dependencies(tst_checkcommand pellumo)
 pellumo_add_test(tst_vcardregressions ${_vcard}/tst_vcardregressions.cpp)
+# The contact list's summary reader against the full reader.
+pellumo_add_test(tst_vcardsummary ${_vcard}/tst_vcardsummary.cpp)

@@ -7,12 +7,12 @@
 #include "core/addressbook/DisplayName.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
 
 #include <cerrno>
+#include <gcrypt.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,24 +82,38 @@ private:
 
 QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
 {
-    return QCryptographicHash::hash(QByteArrayView(cardBytes.data(), qsizetype(cardBytes.size())),
-                                    QCryptographicHash::Blake2b_256);
+    // SHA-256 of libgcrypt, which uses the CPU's SHA instructions: a card's bytes are hashed as
+    // fast as they are scanned.
+    static const bool ready = [] {
+        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+        return true;
+    }();
+    Q_UNUSED(ready);
+    QByteArray digest(32, Qt::Uninitialized);
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), cardBytes.data(), cardBytes.size());
+    return digest;
 }
 
 bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds,
-                             const std::function<void(const vcard::Card &, Contact &&)> &deliver, QString *error)
+                             const std::function<void(const vcard::CardSummary &, Contact &&)> &deliver,
+                             QString *error)
 {
     std::vector<vcard::Problem> problems;
-    vcard::CardStream stream(
+    // Only the names and where each card is: the list needs no more of a card.
+    vcard::SummaryStream stream(
         {},
-        [&](vcard::Card &&card, std::size_t offset) {
+        [&](const vcard::CardSummary &card) {
             Contact contact;
-            contact.givenName = QString::fromStdString(card.givenName());
-            contact.familyName = QString::fromStdString(card.familyName());
+            contact.givenName = QString::fromStdString(card.givenName);
+            contact.familyName = QString::fromStdString(card.familyName);
             contact.handle.location = path;
-            contact.handle.offset = qint64(offset);
-            contact.handle.length = qint64(card.source.size());
-            contact.handle.fingerprint = fingerprint(card.source);
+            contact.handle.offset = qint64(card.offset);
+            contact.handle.length = qint64(card.bytes.size());
+            contact.handle.fingerprint = fingerprint(card.bytes);
             deliver(card, std::move(contact));
         },
         &problems);

@@ -26,7 +26,8 @@ public:
     // card's bytes in the text read; fingerprint: a hash of them); the caller sets the identifier.
     // False with *error (the reason, as strerror gives one) when the file cannot be read.
     static bool read(const QString &path, vcard::FileKinds kinds,
-                     const std::function<void(const vcard::Card &, Contact &&)> &deliver, QString *error);
+                     const std::function<void(const vcard::CardSummary &, Contact &&)> &deliver,
+                     QString *error);
 
     // The cards of `contacts` as they were read, in the order given. A card is looked for where it
     // was and known by its fingerprint; one that moved is found by reading its file again by the

@@ -17,6 +17,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace pellumo {
 
 namespace {
@@ -133,6 +138,63 @@ QString ContactStore::localVdirPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/pellumo/contacts");
+}
+
+bool ContactStore::readAside(const std::function<bool(const std::function<void(Contact &&)> &)> &read,
+                             const std::function<void(Contact &&)> &deliver)
+{
+    // Contacts go over in batches, so that the two threads meet once per batch, not per contact.
+    constexpr std::size_t batchSize = 512;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<Contact> handed;
+    bool done = false;
+    bool result = false;
+    std::thread reader([&] {
+        std::vector<Contact> batch;
+        batch.reserve(batchSize);
+        const auto handOver = [&] {
+            {
+                const std::lock_guard lock(mutex);
+                if (handed.empty())
+                    handed.swap(batch);
+                else
+                    handed.insert(handed.end(), std::make_move_iterator(batch.begin()),
+                                  std::make_move_iterator(batch.end()));
+            }
+            batch.clear();
+            ready.notify_one();
+        };
+        const bool ok = read([&](Contact &&contact) {
+            batch.push_back(std::move(contact));
+            if (batch.size() >= batchSize)
+                handOver();
+        });
+        handOver();
+        {
+            const std::lock_guard lock(mutex);
+            result = ok;
+            done = true;
+        }
+        ready.notify_one();
+    });
+    std::vector<Contact> taken;
+    for (;;) {
+        bool last = false;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return !handed.empty() || done; });
+            taken.swap(handed);
+            last = done;
+        }
+        for (Contact &contact : taken)
+            deliver(std::move(contact));
+        taken.clear();
+        if (last)
+            break;
+    }
+    reader.join();
+    return result;
 }
 
 std::shared_ptr<ContactStore> ContactStore::openConfigured(QString *error)

@@ -74,6 +74,13 @@ public:
 
     // A store that opens the address book URI and is shared by the contact list and the export.
     [[nodiscard]] static std::shared_ptr<ContactStore> openConfigured(QString *error = nullptr);
+
+protected:
+    // Runs `read` on a thread of its own and hands each contact it gives to `deliver` on the calling
+    // thread, in the order given, while the reading goes on: reading the cards and what the caller
+    // does with each contact take a core each. Returns what `read` returns.
+    static bool readAside(const std::function<bool(const std::function<void(Contact &&)> &)> &read,
+                          const std::function<void(Contact &&)> &deliver);
 };
 
 } // namespace pellumo

@@ -52,18 +52,22 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // Read a piece at a time: the cards' bulk (photos) is not kept.
     int ordinal = 0;
     QString reason;
-    const bool read = ContactCardReader::read(
-        m_path, vcard::FileKinds::RegularOrStream,
-        [&](const vcard::Card &card, Contact &&contact) {
-            contact.identifier = QString::number(++ordinal);
-            if (stream) {
-                QMutexLocker lock(&m_mutex);
-                m_streamCards.insert(contact.identifier,
-                                     QByteArray(card.source.data(), qsizetype(card.source.size())));
-            }
-            deliver(std::move(contact));
+    const bool read = readAside(
+        [&](const std::function<void(Contact &&)> &give) {
+            return ContactCardReader::read(
+                m_path, vcard::FileKinds::RegularOrStream,
+                [&](const vcard::CardSummary &card, Contact &&contact) {
+                    contact.identifier = QString::number(++ordinal);
+                    if (stream) {
+                        QMutexLocker lock(&m_mutex);
+                        m_streamCards.insert(contact.identifier,
+                                             QByteArray(card.bytes.data(), qsizetype(card.bytes.size())));
+                    }
+                    give(std::move(contact));
+                },
+                &reason);
         },
-        &reason);
+        deliver);
     if (!read && error)
         *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, reason);
     return read;

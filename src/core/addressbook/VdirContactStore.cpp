@@ -60,31 +60,37 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
     // FIFOs, sockets, devices and dangling symbolic links).
     const QStringList all = folder.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
                                              QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    QList<Contact> fromFile;
-    for (const QString &name : all) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue; // editors' and sync tools' temporary files
-        const QString path = folder.filePath(name);
-        // Every card of the file: the first is named by the file, the others "NAME#2", "NAME#3" ...
-        // A file that cannot be read, or is no regular file, is skipped like a malformed card.
-        fromFile.clear();
-        QString reason;
-        const bool read = ContactCardReader::read(
-            path, vcard::FileKinds::Regular,
-            [&](const vcard::Card &, Contact &&contact) {
-                contact.identifier =
-                    fromFile.isEmpty() ? name : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);
-                fromFile.append(std::move(contact));
-            },
-            &reason);
-        if (!read) {
-            qWarning().noquote() << QStringLiteral("%1: %2, skipped").arg(visibleControls(path), reason);
-            continue;
-        }
-        for (Contact &contact : fromFile)
-            deliver(std::move(contact));
-    }
-    return true;
+    return readAside(
+        [&](const std::function<void(Contact &&)> &give) {
+            QList<Contact> fromFile;
+            for (const QString &name : all) {
+                if (name.startsWith(QLatin1Char('.')))
+                    continue; // editors' and sync tools' temporary files
+                const QString path = folder.filePath(name);
+                // Every card of the file: the first is named by the file, the others "NAME#2",
+                // "NAME#3" ... A file that cannot be read, or is no regular file, is skipped like a
+                // malformed card.
+                fromFile.clear();
+                QString reason;
+                const bool read = ContactCardReader::read(
+                    path, vcard::FileKinds::Regular,
+                    [&](const vcard::CardSummary &, Contact &&contact) {
+                        contact.identifier = fromFile.isEmpty()
+                                                 ? name
+                                                 : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);
+                        fromFile.append(std::move(contact));
+                    },
+                    &reason);
+                if (!read) {
+                    qWarning().noquote() << QStringLiteral("%1: %2, skipped").arg(visibleControls(path), reason);
+                    continue;
+                }
+                for (Contact &contact : fromFile)
+                    give(std::move(contact));
+            }
+            return true;
+        },
+        deliver);
 }
 
 QByteArray VdirContactStore::cardData(const Contact &contact, QString *error) const

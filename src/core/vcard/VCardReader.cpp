@@ -634,10 +634,11 @@ public:
 
     // `maxDepth` is kMaxDepth when reading a file; a card read again from its own bytes gets what
     // was left of it where the card stood, so that it nests exactly as it did in the file.
+    // `ends` is what ends lines where the input starts: Unknown at the start of a file.
     Run(std::string_view file, std::size_t firstLine, std::vector<Problem> *problems, bool wantProperties,
-        const ReadLimits &limits, std::size_t maxDepth = kMaxDepth)
+        const ReadLimits &limits, std::size_t maxDepth = kMaxDepth, Ends ends = Ends::Unknown)
         : file_(file), problems_(problems), wantProperties_(wantProperties), maxDepth_(maxDepth),
-          limits_(limits), scanner_(firstLine, limits.maxCardBytes)
+          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends)
     {
     }
 
@@ -1246,6 +1247,15 @@ struct CardStream::State
         : file(file), sink(std::move(sink)), run(this->file, 1, problems, false, limits)
     {
     }
+    // Reading that takes over in the middle of a file, at the start of line `firstLine`, outside
+    // any card, with lines ending in LF (the file's first line end was one): no byte order mark
+    // is looked for there.
+    State(std::string_view file, Sink sink, std::vector<Problem> *problems, const ReadLimits &limits,
+          std::size_t firstLine, Ends ends)
+        : file(file), sink(std::move(sink)), run(this->file, firstLine, problems, false, limits, Reader::Run::kMaxDepth, ends),
+          started(true)
+    {
+    }
 
     void feed(std::string_view bytes, bool final)
     {
@@ -1333,6 +1343,386 @@ void CardStream::finish(std::string_view last)
 std::size_t CardStream::problemsLeftOut() const
 {
     return d->run.problemsLeftOut();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool equalsAsciiIgnoringCase(const char *at, std::string_view upper)
+{
+    for (std::size_t k = 0; k < upper.size(); ++k) {
+        char c = at[k];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != upper[k])
+            return false;
+    }
+    return true;
+}
+
+// The N and UID values as componentAt() and propertyAt() read a plain vCard 3.0 or 4.0 line.
+std::string componentOf(std::string_view value, std::size_t index)
+{
+    std::size_t start = 0, part = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i >= value.size() || value[i] == ';') {
+            if (part == index)
+                return unescapeText(value.substr(start, std::min(i, value.size()) - start));
+            ++part;
+            start = i + 1;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+struct SummaryStream::State
+{
+    State(std::string_view file, Sink sink, std::vector<Problem> *problems, const ReadLimits &limits)
+        : file(file), sink(std::move(sink)), problems(problems), limits(limits)
+    {
+    }
+
+    enum class Scan { Done, NeedMore, HandOver };
+
+    void feed(std::string_view bytes, bool final)
+    {
+        if (full) {
+            full->feed(bytes, final);
+            return;
+        }
+        std::string_view window;
+        if (buffer.empty() && (final || bytes.size() >= wanted - base)) {
+            window = bytes; // read in place, without a copy
+        } else {
+            buffer.append(bytes);
+            window = buffer;
+        }
+        if (!final && base + window.size() < wanted) {
+            if (window.data() != buffer.data())
+                buffer.assign(window);
+            return; // a long card is scanned again only once it may have ended
+        }
+        if (pos == 0 && !encodingKnown) {
+            // A UTF-16 file is told by its byte order mark: CardStream converts it.
+            if (window.size() < 2 && !final) {
+                if (window.data() != buffer.data())
+                    buffer.assign(window);
+                return;
+            }
+            encodingKnown = true;
+            if (window.substr(0, 2) == "\xFF\xFE" || window.substr(0, 2) == "\xFE\xFF") {
+                handOver(window, final);
+                return;
+            }
+        }
+        scan(window, final);
+        if (full)
+            return;
+        if (final) {
+            std::string().swap(buffer);
+            return;
+        }
+        const std::size_t end = base + window.size();
+        wanted = end + std::max<std::size_t>(end - pos, CardStream::State::kStep);
+        if (window.data() != buffer.data())
+            buffer.assign(window.substr(pos - base));
+        else
+            buffer.erase(0, pos - base);
+        base = pos;
+    }
+
+    // The rest of the input, from `pos` on, goes to the full reader.
+    void handOver(std::string_view window, bool final)
+    {
+        const std::size_t from = pos;
+        auto deliver = [this, from](vcard::Card &&card, std::size_t offset) {
+            CardSummary summary;
+            summary.bytes = card.source;
+            summary.offset = from + offset;
+            summary.uid = card.uid();
+            summary.givenName = card.givenName();
+            summary.familyName = card.familyName();
+            sink(summary);
+        };
+        if (from == 0)
+            full = std::make_unique<CardStream::State>(file, deliver, problems, limits);
+        else
+            full = std::make_unique<CardStream::State>(file, deliver, problems, limits, line, Ends::Lf);
+        const std::string rest(window.substr(pos - base)); // `window` may be `buffer`
+        std::string().swap(buffer);
+        full->feed(rest, final);
+    }
+
+    // Whole cards from `pos` on, until the window ends or a line asks for the full reader.
+    void scan(std::string_view w, bool final)
+    {
+        const char *d = w.data();
+        const std::size_t n = w.size();
+        std::size_t i = pos - base;
+        for (;;) {
+            if (i >= n)
+                break;
+            // Outside a card: empty lines, or a BEGIN:VCARD line (after a byte order mark too).
+            std::size_t emptyEnd = 0;
+            if (d[i] == '\n')
+                emptyEnd = i + 1;
+            else if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n')
+                emptyEnd = i + 2;
+            else if (d[i] == '\r' && i + 1 >= n && !final)
+                break;
+            if (emptyEnd) {
+                if (emptyEnd >= n && !final)
+                    break; // a blank line followed by a fold is no empty line
+                if (emptyEnd < n && (d[emptyEnd] == ' ' || d[emptyEnd] == '\t'))
+                    return handOverAt(i, w, final);
+                i = emptyEnd;
+                ++line;
+                continue;
+            }
+            const std::size_t bom = n - i >= 3 && std::string_view(d + i, 3) == kBom ? 3 : 0;
+            const std::size_t b = i + bom;
+            std::size_t beginEnd = 0;
+            if (n - b >= 12 && equalsAsciiIgnoringCase(d + b, "BEGIN:VCARD")) {
+                if (d[b + 11] == '\n')
+                    beginEnd = b + 12;
+                else if (d[b + 11] == '\r' && n - b >= 13 && d[b + 12] == '\n')
+                    beginEnd = b + 13;
+                else if (!(d[b + 11] == '\r' && n - b == 12 && !final))
+                    return handOverAt(i, w, final);
+            } else if (n - b < 13 && !final) {
+                break;
+            } else {
+                return handOverAt(i, w, final);
+            }
+            if (!beginEnd)
+                break;
+            std::size_t end = 0, lines = 0;
+            const Scan card = scanCard(w, final, b, beginEnd, end, lines);
+            if (card == Scan::NeedMore)
+                break;
+            if (card == Scan::HandOver)
+                return handOverAt(i, w, final);
+            line += lines;
+            i = end;
+            pos = base + i;
+        }
+        pos = base + std::min(i, n);
+        if (final && pos < base + n)
+            handOverAt(i, w, final);
+    }
+
+    void handOverAt(std::size_t i, std::string_view w, bool final)
+    {
+        pos = base + i;
+        handOver(w, final);
+    }
+
+    // One card whose BEGIN line starts at `begin` and whose first content line starts at `at`.
+    Scan scanCard(std::string_view w, bool final, std::size_t begin, std::size_t at, std::size_t &end,
+                  std::size_t &lines)
+    {
+        const char *d = w.data();
+        const std::size_t n = w.size();
+        std::size_t crAt = kNone; // the next CR at or after the line looked at
+        std::string_view version;
+        int versions = 0;
+        std::size_t ownLines = 0, ownBytes = 0;
+        bool haveN = false, haveUid = false;
+        nValue.clear();
+        uidValue.clear();
+        lines = 1;
+        std::size_t p = at;
+        for (;;) {
+            if (p >= n)
+                return final ? Scan::HandOver : Scan::NeedMore; // a card without END
+            // The physical lines of one logical line: the first, and the folds that continue it.
+            folds.clear();
+            std::size_t contentEnd = 0, next = 0, lastEnd = 0;
+            for (std::size_t q = p;;) {
+                const void *lf = std::memchr(d + q, '\n', n - q);
+                std::size_t e, nx;
+                if (!lf) {
+                    if (!final)
+                        return Scan::NeedMore;
+                    e = nx = n;
+                } else {
+                    e = std::size_t(static_cast<const char *>(lf) - d);
+                    nx = e + 1;
+                    if (e > q && d[e - 1] == '\r')
+                        --e;
+                }
+                if (crAt == kNone || crAt < q) {
+                    const void *cr = std::memchr(d + q, '\r', n - q);
+                    crAt = cr ? std::size_t(static_cast<const char *>(cr) - d) : n;
+                }
+                if (crAt < e)
+                    return Scan::HandOver; // a CR that ends no line here, or CR CR LF
+                if (q == p)
+                    contentEnd = e;
+                else
+                    folds.emplace_back(q + 1, e);
+                lastEnd = e;
+                next = nx;
+                ++lines;
+                if (next >= n && !final)
+                    return Scan::NeedMore; // whether a fold follows is not known yet
+                if (next >= n || (d[next] != ' ' && d[next] != '\t'))
+                    break;
+                q = next;
+            }
+            const std::string_view first(d + p, contentEnd - p);
+            if (folds.empty() && first.size() == 9 && equalsAsciiIgnoringCase(first.data(), "END:VCARD")) {
+                if (versions != 1 || (version != "3.0" && version != "4.0"))
+                    return Scan::HandOver; // vCard 2.1 reads N by other rules; no VERSION is a problem
+                const std::string_view bytes(d + begin, next - begin);
+                if (!text::isValidUtf8(bytes))
+                    return Scan::HandOver;
+                end = next;
+                CardSummary summary;
+                summary.bytes = bytes;
+                summary.offset = base + begin;
+                if (haveUid)
+                    summary.uid = unescapeText(uidValue);
+                if (haveN) {
+                    summary.familyName = componentOf(nValue, 0);
+                    summary.givenName = componentOf(nValue, 1);
+                }
+                sink(summary);
+                return Scan::Done;
+            }
+            if (++ownLines > limits.maxCardLines || (ownBytes += next - p) > limits.maxCardBytes)
+                return Scan::HandOver;
+            if (first.empty())
+                return Scan::HandOver; // a blank line, or a fold onto one
+            // NAME or GROUP.NAME, then parameters, then ':' -- all on the first physical line.
+            std::size_t j = p;
+            while (j < contentEnd && isNameChar(d[j]))
+                ++j;
+            if (j == p || j >= contentEnd)
+                return Scan::HandOver;
+            std::size_t nameAt = p;
+            bool grouped = false;
+            if (d[j] == '.') {
+                nameAt = ++j;
+                grouped = true;
+                while (j < contentEnd && isNameChar(d[j]))
+                    ++j;
+                if (j == nameAt || j >= contentEnd)
+                    return Scan::HandOver;
+            }
+            if (d[j] != ';' && d[j] != ':')
+                return Scan::HandOver;
+            const std::string_view name(d + nameAt, j - nameAt);
+            bool base64 = false, encoded = false;
+            while (d[j] == ';') {
+                const std::size_t start = ++j;
+                bool quoted = false;
+                while (j < contentEnd && (quoted || (d[j] != ';' && d[j] != ':'))) {
+                    if (d[j] == '"')
+                        quoted = !quoted;
+                    ++j;
+                }
+                if (j >= contentEnd)
+                    return Scan::HandOver;
+                const std::string_view param(d + start, j - start);
+                if (param.empty())
+                    continue;
+                const std::size_t eq = param.find('=');
+                if (eq == std::string_view::npos) {
+                    if (isEncodingToken(trim(param)))
+                        return Scan::HandOver;
+                    continue;
+                }
+                const std::string_view paramName = param.substr(0, eq);
+                if (!isName(paramName) || equalsIgnoringCase(paramName, "CHARSET"))
+                    return Scan::HandOver;
+                if (equalsIgnoringCase(paramName, "ENCODING")) {
+                    const std::string_view value = param.substr(eq + 1);
+                    if (encoded || !(equalsIgnoringCase(value, "B") || equalsIgnoringCase(value, "BASE64")))
+                        return Scan::HandOver;
+                    encoded = base64 = true;
+                }
+            }
+            const std::size_t valueAt = j + 1;
+            const std::size_t nameSize = name.size();
+            const auto nameIs = [&](std::string_view upper) {
+                return nameSize == upper.size() && equalsAsciiIgnoringCase(name.data(), upper);
+            };
+            if (nameIs("BEGIN") || nameIs("END"))
+                return Scan::HandOver;
+            const std::string_view firstValue(d + valueAt, contentEnd - valueAt);
+            const std::string_view trimmed = trim(firstValue);
+            if (startsWithIgnoringCase(trimmed, "data:") ||
+                (!folds.empty() && trimmed.size() < 5 && startsWithIgnoringCase("data:", trimmed)))
+                return Scan::HandOver; // (a data: URI may go on on a fold)
+            if (!grouped && nameIs("VERSION")) {
+                if (versions++ > 0 || !folds.empty())
+                    return Scan::HandOver;
+                version = trim(firstValue);
+            } else if (base64) {
+                // Blanks and line ends count for nothing in base64: the raw bytes read as the
+                // unfolded value.
+                if (nameIs("N") || nameIs("UID") || !text::base64Valid(std::string_view(d + valueAt, lastEnd - valueAt)))
+                    return Scan::HandOver;
+            } else if ((nameIs("N") && !haveN) || (nameIs("UID") && !haveUid)) {
+                std::string &value = nameIs("N") ? nValue : uidValue;
+                (nameIs("N") ? haveN : haveUid) = true;
+                value.assign(firstValue);
+                for (const auto &[from, to] : folds)
+                    value.append(d + from, to - from);
+            }
+            p = next;
+        }
+    }
+
+    std::string file;
+    Sink sink;
+    std::vector<Problem> *problems;
+    ReadLimits limits;
+    std::unique_ptr<CardStream::State> full; // the full reader, once it took over
+    bool encodingKnown = false;
+    std::string buffer;   // the input from `base` on that is still needed
+    std::size_t base = 0; // offset of buffer's first octet in the input
+    std::size_t pos = 0;  // where the next line outside a card starts
+    std::size_t wanted = 0;
+    std::size_t line = 1; // of the line at `pos`
+    std::vector<std::pair<std::size_t, std::size_t>> folds;
+    std::string nValue, uidValue;
+};
+
+SummaryStream::SummaryStream(std::string_view file, Sink sink, std::vector<Problem> *problems,
+                             const ReadLimits &limits)
+    : d(std::make_unique<State>(file, std::move(sink), problems, limits))
+{
+}
+
+SummaryStream::~SummaryStream() = default;
+
+void SummaryStream::append(std::string_view bytes)
+{
+    d->feed(bytes, false);
+}
+
+void SummaryStream::finish(std::string_view last)
+{
+    d->feed(last, true);
+}
+
+std::size_t SummaryStream::problemsLeftOut() const
+{
+    return d->full ? d->full->run.problemsLeftOut() : 0;
+}
+
+bool SummaryStream::handedOver() const
+{
+    return d->full != nullptr;
 }
 
 std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems,

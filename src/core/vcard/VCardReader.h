@@ -50,6 +50,43 @@ public:
     [[nodiscard]] std::size_t problemsLeftOut() const;
 
 private:
+    friend class SummaryStream;
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// What the contact list needs of a card: where it is, its UID and its names.
+struct CardSummary
+{
+    std::string_view bytes; // the card's bytes, as Card::source holds them; valid during the sink's call
+    std::size_t offset = 0; // in the text read, as CardStream gives it
+    std::string uid;        // as Card::uid() gives it
+    std::string givenName;  // as Card::givenName() gives it
+    std::string familyName; // as Card::familyName() gives it
+};
+
+// Reads the cards of a file handed over a piece at a time, as CardStream does, but decodes only
+// what CardSummary holds: the same cards with the same names, UIDs and problems, found faster.
+// Cards in the plain form most programs write (vCard 3.0 or 4.0, UTF-8, LF or CRLF, one card after
+// the other) are read by a scan for line ends and the few properties that matter; from the first
+// line that is anything else on, the rest of the file goes through CardStream.
+class SummaryStream
+{
+public:
+    using Sink = std::function<void(const CardSummary &)>;
+
+    SummaryStream(std::string_view file, Sink sink, std::vector<Problem> *problems, const ReadLimits &limits = {});
+    ~SummaryStream();
+    SummaryStream(const SummaryStream &) = delete;
+    SummaryStream &operator=(const SummaryStream &) = delete;
+
+    void append(std::string_view bytes);
+    void finish(std::string_view last = {});
+    [[nodiscard]] std::size_t problemsLeftOut() const;
+    // Whether CardStream took over (for tests: which way a file was read).
+    [[nodiscard]] bool handedOver() const;
+
+private:
     struct State;
     std::unique_ptr<State> d;
 };

@@ -39,7 +39,10 @@ bool unchanged(const struct stat &before, const struct stat &after)
 
 } // namespace
 
-bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &stream, std::string *error,
+namespace {
+
+template <class Stream>
+bool readInto(const std::filesystem::path &path, FileKinds kinds, Stream &stream, std::string *error,
               const ReadLimits &limits)
 {
     const auto fail = [&](std::string message) {
@@ -94,6 +97,20 @@ bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &st
     }
     stream.finish();
     return true;
+}
+
+} // namespace
+
+bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &stream, std::string *error,
+              const ReadLimits &limits)
+{
+    return readInto(path, kinds, stream, error, limits);
+}
+
+bool readFile(const std::filesystem::path &path, FileKinds kinds, SummaryStream &stream, std::string *error,
+              const ReadLimits &limits)
+{
+    return readInto(path, kinds, stream, error, limits);
 }
 
 ParseResult VCardSerialization::parse(std::string_view bytes, std::string_view fileName)

@@ -36,6 +36,9 @@ enum class FileKinds {
 // been handed out.
 [[nodiscard]] bool readFile(const std::filesystem::path &path, FileKinds kinds, CardStream &stream,
                             std::string *error, const ReadLimits &limits = {});
+// The same into a stream that reads only what the contact list needs.
+[[nodiscard]] bool readFile(const std::filesystem::path &path, FileKinds kinds, SummaryStream &stream,
+                            std::string *error, const ReadLimits &limits = {});
 
 class VCardSerialization
 {

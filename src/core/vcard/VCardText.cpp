@@ -152,7 +152,20 @@ bool readBase64(std::string_view in, std::string *out)
     std::uint32_t buffer = 0;
     int bits = 0;
     bool padding = false;
-    for (char c : in) {
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (!out && !padding) {
+            // Only checking: a run of eight characters of the alphabet (48 bits, whole octets)
+            // changes nothing but the count, and is passed over at once.
+            while (i + 8 <= n && (kBase64[p[i]] | kBase64[p[i + 1]] | kBase64[p[i + 2]] | kBase64[p[i + 3]] |
+                                  kBase64[p[i + 4]] | kBase64[p[i + 5]] | kBase64[p[i + 6]] | kBase64[p[i + 7]]) >= 0)
+                i += 8;
+            if (i >= n)
+                break;
+        }
+        const char c = in[i++];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
             continue;
         if (c == '=') {

@@ -1,0 +1,189 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The summary reader (the contact list's: card bounds, UID and names) against the full reader on
+// plain and hostile input, handed over whole and in pieces: the same cards, names, UIDs and
+// problems, and plain files read without the full reader.
+#include "VCardInvariants.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace pellumo::vcard;
+using pellumo::vcard::testing::checkSummary;
+
+namespace {
+
+QByteArray plainCard(int i, const QByteArray &end = "\r\n")
+{
+    const QByteArray n = QByteArray::number(i);
+    return "BEGIN:VCARD" + end + "VERSION:3.0" + end + "UID:uid-" + n + end + "N:Family" + n + ";Given" + n +
+           ";;;" + end + "FN:Given" + n + " Family" + n + end + "TEL;TYPE=CELL:+1 555 " + n + end + "END:VCARD" +
+           end;
+}
+
+QByteArray book(int count, const QByteArray &end = "\r\n")
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += plainCard(i, end);
+    return bytes;
+}
+
+QByteArray utf16(const QByteArray &utf8, bool bigEndian)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+        out += bigEndian ? QByteArray{hi, lo} : QByteArray{lo, hi};
+    }
+    return out;
+}
+
+} // namespace
+
+class TestVCardSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsTheFullReader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // 1: read without the full reader; 0: the full reader takes over; -1: either
+        QTest::addColumn<int>("fast");
+
+        const QByteArray photo = QByteArray(3000, 'p').toBase64();
+        QByteArray folded;
+        for (qsizetype at = 0; at < photo.size(); at += 74)
+            folded += (at ? " " : "") + photo.mid(at, 74) + "\r\n";
+        const QByteArray bom = "\xEF\xBB\xBF";
+
+        QTest::newRow("plain 3.0, CRLF") << book(50) << 1;
+        QTest::newRow("plain 3.0, LF") << book(50, "\n") << 1;
+        QTest::newRow("4.0") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("lower case, mixed line ends")
+            << QByteArray("begin:vcard\nversion:3.0\r\nn:Lee;Ann;;;\nend:vcard\r\n") << 1;
+        QTest::newRow("folded N and UID")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ab\r\n cd\r\nN:Le\r\n e;A\r\n\tnn;;;\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("escapes in N and UID")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\\;b\\,c\r\nN:O\\;Brien\\, Jr;Ann\\nMarie\\\\;;;\r\nEND:VCARD\r\n")
+            << 1;
+        QTest::newRow("N with parameters, in a group, twice")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.N;LANGUAGE=en;X-Q=\"a:b;c\":Lee;Ann;;;\r\n"
+                          "N:Other;Name;;;\r\nEND:VCARD\r\n")
+            << 1;
+        QTest::newRow("no N") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("N with one component") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("photo, folded base64")
+            << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + folded + "END:VCARD\r\n" +
+                   plainCard(2)
+            << 1;
+        QTest::newRow("photo, bad base64")
+            << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nPHOTO;ENCODING=b:AB*D\r\nEND:VCARD\r\n" +
+                   plainCard(2)
+            << 0;
+        QTest::newRow("photo as a data: URI")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Lee;Ann;;;\r\nPHOTO:data:image/png;base64,AB*D\r\nEND:VCARD\r\n")
+            << 0;
+        QTest::newRow("byte order mark at the start") << bom + book(3) << 1;
+        QTest::newRow("files joined with cat") << bom + book(2) + bom + book(2) << 1;
+        QTest::newRow("blank lines between cards") << plainCard(1) + "\r\n\n" + plainCard(2) + "\r\n" << 1;
+        QTest::newRow("blank line, then a fold") << plainCard(1) + "\r\n TEL:1\r\n" + plainCard(2) << 0;
+        QTest::newRow("blank line in a card")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n") << 0;
+        QTest::newRow("END followed by a fold") << plainCard(1).chopped(2) + "\r\n X\r\n" + plainCard(2) << 0;
+        QTest::newRow("no line end at the end") << book(2).chopped(2) << 1;
+        QTest::newRow("cut in the middle") << book(3).left(book(3).size() - 30) << 0;
+        QTest::newRow("empty") << QByteArray() << 1;
+        QTest::newRow("only blank lines") << QByteArray("\r\n\r\n\n") << 1;
+        QTest::newRow("vCard 2.1, quoted-printable")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=\r\n"
+                          "=C3=BCrgen;;;\r\nEND:VCARD\r\n")
+            << 0;
+        QTest::newRow("vCard 2.1, plain") << book(2).replace("VERSION:3.0", "VERSION:2.1") << 0;
+        QTest::newRow("quoted-printable soft break in 3.0")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n"
+                          "END:VCARD\r\n")
+            << 0;
+        QTest::newRow("CR line ends (old Mac)") << book(3, "\r") << 0;
+        QTest::newRow("CR CR LF (iOS)") << book(3, "\r\r\n") << 0;
+        QTest::newRow("lone CR in a name")
+            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Le\re;Ann;;;\nEND:VCARD\n") + book(2, "\n") << 0;
+        QTest::newRow("UTF-16 LE") << utf16(book(3), false) << 0;
+        QTest::newRow("UTF-16 BE") << utf16(book(3), true) << 0;
+        QTest::newRow("plain cards, then a card without END")
+            << book(3) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n" + book(2) << 0;
+        QTest::newRow("plain cards, then junk and a problem line numbered after them")
+            << book(3) + "junk\r\n" + plainCard(3) + "BEGIN:VCARD\r\nVERSION:3.0\r\nno colon\r\nEND:VCARD\r\n" << 0;
+        QTest::newRow("nested 2.1 AGENT")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss;Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+                          "N:Helper;Bob\r\nEND:VCARD\r\nEND:VCARD\r\n")
+            << 0;
+        QTest::newRow("BEGIN inside a 3.0 card")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:C;D;;;\r\n"
+                          "END:VCARD\r\n")
+            << 0;
+        QTest::newRow("grouped BEGIN line") << "A.BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nEND:VCARD\r\n" + book(1)
+                                            << 0;
+        QTest::newRow("no VERSION") << QByteArray("BEGIN:VCARD\r\nN:A;B;;;\r\nEND:VCARD\r\n") << 0;
+        QTest::newRow("two VERSION lines")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nVERSION:4.0\r\nN:A;B;;;\r\nEND:VCARD\r\n") << 0;
+        QTest::newRow("invalid UTF-8 in a name")
+            << book(2) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller;J\xfcrgen;;;\r\nEND:VCARD\r\n" << 0;
+        QTest::newRow("CHARSET parameter")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=ISO-8859-1:M\xfcller;J;;;\r\nEND:VCARD\r\n") << 0;
+        QTest::newRow("property name outside the grammar")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nX-GOOGLE TALK:ann\r\nEND:VCARD\r\n") << 0;
+        QTest::newRow("blanks around the colon") << QByteArray("BEGIN : VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nEND:VCARD\r\n")
+                                                 << 0;
+        QTest::newRow("bare 2.1 parameter in 3.0")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nTEL;WORK;VOICE:1\r\nEND:VCARD\r\n") << 1;
+        QTest::newRow("empty N and UID") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:\r\nN:\r\nEND:VCARD\r\n") << 1;
+        QByteArray tall = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Tall;Card;;;\r\n";
+        for (int i = 0; i < 10001; ++i)
+            tall += "NOTE:" + QByteArray::number(i) + "\r\n";
+        QTest::newRow("card over the line limit") << book(2) + tall + "END:VCARD\r\n" + book(1) << 0;
+    }
+
+    void sameAsTheFullReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, fast);
+        const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
+        for (const std::size_t piece : {std::max<std::size_t>(input.size(), 1), std::size_t(1), std::size_t(7),
+                                        std::size_t(64), std::size_t(4096)}) {
+            bool wasFast = false;
+            const std::string difference = checkSummary(input, piece, &wasFast);
+            QVERIFY2(difference.empty(), difference.c_str());
+            if (fast >= 0)
+                QCOMPARE(wasFast, fast == 1);
+        }
+    }
+
+    // Checking base64 (what the summary reader does for a photo) passes runs of the alphabet over
+    // eight at a time: it must accept exactly what decoding accepts.
+    void base64CheckAgreesWithDecoding()
+    {
+        static const char pool[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_"
+                                   "= \t\r\n*\x80";
+        QRandomGenerator random(20261213);
+        int accepted = 0;
+        for (int round = 0; round < 20000; ++round) {
+            std::string text(random.bounded(40), 'A');
+            // Mostly alphabet, so that long runs and their ends at every position are tried.
+            for (char &c : text)
+                c = pool[random.bounded(random.bounded(10) == 0 ? int(sizeof pool - 1) : 64)];
+            std::string decoded;
+            const bool valid = text::base64Valid(text);
+            QCOMPARE(valid, text::base64Decode(text, decoded));
+            accepted += valid;
+        }
+        QVERIFY(accepted > 1000); // both answers were tried
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVCardSummary)
+#include "tst_vcardsummary.moc"
