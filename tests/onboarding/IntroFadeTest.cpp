@@ -74,7 +74,8 @@ private slots:
         QQmlEngine engine;
         prepareQmlEngine(engine);
         ImpactFeedbackGenerator generator(ImpactFeedbackGenerator::Style::Heavy);
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pellumo/onboarding/IntroView.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pellumo/introduction/IntroView.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> intro(component.createWithInitialProperties(
             {{QStringLiteral("feedbackGenerator"), QVariant::fromValue<QObject *>(&generator)},
              {QStringLiteral("width"), 390},
