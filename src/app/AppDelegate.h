@@ -2,7 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The application's launch work.
+// The application's launch work: the steps PellumoApp runs once as the program starts, before the
+// window is loaded. The name is that of an application's start-up object; it is no Qt item
+// delegate and draws nothing.
 #pragma once
 
 #include <Qt>

@@ -2,6 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// Counts the launches in which the user did something that matters to the feedback rule (a "launch
+// action": the first load finished, the contact list came into view); in the second such launch
+// the rule may ask for feedback. Two functions, no class.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The per-user key-value store of Pellumo: values written here survive relaunches.
+// The per-user key-value store of Pellumo: values written here survive relaunches. Despite the name
+// it holds the user's stored values, not only defaults: a thread-safe wrapper over a QSettings INI
+// file, whose "registered defaults" answer for keys never written.
 #pragma once
 
 #include <QMutex>

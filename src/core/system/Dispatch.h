@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The main queue (the Qt event loop of the main thread) and the background queue (QThreadPool).
+// Posting work between threads, in the terms of task queues: the main queue (the Qt event loop of
+// the main thread) and the background queue (a QThreadPool). Free functions, no class.
 #pragma once
 
 #include <QCoreApplication>

@@ -2,7 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What kind of device Pellumo runs on.
+// What kind of device Pellumo runs on, its "idiom": phone, tablet (Pad) or desktop. Screens and
+// the feedback rule adapt to it; `--idiom` overrides it.
 #pragma once
 
 #include <optional>

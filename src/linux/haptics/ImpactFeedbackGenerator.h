@@ -2,7 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Haptic feedback for a physical impact: a short vibration where the device has a vibrator.
+// Haptic feedback for a physical impact: a short vibration where the device has a vibrator. The
+// "feedback" is felt, not asked for: this has nothing to do with the feedback form. A screen holds
+// one generator per strength and calls impactOccurred() on a tap; Haptics does the work.
 #pragma once
 
 #include <QObject>

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Pellumo
 
 // Three pulsing dots: a target of the share sheet is at work.
 Row {
@@ -17,7 +18,7 @@ Row {
             width: 6
             height: 6
             radius: 3
-            color: "#8e8e93"
+            color: Theme.gray
             SequentialAnimation on opacity {
                 running: dots.running
                 loops: Animation.Infinite

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Pellumo
 
 // The keyboard focus of a control: a blue outline while it has focus from Tab or a shortcut. A
 // click or a tap shows none.
@@ -19,9 +20,9 @@ Rectangle {
     objectName: "focusRing"
     implicitWidth: control ? control.width : 0
     implicitHeight: control ? control.height : 0
-    radius: 8
+    radius: Theme.focusRadius
     color: "transparent"
     border.width: 2
-    border.color: "#007aff"
+    border.color: Theme.accent
     visible: shown
 }

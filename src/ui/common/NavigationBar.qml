@@ -19,7 +19,7 @@ Item {
         ? NavigationBarProxy.standardAppearance : NavigationBarProxy.scrollEdgeAppearance
     readonly property bool canGoBack: stack.depth > 1
 
-    height: 44
+    height: Theme.navigationBarHeight
 
     ShaderEffectSource {
         id: beneath
@@ -55,7 +55,7 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: 44
+        width: Theme.navigationBarHeight
         activeFocusOnTab: visible
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Back")
@@ -90,7 +90,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 2 * 96)
         text: bar.page ? bar.page.title : ""
-        font.pixelSize: 17
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
         color: "black"
         elide: Text.ElideRight

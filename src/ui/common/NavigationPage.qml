@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Pellumo
 
 // A page of a NavigationStack: its title and bar items appear in the stack's navigation bar.
 // Content scrolls under the bar; keep `topInset` free at the top when the page is not scrolled.
@@ -17,5 +18,5 @@ Item {
     // scrolled state.
     property Flickable flickable
     readonly property bool atScrollEdge: !flickable || flickable.contentY <= flickable.originY - flickable.topMargin + 0.5
-    readonly property real topInset: 44
+    readonly property real topInset: Theme.navigationBarHeight
 }

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Pellumo
 
 // A short notice near the bottom of the window. It fades in, stays `shownMs` and fades out, then
 // goes away; a new text shown meanwhile replaces the old one and starts the time again.
@@ -53,7 +54,7 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: "white"
-            font.pixelSize: 15
+            font.pixelSize: Theme.subheadlineSize
             font.weight: Font.Medium
         }
     }

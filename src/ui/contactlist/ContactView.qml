@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 import QtQuick
+import Pellumo
 
 // One row of the contact list: the contact's display name and its selection mark.
 Item {
@@ -11,7 +12,7 @@ Item {
     required property string displayName
     required property bool isSelected
 
-    implicitHeight: 44
+    implicitHeight: Theme.rowHeight
 
     // Announced as a row of the list that can be selected (and checked): the contact's name and
     // whether it is selected.
@@ -39,7 +40,7 @@ Item {
             // At the row's leading edge whatever the script; a name written right to left is still
             // laid out right to left within it (and elided at its end, on the left).
             horizontalAlignment: Text.AlignLeft
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             color: "black"
             elide: Text.ElideRight
         }

@@ -17,9 +17,6 @@ NavigationPage {
     readonly property PopupCoordinator popupCoordinator: StackView.view && StackView.view.popupCoordinator
         ? StackView.view.popupCoordinator : null
 
-    readonly property color systemGroupedBackground: "#f2f2f7"
-    readonly property color systemBlue: "#007aff"
-    readonly property color systemGray: "#8e8e93"
     readonly property int defaultPadding: 16
 
     objectName: "menuView"
@@ -36,7 +33,7 @@ NavigationPage {
             id: selectAllButton
             objectName: "selectAllButton"
             implicitWidth: 44
-            implicitHeight: 44
+            implicitHeight: Theme.rowHeight
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("Select all")
             Accessible.onPressAction: menu.selectAll()
@@ -128,7 +125,7 @@ NavigationPage {
 
     Rectangle {
         anchors.fill: parent
-        color: menu.systemGroupedBackground
+        color: Theme.groupedBackground
     }
 
     // The search field, in the navigation bar's area under the title.
@@ -149,9 +146,9 @@ NavigationPage {
             anchors.bottomMargin: 8
             leftPadding: 32
             rightPadding: clearButton.visible ? 32 : 10
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             placeholderText: qsTr("Search")
-            placeholderTextColor: menu.systemGray
+            placeholderTextColor: Theme.gray
             inputMethodHints: Qt.ImhNoPredictiveText
             Keys.onTabPressed: event => event.accepted = menu.focusShownRow(true, Qt.TabFocusReason)
             Accessible.role: Accessible.EditableText
@@ -159,7 +156,7 @@ NavigationPage {
             text: menu.viewModel.searchText
             onTextEdited: menu.viewModel.searchText = text
             background: Rectangle {
-                radius: 10
+                radius: Theme.cellRadius
                 color: Qt.rgba(118 / 255, 118 / 255, 128 / 255, 0.12)
                 // A text field shows its focus however it got it: typing goes there.
                 FocusRing {
@@ -183,7 +180,7 @@ NavigationPage {
                     radius: 6
                     color: "transparent"
                     border.width: 2
-                    border.color: menu.systemGray
+                    border.color: Theme.gray
                 }
                 Rectangle {
                     x: 9.5
@@ -192,7 +189,7 @@ NavigationPage {
                     height: 2.2
                     radius: 1
                     rotation: 45
-                    color: menu.systemGray
+                    color: Theme.gray
                 }
             }
             AbstractButton {
@@ -215,7 +212,7 @@ NavigationPage {
                 }
                 contentItem: Rectangle {
                     radius: 8
-                    color: menu.systemGray
+                    color: Theme.gray
                     opacity: 0.6
                     Text {
                         anchors.centerIn: parent
@@ -244,13 +241,13 @@ NavigationPage {
 
         SoftShadow {
             anchors.fill: parent
-            radius: 16
+            radius: Theme.cardRadius
             blur: 8
             shadowOpacity: 0.15
         }
         Rectangle {
             anchors.fill: parent
-            radius: 16
+            radius: Theme.cardRadius
             color: "white"
         }
 
@@ -284,7 +281,7 @@ NavigationPage {
                     anchors.leftMargin: 16
                     anchors.right: parent.right
                     height: 1
-                    color: "#e5e5ea"
+                    color: Theme.lightFill
                 }
                 function toggle() {
                     menu.viewModel.feedbackGenerator.impactOccurred()
@@ -321,7 +318,7 @@ NavigationPage {
                     anchors.fill: parent
                     z: -1
                     visible: rowView.activeFocus
-                    color: "#e5e5ea"
+                    color: Theme.lightFill
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -346,7 +343,7 @@ NavigationPage {
                 text: qsTr("No contacts")
                 font.pixelSize: 24
                 font.weight: Font.ExtraBold
-                color: menu.systemGray
+                color: Theme.gray
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 12
@@ -357,9 +354,9 @@ NavigationPage {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Your contacts will appear here")
-                font.pixelSize: 16
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.Medium
-                color: menu.systemGray
+                color: Theme.gray
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
@@ -388,8 +385,8 @@ NavigationPage {
         onClicked: menu.viewModel.exportContacts()
 
         background: Rectangle {
-            radius: 18
-            color: exportButton.hasSelection ? menu.systemBlue : Qt.rgba(0.5, 0.5, 0.5, 0.33)
+            radius: Theme.largeButtonRadius
+            color: exportButton.hasSelection ? Theme.accent : Qt.rgba(0.5, 0.5, 0.5, 0.33)
             opacity: exportButton.pressed ? 0.7 : 1
             // Outside the button, which is as blue as the outline.
             FocusRing {
@@ -478,8 +475,8 @@ NavigationPage {
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200 } }
 
         background: Rectangle {
-            radius: 14
-            color: "#f2f2f2"
+            radius: Theme.alertRadius
+            color: Theme.alertBackground
         }
         contentItem: Column {
             // What a screen reader announces: an alert, its title and message.
@@ -503,7 +500,7 @@ NavigationPage {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: alert.alertTitle
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -515,13 +512,13 @@ NavigationPage {
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: alert.message
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.footnoteSize
                 }
             }
             Rectangle {
                 width: parent.width
                 height: 1
-                color: "#c6c6c8"
+                color: Theme.separator
             }
             AbstractButton {
                 id: alertButton
@@ -538,17 +535,17 @@ NavigationPage {
                 Keys.onEnterPressed: clicked()
                 onClicked: alert.buttonTapped()
                 background: Rectangle {
-                    radius: 14
-                    color: alertButton.pressed ? "#e0e0e0" : "transparent"
+                    radius: Theme.alertRadius
+                    color: alertButton.pressed ? Theme.alertButtonPressed : "transparent"
                 }
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
                     text: alert.buttonTitle
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
-                    color: menu.systemBlue
+                    color: Theme.accent
                 }
             }
         }

@@ -31,7 +31,7 @@ Item {
     // The screen beneath stays visible through a light dimming.
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.4)
+        color: Theme.scrim
     }
 
     component AnswerButton: Rectangle {
@@ -43,10 +43,10 @@ Item {
         Layout.fillWidth: true
         implicitHeight: 48
         radius: 12
-        color: primary ? "#007AFF" : "#E9E9EB"
+        color: primary ? Theme.accent : Theme.secondaryFill
         opacity: !enabled ? 0.5 : area.pressed ? 0.7 : 1
         border.width: activeFocus ? 2 : 0
-        border.color: primary ? "#004EAA" : "#8E8E93"
+        border.color: primary ? Theme.accentBorder : Theme.gray
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -61,8 +61,8 @@ Item {
         Text {
             anchors.centerIn: parent
             text: answerButton.text
-            color: answerButton.primary ? "white" : "#007AFF"
-            font.pixelSize: 17
+            color: answerButton.primary ? "white" : Theme.accent
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
         MouseArea {
@@ -92,7 +92,7 @@ Item {
                 objectName: "feedbackTitle"
                 Layout.fillWidth: true
                 text: qsTr("Enjoying %1?").arg(form.actions.appName)
-                font.pixelSize: 22
+                font.pixelSize: Theme.titleSize
                 font.weight: Font.Bold
                 color: "black"
                 wrapMode: Text.WordWrap
@@ -104,8 +104,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
                 text: qsTr("Your answer helps us make %1 better.").arg(form.actions.appName)
-                font.pixelSize: 15
-                color: "#3C3C43"
+                font.pixelSize: Theme.subheadlineSize
+                color: Theme.secondaryText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
             }

@@ -41,7 +41,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: Theme.scrim
         // Swallows taps so nothing beneath reacts while the sheet is up.
         MouseArea {
             anchors.fill: parent
@@ -54,8 +54,8 @@ Item {
         width: Math.min(270, prompt.width - 40)
         height: content.implicitHeight
         anchors.centerIn: parent
-        radius: 14
-        color: "#f2f2f2"
+        radius: Theme.alertRadius
+        color: Theme.alertBackground
         clip: true
 
         Column {
@@ -73,9 +73,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
-                color: "#000000"
+                color: Theme.text
                 text: qsTr("Rate %1").arg(prompt.appName)
             }
             Item {
@@ -89,8 +89,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: "#000000"
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.text
                 text: qsTr("Tap a star to rate it in the software centre.")
             }
             Item {
@@ -153,14 +153,14 @@ Item {
                 Keys.onTabPressed: prompt.focusNext(1)
                 Keys.onBacktabPressed: prompt.focusNext(-1)
                 background: Rectangle {
-                    color: notNowButton.pressed || notNowButton.visualFocus ? "#e0e0e0" : "transparent"
+                    color: notNowButton.pressed || notNowButton.visualFocus ? Theme.alertButtonPressed : "transparent"
                 }
                 contentItem: Text {
                     id: notNowText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 17
-                    color: "#007aff"
+                    font.pixelSize: Theme.bodySize
+                    color: Theme.accent
                     text: qsTr("Not now")
                 }
                 onClicked: prompt.review.notNow()

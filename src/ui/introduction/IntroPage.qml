@@ -5,6 +5,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
+import Pellumo
 
 // The layout that the three introduction pages share: gradient, illustration, optional dimming,
 // and a card at the bottom with title, description and one button.
@@ -98,7 +99,7 @@ Item {
                     anchors.fill: parent
                     text: page.title
                     color: "white"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.Black
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 11
@@ -170,7 +171,7 @@ Item {
                 Rectangle {
                     id: label
                     anchors.fill: parent
-                    radius: 18
+                    radius: Theme.largeButtonRadius
                     gradient: Gradient {
                         GradientStop { position: 0; color: page.colors.length > 0 ? page.colors[0] : "transparent" }
                         GradientStop { position: 1; color: page.colors.length > 1 ? page.colors[page.colors.length - 1] : "transparent" }

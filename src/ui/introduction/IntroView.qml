@@ -59,7 +59,7 @@ Item {
     // System blue beneath everything.
     Rectangle {
         anchors.fill: parent
-        color: "#007AFF"
+        color: Theme.accent
     }
 
     IntroPage1 {

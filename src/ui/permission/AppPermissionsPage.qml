@@ -11,7 +11,7 @@ import Pellumo
 Rectangle {
     id: page
     objectName: "appPermissionsPage"
-    color: "#f2f2f7"
+    color: Theme.groupedBackground
 
     required property QtObject access
     required property string appName
@@ -67,7 +67,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 34
-                color: back.down ? "#80007aff" : "#007aff"
+                color: back.down ? "#80007aff" : Theme.accent
                 text: "‹"
             }
         }
@@ -75,16 +75,16 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             anchors.centerIn: parent
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
-            color: "#000000"
+            color: Theme.text
             text: page.appName
         }
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 1
-            color: "#c6c6c8"
+            color: Theme.separator
         }
     }
 
@@ -100,22 +100,22 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             leftPadding: 16
-            font.pixelSize: 13
-            color: "#6d6d72"
+            font.pixelSize: Theme.footnoteSize
+            color: Theme.footnoteText
             text: qsTr("ALLOW %1 TO ACCESS").arg(page.appName.toUpperCase())
         }
         Rectangle {
             width: parent.width
             height: 48
-            radius: 10
+            radius: Theme.cellRadius
             color: "#ffffff"
 
             Text {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: 17
-                color: page.restricted ? "#8e8e93" : "#000000"
+                font.pixelSize: Theme.bodySize
+                color: page.restricted ? Theme.gray : Theme.text
                 text: qsTr("Contacts")
             }
             Switch {
@@ -147,7 +147,7 @@ Rectangle {
                     implicitWidth: 51
                     implicitHeight: 31
                     radius: height / 2
-                    color: contactsSwitch.checked ? "#34c759" : "#e9e9eb"
+                    color: contactsSwitch.checked ? Theme.switchOn : Theme.secondaryFill
                     opacity: contactsSwitch.enabled ? 1 : 0.5
                     Behavior on color { ColorAnimation { duration: 150 } }
                     FocusRing {
@@ -182,8 +182,8 @@ Rectangle {
             leftPadding: 16
             rightPadding: 16
             wrapMode: Text.Wrap
-            font.pixelSize: 13
-            color: "#6d6d72"
+            font.pixelSize: Theme.footnoteSize
+            color: Theme.footnoteText
             text: {
                 switch (page.status) {
                 case 1: return qsTr("Access to contacts is restricted on this device and cannot be changed here.")

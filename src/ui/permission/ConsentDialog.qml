@@ -29,7 +29,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: Theme.scrim
         MouseArea {
             anchors.fill: parent
         }
@@ -41,8 +41,8 @@ Item {
         width: Math.min(270, dialog.width - 40)
         height: content.implicitHeight
         anchors.centerIn: parent
-        radius: 14
-        color: "#f2f2f2"
+        radius: Theme.alertRadius
+        color: Theme.alertBackground
         clip: true
 
         Column {
@@ -58,9 +58,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
-                color: "#000000"
+                color: Theme.text
                 text: qsTr("“%1” would like to access your contacts").arg(dialog.appName)
             }
             Item { width: 1; height: 6 }
@@ -72,12 +72,12 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: "#000000"
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.text
                 text: dialog.explanation
             }
             Item { width: 1; height: 20 }
-            Rectangle { width: parent.width; height: 1; color: "#c6c6c8" }
+            Rectangle { width: parent.width; height: 1; color: Theme.separator }
             Row {
                 width: parent.width
                 height: 44
@@ -119,15 +119,15 @@ Item {
                                 anchors.right: parent.right
                                 width: 1
                                 height: parent.height
-                                color: "#c6c6c8"
+                                color: Theme.separator
                             }
                         }
                         contentItem: Text {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.bodySize
                             font.weight: choice.modelData.granted ? Font.DemiBold : Font.Normal
-                            color: "#007aff"
+                            color: Theme.accent
                             text: choice.modelData.label
                         }
                     }

@@ -48,7 +48,7 @@ Item {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Send usage data")
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 color: "black"
                 elide: Text.ElideRight
@@ -83,7 +83,7 @@ Item {
                     x: toggle.leftPadding
                     y: (toggle.height - height) / 2
                     radius: height / 2
-                    color: toggle.checked ? "#34c759" : "#e9e9eb"
+                    color: toggle.checked ? Theme.switchOn : Theme.secondaryFill
                     border.width: toggle.checked ? 0 : 1
                     border.color: "#d8d8dc"
                     Behavior on color {
@@ -104,7 +104,7 @@ Item {
                         x: toggle.checked ? parent.width - width - 2 : 2
                         color: "white"
                         border.width: 0.5
-                        border.color: "#c7c7cc"
+                        border.color: Theme.outline
                         opacity: toggle.pressed ? 0.9 : 1
                         Behavior on x {
                             NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
@@ -133,7 +133,7 @@ Item {
                 objectName: "usageDataExplanation"
                 width: parent.width
                 text: qsTr("%1 collects only anonymous data in order to improve the app usage.").arg(cell.appName)
-                font.pixelSize: 13
+                font.pixelSize: Theme.footnoteSize
                 color: "black"
                 wrapMode: Text.Wrap
             }
@@ -155,8 +155,8 @@ Item {
                 contentItem: Text {
                     id: seeMoreText
                     text: qsTr("See more")
-                    font.pixelSize: 15
-                    color: "#007aff"
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.accent
                     opacity: seeMore.pressed ? 0.4 : 1
                 }
                 onClicked: cell.seeMoreTapped()

@@ -15,7 +15,7 @@ AbstractButton {
 
     objectName: "settingsLink"
     implicitWidth: 44
-    implicitHeight: 44
+    implicitHeight: Theme.rowHeight
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Settings")
     Accessible.onPressAction: link.clicked()

@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#d1d1d6"
+        color: Theme.mediumFill
         // Pressed, or reached with the keyboard.
         visible: button.pressed || button.visualFocus
     }
@@ -36,7 +36,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, row.width - chevron.width - 8)
             text: cell.title
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
             color: "black"
             elide: Text.ElideRight

@@ -36,19 +36,19 @@ NavigationPage {
             anchors.top: parent.top
             width: parent.width
             height: 0.5
-            color: "#c6c6c8"
+            color: Theme.separator
         }
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width
             height: 0.5
-            color: "#c6c6c8"
+            color: Theme.separator
         }
     }
 
     Rectangle {
         anchors.fill: parent
-        color: "#f2f2f7"
+        color: Theme.groupedBackground
     }
 
     Flickable {

@@ -73,7 +73,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: Theme.scrim
         // Nothing beneath reacts while the dialog is up.
         MouseArea {
             anchors.fill: parent
@@ -86,8 +86,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(dialog.width - 24, 560)
         height: Math.min(dialog.height - 48, 680)
-        radius: 14
-        color: "#f2f2f7"
+        radius: Theme.alertRadius
+        color: Theme.groupedBackground
         clip: true
 
         Text {
@@ -97,7 +97,7 @@ Item {
             anchors.topMargin: 16
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Save Contacts")
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -135,7 +135,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 20
-                    color: upButton.enabled ? "#007aff" : "#c7c7cc"
+                    color: upButton.enabled ? Theme.accent : Theme.outline
                 }
             }
             Text {
@@ -147,8 +147,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: decodeURIComponent(dialog.folder.toString().replace(/^file:\/\//, "")) || "/"
                 elide: Text.ElideMiddle
-                font.pixelSize: 15
-                color: "#3c3c43"
+                font.pixelSize: Theme.subheadlineSize
+                color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Folder: %1").arg(text)
             }
@@ -164,7 +164,7 @@ Item {
             anchors.leftMargin: 12
             anchors.right: parent.right
             anchors.rightMargin: 12
-            radius: 10
+            radius: Theme.cellRadius
             color: "white"
             clip: true
 
@@ -212,7 +212,7 @@ Item {
                             nameField.text = fileName
                     }
                     background: Rectangle {
-                        color: entry.pressed || entry.activeFocus ? "#e5e5ea" : "transparent"
+                        color: entry.pressed || entry.activeFocus ? Theme.lightFill : "transparent"
                     }
                     contentItem: Item {
                         // A folder or a sheet of paper.
@@ -225,7 +225,7 @@ Item {
                             radius: 3
                             color: entry.fileIsDir ? "#7bb3f5" : "white"
                             border.width: entry.fileIsDir ? 0 : 1
-                            border.color: "#c7c7cc"
+                            border.color: Theme.outline
                         }
                         // Name above, details under it: the two never share a line.
                         Column {
@@ -239,7 +239,7 @@ Item {
                                 text: entry.fileName
                                 textFormat: Text.PlainText
                                 elide: Text.ElideMiddle
-                                font.pixelSize: 16
+                                font.pixelSize: Theme.calloutSize
                             }
                             Text {
                                 id: details
@@ -248,8 +248,8 @@ Item {
                                     : dialog.sizeText(entry.fileSize) + " · "
                                       + entry.fileModified.toLocaleString(Qt.locale(), Locale.ShortFormat)
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
-                                color: "#8e8e93"
+                                font.pixelSize: Theme.captionSize
+                                color: Theme.gray
                             }
                         }
                         Rectangle {
@@ -259,7 +259,7 @@ Item {
                             anchors.leftMargin: 46
                             anchors.right: parent.right
                             height: 1
-                            color: "#e5e5ea"
+                            color: Theme.lightFill
                         }
                     }
                 }
@@ -268,8 +268,8 @@ Item {
                 anchors.centerIn: parent
                 visible: entries.count === 0
                 text: dialog.vCardsOnly ? qsTr("No folders or vCard files here") : qsTr("This folder is empty")
-                font.pixelSize: 15
-                color: "#8e8e93"
+                font.pixelSize: Theme.subheadlineSize
+                color: Theme.gray
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -288,8 +288,8 @@ Item {
             Text {
                 id: nameLabel
                 text: qsTr("File name")
-                font.pixelSize: 13
-                color: "#3c3c43"
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -297,7 +297,7 @@ Item {
                 id: nameField
                 objectName: "saveDialogName"
                 width: parent.width
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 selectByMouse: true
                 inputMethodHints: Qt.ImhNoPredictiveText
                 Accessible.role: Accessible.EditableText
@@ -306,10 +306,10 @@ Item {
                 onAccepted: dialog.accept()
                 background: Rectangle {
                     implicitHeight: 40
-                    radius: 8
+                    radius: Theme.focusRadius
                     color: "white"
                     border.width: nameField.activeFocus ? 2 : 1
-                    border.color: nameField.activeFocus ? "#007aff" : "#c7c7cc"
+                    border.color: nameField.activeFocus ? Theme.accent : Theme.outline
                 }
             }
             // Which files the list shows, and what a name without an extension becomes.
@@ -342,10 +342,10 @@ Item {
                             dialog.replacing = ""
                         }
                         background: Rectangle {
-                            radius: 8
-                            color: filter.checked ? "#007aff" : "white"
+                            radius: Theme.focusRadius
+                            color: filter.checked ? Theme.accent : "white"
                             border.width: filter.visualFocus ? 2 : 1
-                            border.color: filter.visualFocus ? "#004eaa" : "#c7c7cc"
+                            border.color: filter.visualFocus ? Theme.accentBorder : Theme.outline
                         }
                         contentItem: Text {
                             text: filter.modelData.label
@@ -354,7 +354,7 @@ Item {
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 10
                             font.pixelSize: 14
-                            color: filter.checked ? "white" : "#007aff"
+                            color: filter.checked ? "white" : Theme.accent
                         }
                     }
                 }
@@ -365,8 +365,8 @@ Item {
                 width: parent.width
                 text: qsTr("“%1” already exists here. Save again to replace it.").arg(dialog.replacing)
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: "#c4302b"
+                font.pixelSize: Theme.footnoteSize
+                color: Theme.error
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
@@ -396,8 +396,8 @@ Item {
                         Keys.onEnterPressed: clicked()
                         onClicked: modelData.primary ? dialog.accept() : dialog.reject()
                         background: Rectangle {
-                            radius: 10
-                            color: button.modelData.primary ? (button.enabled ? "#007aff" : "#a0c4f0") : "white"
+                            radius: Theme.cellRadius
+                            color: button.modelData.primary ? (button.enabled ? Theme.accent : "#a0c4f0") : "white"
                             opacity: button.pressed ? 0.7 : 1
                             FocusRing {
                                 anchors.fill: parent
@@ -410,9 +410,9 @@ Item {
                             text: button.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.bodySize
                             font.weight: button.modelData.primary ? Font.DemiBold : Font.Normal
-                            color: button.modelData.primary ? "white" : "#007aff"
+                            color: button.modelData.primary ? "white" : Theme.accent
                         }
                     }
                 }

@@ -66,7 +66,7 @@ Item {
         width: 18
         height: 18
         rotation: 45
-        color: "#f2f2f7"
+        color: Theme.groupedBackground
         x: root.sourceRect.x + root.sourceRect.width / 2 - width / 2
         y: root.sourceRect.y + root.sourceRect.height / 2 + 4
     }
@@ -80,8 +80,8 @@ Item {
         y: panel.y - 8
         width: root.width
         height: root.height - y + radius
-        radius: 16
-        color: "#e5e5ea"
+        radius: Theme.cardRadius
+        color: Theme.lightFill
         MouseArea { anchors.fill: parent }
     }
 
@@ -95,7 +95,7 @@ Item {
         y: panel.y - height - (root.popover ? 8 : 16)
         width: panel.width
         height: errorColumn.implicitHeight
-        radius: 13
+        radius: Theme.sheetGroupRadius
         color: "#fff2f1"
         border.color: "#f5c6c3"
         onVisibleChanged: detailShown = false
@@ -116,9 +116,9 @@ Item {
                 text: root.sheet.errorText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.Medium
-                color: "#c4302b"
+                color: Theme.error
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -132,9 +132,9 @@ Item {
                 text: root.sheet.errorDetail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
                 font.family: "monospace"
-                color: "#3c3c43"
+                color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -165,8 +165,8 @@ Item {
                 }
                 contentItem: Text {
                     text: detailButton.text
-                    font.pixelSize: 13
-                    color: "#007aff"
+                    font.pixelSize: Theme.footnoteSize
+                    color: Theme.accent
                 }
             }
         }
@@ -196,8 +196,8 @@ Item {
             Rectangle {
                 width: parent.width
                 height: actions.implicitHeight
-                radius: 13
-                color: "#f2f2f7"
+                radius: Theme.sheetGroupRadius
+                color: Theme.groupedBackground
                 clip: true
 
                 Column {
@@ -217,13 +217,13 @@ Item {
                             height: 40
                             radius: 4
                             color: "white"
-                            border.color: "#c7c7cc"
+                            border.color: Theme.outline
                             Text {
                                 anchors.centerIn: parent
                                 text: "VCF"
                                 font.pixelSize: 10
                                 font.weight: Font.Bold
-                                color: "#8e8e93"
+                                color: Theme.gray
                             }
                         }
                         Column {
@@ -239,7 +239,7 @@ Item {
                                 objectName: "shareSheetFileName"
                                 width: parent.width
                                 text: root.fileName
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.subheadlineSize
                                 font.weight: Font.DemiBold
                                 elide: Text.ElideMiddle
                             }
@@ -248,8 +248,8 @@ Item {
                                 Accessible.name: text
                                 width: parent.width
                                 text: qsTr("vCard file")
-                                font.pixelSize: 13
-                                color: "#8e8e93"
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
                             }
                             // What the file lacks, say contacts left out of it.
                             Text {
@@ -261,7 +261,7 @@ Item {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.footnoteSize
                                 color: "#c93400"
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
@@ -271,7 +271,7 @@ Item {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
-                            color: "#d1d1d6"
+                            color: Theme.mediumFill
                         }
                     }
 
@@ -299,15 +299,15 @@ Item {
 
                             Rectangle {
                                 anchors.fill: parent
-                                color: rowArea.pressed || row.activeFocus ? "#d1d1d6" : "transparent"
+                                color: rowArea.pressed || row.activeFocus ? Theme.mediumFill : "transparent"
                             }
                             Text {
                                 anchors.left: parent.left
                                 anchors.leftMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: row.modelData.title
-                                font.pixelSize: 17
-                                color: row.enabled ? "black" : "#8e8e93"
+                                font.pixelSize: Theme.bodySize
+                                color: row.enabled ? "black" : Theme.gray
                             }
                             BusyIndicatorDots {
                                 anchors.right: parent.right
@@ -322,7 +322,7 @@ Item {
                                 anchors.leftMargin: 16
                                 anchors.right: parent.right
                                 height: 1
-                                color: "#d1d1d6"
+                                color: Theme.mediumFill
                             }
                             MouseArea {
                                 id: rowArea
@@ -340,8 +340,8 @@ Item {
                 visible: !root.popover
                 width: parent.width
                 height: 56
-                radius: 13
-                color: cancelArea.pressed ? "#e5e5ea" : "white"
+                radius: Theme.sheetGroupRadius
+                color: cancelArea.pressed ? Theme.lightFill : "white"
                 Accessible.role: Accessible.Button
                 Accessible.name: cancelText.text
                 Accessible.onPressAction: root.sheet.cancel()
@@ -361,9 +361,9 @@ Item {
                     id: cancelText
                     anchors.centerIn: parent
                     text: qsTr("Cancel")
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
-                    color: "#007aff"
+                    color: Theme.accent
                 }
                 MouseArea {
                     id: cancelArea
