@@ -85,7 +85,7 @@ bool prepareHeadlessProcess()
                   QStringLiteral("pellumo: cannot create a scratch directory: %1").arg(dir->errorString()));
         return false;
     }
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
         const QString path = dir->filePath(QString::fromLatin1(name).toLower());
         if (!QDir().mkpath(path)) {
             printLine(stderr, QStringLiteral("pellumo: cannot create %1").arg(path));

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The real window without a user, for `--self-test` and the screenshot tool: the application as a
-// launch builds it, on scratch storage (temporary XDG config, cache and state directories), so that
+// launch builds it, on scratch storage (temporary XDG config, cache, state and data directories), so that
 // nothing reads or changes the user's settings or files, and no usage data is sent.
 #pragma once
 

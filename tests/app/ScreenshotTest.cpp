@@ -6,6 +6,7 @@
 #include "core/settings/UserSettings.h"
 #include "core/settings/UserDefaults.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,6 +49,9 @@ private slots:
         QTest::newRow("intro2") << QStringLiteral("intro2") << true;
         QTest::newRow("intro3") << QStringLiteral("intro3") << true;
         QTest::newRow("list") << QStringLiteral("list") << false;
+        // These two write address books of their own to read.
+        QTest::newRow("list-rtl") << QStringLiteral("list-rtl") << false;
+        QTest::newRow("list-scripts") << QStringLiteral("list-scripts") << false;
     }
     void states()
     {
@@ -70,6 +74,10 @@ private slots:
         QVERIFY(!UserDefaults(UserDefaults::standardPath())
                      .objectForKey(UserSettings::didShowIntroKey)
                      .isValid());
+        // Nor the user's data folder, where local address books live.
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+        const QDir books(dataHome + QStringLiteral("/pellumo/contacts"));
+        QVERIFY2(!books.exists() || books.isEmpty(), qPrintable(books.entryList(QDir::Files).join(u' ')));
     }
 
     // The introduction pages differ from each other: the steps really advanced the screen.
