@@ -55,6 +55,10 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
             return 1;
         }
         waitUntil([&] { return window->isExposed(); }, kHeadlessStepTimeoutMs);
+        // Keys reach the focused item only in an active window; an X server without a window
+        // manager activates nobody by itself.
+        window->requestActivate();
+        waitUntil([&] { return window->isActive(); }, kHeadlessStepTimeoutMs);
         waitFor(kHeadlessSettleMs);
         int index = 0;
         for (const auto &step : state->steps) {

@@ -339,7 +339,7 @@ const QList<ScreenState> &screenStates()
          QStringLiteral("the contact list with a selection, the export button reached with Tab"),
          contactListWith(QStringLiteral("sample")),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("contactRow")),
-          tabTo(QStringLiteral("exportButton"), Qt::Key_Backtab)}},
+          tabTo(QStringLiteral("exportButton"))}},
         {QStringLiteral("settings-off"),
          QStringLiteral("the settings screen after turning usage data off"),
          contactListWith(QStringLiteral("sample")),
