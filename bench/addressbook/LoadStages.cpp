@@ -13,6 +13,7 @@
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/addressbook/ContactCardReader.h"
 #include "core/addressbook/ContactStore.h"
+#include "core/contactlist/SortKeys.h"
 #include "ui/permission/ContactsAccess.h"
 #include "core/vcard/VCardSerialization.h"
 
@@ -130,26 +131,20 @@ int main(int argc, char *argv[])
         row("+ display names, sort keys, sort", measure([&] {
                 QList<Contact> contacts;
                 QList<QString> names;
-                std::vector<QByteArray> keys;
+                SortKeys keys;
                 std::vector<char> nameless;
                 store->enumerateContacts(
                     [&](Contact &&c) {
                         QString name = MenuViewModel::displayName(c);
-                        keys.push_back(MenuViewModel::sortKey(name));
+                        keys.add(name);
                         nameless.push_back(name == QLatin1String("No name"));
                         names.append(std::move(name));
                         contacts.append(std::move(c));
                     },
                     nullptr);
-                std::vector<int> order(keys.size());
-                std::iota(order.begin(), order.end(), 0);
-                std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                    if (nameless[std::size_t(a)])
-                        return false;
-                    if (nameless[std::size_t(b)])
-                        return true;
-                    return keys[std::size_t(a)] < keys[std::size_t(b)];
-                });
+                const std::vector<int> order = keys.order(nameless);
+                if (order.size() != keys.size())
+                    qFatal("order of %zu keys has %zu places", keys.size(), order.size());
             }),
             cat.wall);
         row("the contact list's model, no view (to showingContacts)", measure([&] {
