@@ -28,14 +28,14 @@ bool asciiKey(QStringView name, char *out)
     return true;
 }
 
-QByteArray unicodeKey(QStringView name)
+QByteArray unicodeKey(const QString &name)
 {
-    return name.toString().toLower().normalized(QString::NormalizationForm_C).toUtf8();
+    return name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
 }
 
 } // namespace
 
-QByteArray SortKeys::key(QStringView displayName)
+QByteArray SortKeys::key(const QString &displayName)
 {
     QByteArray key(displayName.size(), Qt::Uninitialized);
     if (asciiKey(displayName, key.data()))
@@ -43,7 +43,7 @@ QByteArray SortKeys::key(QStringView displayName)
     return unicodeKey(displayName);
 }
 
-void SortKeys::add(QStringView displayName)
+void SortKeys::add(const QString &displayName)
 {
     const std::size_t offset = m_bytes.size();
     m_bytes.resize(offset + std::size_t(displayName.size()));

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringView>
+#include <QString>
 
 #include <string>
 #include <string_view>
@@ -21,9 +21,9 @@ class SortKeys
 public:
     // The key of one display name. Names in plain ASCII (most of them) are lower-cased byte by
     // byte, which gives the same key without the Unicode case and normalisation tables.
-    [[nodiscard]] static QByteArray key(QStringView displayName);
+    [[nodiscard]] static QByteArray key(const QString &displayName);
 
-    void add(QStringView displayName);
+    void add(const QString &displayName);
     // Adds a key made elsewhere (by key() or another table's at()).
     void addKey(std::string_view key);
     void append(const SortKeys &other);
