@@ -65,11 +65,11 @@ void SortKeys::addKey(std::string_view key)
 void SortKeys::addSpan(std::size_t offset)
 {
     const std::size_t size = m_bytes.size() - offset;
-    quint64 prefix = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + offset);
-    for (std::size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < size ? bytes[i] : 0u);
-    m_spans.push_back({prefix, offset, size});
+    quint64 words[2] = {0, 0};
+    for (std::size_t i = 0; i < 16; ++i)
+        words[i / 8] = (words[i / 8] << 8) | (i < size ? bytes[i] : 0u);
+    m_spans.push_back({words[0], words[1], offset, size});
 }
 
 void SortKeys::append(const SortKeys &other)
@@ -94,6 +94,7 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
     struct Item
     {
         quint64 prefix;
+        quint64 next;
         int index;
     };
     std::vector<Item> named;
@@ -103,12 +104,15 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
         if (nameless[i])
             rest.push_back(int(i));
         else
-            named.push_back({m_spans[i].prefix, int(i)});
+            named.push_back({m_spans[i].prefix, m_spans[i].next, int(i)});
     }
     // Ties broken by position make the order total, so an unstable sort gives the stable result.
     std::sort(named.begin(), named.end(), [this](const Item &a, const Item &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
+        if (a.next != b.next)
+            return a.next < b.next;
+        // Sixteen equal bytes (the zeros padding a shorter key included): the keys decide.
         const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
         return cmp != 0 ? cmp < 0 : a.index < b.index;
     });

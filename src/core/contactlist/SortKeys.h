@@ -4,7 +4,7 @@
 
 // The list's sort keys, one per contact, kept in one buffer: the display name lower-cased and
 // normalised (NFC), as UTF-8, whose byte order is the order of Unicode scalar values. Each key also
-// keeps its first eight bytes as a number, so that most comparisons in a sort touch no key bytes.
+// keeps its first sixteen bytes as two numbers, so that most comparisons in a sort touch no key bytes.
 #pragma once
 
 #include <QByteArray>
@@ -47,6 +47,7 @@ private:
     struct Span
     {
         quint64 prefix; // the first eight bytes, big-endian, zero-padded
+        quint64 next;   // the eight after them, the same way
         std::size_t offset;
         std::size_t size;
     };
