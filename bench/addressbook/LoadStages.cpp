@@ -13,6 +13,7 @@
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/addressbook/ContactCardReader.h"
 #include "core/addressbook/ContactStore.h"
+#include "core/contactlist/SortKeys.h"
 #include "ui/permission/ContactsAccess.h"
 #include "core/vcard/VCardSerialization.h"
 
@@ -130,28 +131,66 @@ int main(int argc, char *argv[])
         row("+ display names, sort keys, sort", measure([&] {
                 QList<Contact> contacts;
                 QList<QString> names;
-                std::vector<QByteArray> keys;
+                SortKeys keys;
                 std::vector<char> nameless;
                 store->enumerateContacts(
                     [&](Contact &&c) {
                         QString name = MenuViewModel::displayName(c);
-                        keys.push_back(MenuViewModel::sortKey(name));
+                        keys.add(name);
                         nameless.push_back(name == QLatin1String("No name"));
                         names.append(std::move(name));
                         contacts.append(std::move(c));
                     },
                     nullptr);
-                std::vector<int> order(keys.size());
-                std::iota(order.begin(), order.end(), 0);
-                std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                    if (nameless[std::size_t(a)])
-                        return false;
-                    if (nameless[std::size_t(b)])
-                        return true;
-                    return keys[std::size_t(a)] < keys[std::size_t(b)];
-                });
+                const std::vector<int> order = keys.order(nameless);
+                if (order.size() != keys.size())
+                    qFatal("order of %zu keys has %zu places", keys.size(), order.size());
             }),
             cat.wall);
+        {
+            // The list's own share on names already read: keys and order as the list makes them,
+            // next to one heap array per key sorted through (the way it used to be).
+            QList<QString> names;
+            std::vector<char> nameless;
+            store->enumerateContacts(
+                [&](Contact &&c) {
+                    names.append(MenuViewModel::displayName(c));
+                    nameless.push_back(names.back() == QLatin1String("No name"));
+                },
+                nullptr);
+            row("keys + order alone, one array per key (peer)", measure([&] {
+                    std::vector<QByteArray> keys;
+                    keys.reserve(std::size_t(names.size()));
+                    for (const QString &name : names)
+                        keys.push_back(name.toLower().normalized(QString::NormalizationForm_C).toUtf8());
+                    std::vector<int> order(keys.size());
+                    std::iota(order.begin(), order.end(), 0);
+                    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+                        if (nameless[std::size_t(x)])
+                            return false;
+                        if (nameless[std::size_t(y)])
+                            return true;
+                        return keys[std::size_t(x)] < keys[std::size_t(y)];
+                    });
+                }),
+                cat.wall);
+            row("keys alone, SortKeys", measure([&] {
+                    SortKeys keys;
+                    for (const QString &name : names)
+                        keys.add(name);
+                    if (keys.size() != std::size_t(names.size()))
+                        qFatal("short keys");
+                }),
+                cat.wall);
+            row("keys + order alone, SortKeys (the list)", measure([&] {
+                    SortKeys keys;
+                    for (const QString &name : names)
+                        keys.add(name);
+                    if (keys.order(nameless).size() != std::size_t(names.size()))
+                        qFatal("short order");
+                }),
+                cat.wall);
+        }
         row("the contact list's model, no view (to showingContacts)", measure([&] {
                 MenuViewModel model(store);
                 QEventLoop loop;

@@ -8,9 +8,14 @@
 #include "core/addressbook/DisplayName.h"
 #include "core/addressbook/SampleContactStore.h"
 #include "core/contactlist/ContactList.h"
+#include "core/contactlist/SortKeys.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 using namespace pellumo;
 using pellumo::test::FakeContactStore;
@@ -106,6 +111,97 @@ private slots:
         QCOMPARE(list.isNameless(at), nameless);
         if (nameless)
             QCOMPARE(at, 1);
+    }
+
+    // The key: the name lower-cased, normalised (NFC) and in UTF-8, whichever way it is made.
+    void sortKey_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("plain ASCII, mixed case") << QStringLiteral("McDONALD anne-Marie ");
+        QTest::newRow("letters next to A and Z") << QStringLiteral("@[`{ AZaz09~");
+        QTest::newRow("controls and DEL") << QStringLiteral("\x01" "A\x7f\tB");
+        QTest::newRow("non-ASCII after a long ASCII run") << QStringLiteral("Alexandra-Katharina Zo\u00CB");
+        QTest::newRow("combining mark composed") << QStringLiteral("E\u0301MILE Lee");
+        QTest::newRow("Kelvin sign lower-cases to ASCII") << QStringLiteral("\u212Aate Lee");
+        QTest::newRow("dotted capital I") << QStringLiteral("\u0130nce ");
+        QTest::newRow("Greek and Cyrillic") << QStringLiteral("\u03A3\u039F\u03A6\u0399\u0391 \u042E\u041B\u0418\u042F");
+        QTest::newRow("astral") << QStringLiteral("\U0001F600A \U00010400");
+        QTest::newRow("fullwidth") << QStringLiteral("\uFF21\uFF42");
+    }
+
+    void sortKey()
+    {
+        QFETCH(QString, name);
+        const QByteArray expected = name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+        QCOMPARE(ContactList::sortKey(name), expected);
+        SortKeys keys;
+        keys.add(QStringLiteral("Zz"));
+        keys.add(name);
+        QCOMPARE(QByteArray(keys.at(1).data(), qsizetype(keys.at(1).size())), expected);
+    }
+
+    // A book whose names share long prefixes, differ in case, mix scripts and repeat: every way of
+    // loading it (on the queue, here, and here in two parts) gives the order of a stable sort by the
+    // key as the Unicode functions make it, nameless contacts last.
+    void orderMatchesReference()
+    {
+        const QStringList givens{"Ann", "ann", "ANN", "Annabelle", "Annabell", "Alexandra", "alexandrA",
+                                 QStringLiteral("\u00C9mile"), QStringLiteral("E\u0301mile"), QStringLiteral("\u00E9mile"),
+                                 QStringLiteral("\u212Aate"), "kate", "Kate", QStringLiteral("Zo\u00EB"), "Zoe", "", "No",
+                                 QStringLiteral("\U0001F600"), QStringLiteral("\u0430\u043B\u0435\u043A\u0441\u0435\u0439")};
+        const QStringList families{"", "Lee", "LEE", "lee", "Smithsonian", "Smithsonia", "name",
+                                   QStringLiteral("\u00DCnal"), QStringLiteral("\u0130nce")};
+        QList<Contact> contacts;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const QString &given : givens) {
+                for (const QString &family : families)
+                    contacts.append(FakeContactStore::make(given, family));
+            }
+        }
+        std::mt19937 random(15);
+        std::shuffle(contacts.begin(), contacts.end(), random);
+
+        QList<int> reference(contacts.size());
+        std::iota(reference.begin(), reference.end(), 0);
+        auto key = [&](int i) {
+            const Contact &c = contacts[i];
+            return displayName(c.givenName, c.familyName).toLower().normalized(QString::NormalizationForm_C).toUtf8();
+        };
+        auto nameless = [&](int i) { return isNameless(contacts[i].givenName, contacts[i].familyName); };
+        std::stable_sort(reference.begin(), reference.end(), [&](int a, int b) {
+            if (nameless(a) || nameless(b))
+                return !nameless(a);
+            return key(a) < key(b);
+        });
+        QStringList expected;
+        for (int i : reference)
+            expected.append(contacts[i].identifier);
+        auto ids = [](const ContactList &list) {
+            QStringList out;
+            for (const Contact &c : list.contacts())
+                out.append(c.identifier);
+            return out;
+        };
+
+        auto store = std::make_shared<FakeContactStore>(contacts);
+        ContactList here(store);
+        QVERIFY(here.loadHere(nullptr));
+        QCOMPARE(ids(here), expected);
+
+        ContactList queued(store);
+        QSignalSpy finished(&queued, &ContactList::finished);
+        queued.load();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(ids(queued), expected);
+
+        // The second part arrives after the first was sorted: the list sorts its keys again.
+        auto parts = std::make_shared<FakeContactStore>(contacts.mid(0, contacts.size() / 3));
+        ContactList twice(parts);
+        QVERIFY(twice.loadHere(nullptr));
+        parts->contacts = contacts.mid(contacts.size() / 3);
+        QVERIFY(twice.loadHere(nullptr));
+        QCOMPARE(ids(twice), expected);
     }
 
     // One search rule: the rows the list passes are those of filteredContacts().

@@ -214,6 +214,12 @@ private slots:
             << QStringList{"Σοφία|", "αλέξανδρος|", "Юлия|", "алексей|"} << QList<int>{1, 0, 3, 2};
         QTest::newRow("given name only sorts by its trailing space")
             << QStringList{"Ann|Lee", "Ann|"} << QList<int>{1, 0};
+        QTest::newRow("eight equal bytes, then the difference")
+            << QStringList{"Alexandra|Zed", "alexandra|Abe", "ALEXANDRA|", "Alexandr|"} << QList<int>{3, 2, 1, 0};
+        QTest::newRow("ASCII spelling before the accented one, ties in delivery order")
+            << QStringList{QStringLiteral("Zo\u00EB|"), "Zoe|", "ZOE|"} << QList<int>{1, 2, 0};
+        QTest::newRow("Kelvin sign ties with k")
+            << QStringList{QStringLiteral("\u212Aate|"), "Zed|", "kate|", "KATE|"} << QList<int>{0, 2, 3, 1};
     }
 
     void order()

@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace pellumo {
@@ -23,22 +22,6 @@ namespace pellumo {
 Q_LOGGING_CATEGORY(lcContactList, "pellumo.contacts")
 
 namespace {
-
-// The list order as a permutation: positions in delivery order, stably sorted, nameless contacts
-// last, the others by their keys (made once per contact instead of per comparison).
-std::vector<int> sortedOrder(const std::vector<QByteArray> &keys, const std::vector<char> &nameless)
-{
-    std::vector<int> order(keys.size(), 0);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (nameless[std::size_t(a)])
-            return false;
-        if (nameless[std::size_t(b)])
-            return true;
-        return keys[std::size_t(a)] < keys[std::size_t(b)];
-    });
-    return order;
-}
 
 QString noStoreError()
 {
@@ -53,12 +36,11 @@ struct ContactList::Entry
 {
     Contact contact;
     QString displayName;
-    QByteArray sortKey;
     bool nameless = false;
 
     explicit Entry(Contact &&from)
         : contact(std::move(from)), displayName(pellumo::displayName(contact.givenName, contact.familyName)),
-          sortKey(ContactList::sortKey(displayName)), nameless(pellumo::isNameless(contact.givenName, contact.familyName))
+          nameless(pellumo::isNameless(contact.givenName, contact.familyName))
     {
     }
 };
@@ -67,14 +49,20 @@ struct ContactList::Batch
 {
     QList<Contact> contacts;
     QList<QString> displayNames;
-    std::vector<QByteArray> sortKeys;
+    SortKeys sortKeys;
     std::vector<char> nameless;
 
     void add(Entry &&entry)
     {
+        sortKeys.add(entry.displayName);
+        addKeyed(std::move(entry));
+    }
+
+    // For an entry whose key is already in sortKeys.
+    void addKeyed(Entry &&entry)
+    {
         contacts.append(std::move(entry.contact));
         displayNames.append(std::move(entry.displayName));
-        sortKeys.push_back(std::move(entry.sortKey));
         nameless.push_back(entry.nameless);
     }
 };
@@ -95,10 +83,11 @@ struct ContactList::Handover
     QElapsedTimer sinceTake; // main thread only
 
     // Returns true when a block has to be posted to take the buffer.
-    bool put(Entry &&entry)
+    bool put(Entry &&entry, std::string_view sortKey)
     {
         QMutexLocker lock(&mutex);
-        pending.add(std::move(entry));
+        pending.sortKeys.addKey(sortKey);
+        pending.addKeyed(std::move(entry));
         return !std::exchange(blockPosted, true);
     }
 
@@ -139,7 +128,7 @@ ContactList::~ContactList() = default;
 
 QByteArray ContactList::sortKey(const QString &displayName)
 {
-    return displayName.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+    return SortKeys::key(displayName);
 }
 
 void ContactList::load()
@@ -152,13 +141,13 @@ void ContactList::load()
         auto handover = std::make_shared<Handover>();
         // The order is worked out here too, so that the finishing step on the main thread only
         // has to apply it.
-        std::vector<QByteArray> keys;
+        SortKeys keys;
         std::vector<char> nameless;
         auto deliver = [&](Contact &&contact) {
             Entry entry(std::move(contact));
-            keys.push_back(entry.sortKey);
+            keys.add(entry.displayName);
             nameless.push_back(entry.nameless);
-            if (handover->put(std::move(entry)))
+            if (handover->put(std::move(entry), keys.at(keys.size() - 1)))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
         QString error;
@@ -175,7 +164,7 @@ void ContactList::load()
         dispatchMain(list, [handover](ContactList *l) { Handover::flush(l, *handover); });
         if (!ok)
             dispatchMain(list, [error](ContactList *l) { emit l->loadFailed(error); });
-        finish(list, std::make_shared<const std::vector<int>>(sortedOrder(keys, nameless)));
+        finish(list, std::make_shared<const std::vector<int>>(keys.order(nameless)));
     });
 }
 
@@ -225,8 +214,7 @@ void ContactList::append(Batch &&batch)
     } else {
         m_contacts.append(std::move(batch.contacts));
         m_displayNames.append(std::move(batch.displayNames));
-        m_sortKeys.insert(m_sortKeys.end(), std::make_move_iterator(batch.sortKeys.begin()),
-                          std::make_move_iterator(batch.sortKeys.end()));
+        m_sortKeys.append(batch.sortKeys);
         m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
     }
     if (!m_markedAreSelected) {
@@ -248,7 +236,7 @@ void ContactList::sort(const std::vector<int> *precomputed)
     // Worked out by the load over exactly these contacts, in this order, or now.
     const std::vector<int> order = precomputed && qsizetype(precomputed->size()) == count
                                        ? *precomputed
-                                       : sortedOrder(m_sortKeys, m_nameless);
+                                       : m_sortKeys.order(m_nameless);
     bool unchanged = true;
     for (qsizetype i = 0; i < count && unchanged; ++i)
         unchanged = order[std::size_t(i)] == i;
@@ -258,24 +246,21 @@ void ContactList::sort(const std::vector<int> *precomputed)
     emit contactsAboutToBeSorted();
     QList<Contact> contacts;
     QList<QString> names;
-    std::vector<QByteArray> keys;
     std::vector<char> nameless;
     contacts.reserve(count);
     names.reserve(count);
-    keys.reserve(std::size_t(count));
     nameless.reserve(std::size_t(count));
     QList<int> newPosition(count);
     for (qsizetype i = 0; i < count; ++i) {
         const int from = order[std::size_t(i)];
         contacts.append(std::move(m_contacts[from]));
         names.append(std::move(m_displayNames[from]));
-        keys.push_back(std::move(m_sortKeys[std::size_t(from)]));
         nameless.push_back(m_nameless[std::size_t(from)]);
         newPosition[from] = int(i);
     }
     m_contacts = std::move(contacts);
     m_displayNames = std::move(names);
-    m_sortKeys = std::move(keys);
+    m_sortKeys = m_sortKeys.permuted(order);
     m_nameless = std::move(nameless);
     emit contactsSorted(newPosition);
     emit contactsChanged();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/addressbook/Contact.h"
+#include "core/contactlist/SortKeys.h"
 
 #include <QList>
 #include <QObject>
@@ -102,7 +103,7 @@ private:
     QList<Contact> m_contacts;
     // Derived when a contact arrives; a contact's names never change afterwards.
     QList<QString> m_displayNames;
-    std::vector<QByteArray> m_sortKeys;
+    SortKeys m_sortKeys;
     std::vector<char> m_nameless;
     QString m_searchText;
     // The selection is `m_marked` (m_markedAreSelected) or every loaded contact except `m_marked`

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The list's sort keys, one per contact, kept in one buffer: the display name lower-cased and
+// normalised (NFC), as UTF-8, whose byte order is the order of Unicode scalar values. Each key also
+// keeps its first sixteen bytes as two numbers, so that most comparisons in a sort touch no key bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellumo {
+
+class SortKeys
+{
+public:
+    // The key of one display name. Names in plain ASCII (most of them) are lower-cased byte by
+    // byte, which gives the same key without the Unicode case and normalisation tables.
+    [[nodiscard]] static QByteArray key(const QString &displayName);
+
+    void add(const QString &displayName);
+    // Adds a key made elsewhere (by key() or another table's at()).
+    void addKey(std::string_view key);
+    void append(const SortKeys &other);
+    void reserve(std::size_t count, std::size_t bytes);
+
+    [[nodiscard]] std::size_t size() const { return m_spans.size(); }
+    [[nodiscard]] std::size_t byteSize() const { return m_bytes.size(); }
+    [[nodiscard]] std::string_view at(std::size_t index) const
+    {
+        const Span &span = m_spans[index];
+        return {m_bytes.data() + span.offset, span.size};
+    }
+
+    // Positions in delivery order, sorted: nameless contacts last, the others by key; equal keys
+    // and the nameless keep their delivery order.
+    [[nodiscard]] std::vector<int> order(const std::vector<char> &nameless) const;
+    // The keys in the given order (order[i] is the position of the i-th key).
+    [[nodiscard]] SortKeys permuted(const std::vector<int> &order) const;
+
+private:
+    struct Span
+    {
+        quint64 prefix; // the first eight bytes, big-endian, zero-padded
+        quint64 next;   // the eight after them, the same way
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    void addSpan(std::size_t offset);
+
+    std::string m_bytes;
+    std::vector<Span> m_spans;
+};
+
+} // namespace pellumo
