@@ -1349,18 +1349,6 @@ std::size_t CardStream::problemsLeftOut() const
 
 namespace {
 
-bool equalsAsciiIgnoringCase(const char *at, std::string_view upper)
-{
-    for (std::size_t k = 0; k < upper.size(); ++k) {
-        char c = at[k];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != upper[k])
-            return false;
-    }
-    return true;
-}
-
 // The N and UID values as componentAt() and propertyAt() read a plain vCard 3.0 or 4.0 line.
 std::string componentOf(std::string_view value, std::size_t index)
 {
@@ -1489,7 +1477,7 @@ struct SummaryStream::State
             const std::size_t bom = n - i >= 3 && std::string_view(d + i, 3) == kBom ? 3 : 0;
             const std::size_t b = i + bom;
             std::size_t beginEnd = 0;
-            if (n - b >= 12 && equalsAsciiIgnoringCase(d + b, "BEGIN:VCARD")) {
+            if (n - b >= 12 && equalsIgnoringCase(std::string_view(d + b, 11), "BEGIN:VCARD")) {
                 if (d[b + 11] == '\n')
                     beginEnd = b + 12;
                 else if (d[b + 11] == '\r' && n - b >= 13 && d[b + 12] == '\n')
@@ -1578,7 +1566,7 @@ struct SummaryStream::State
                 q = next;
             }
             const std::string_view first(d + p, contentEnd - p);
-            if (folds.empty() && first.size() == 9 && equalsAsciiIgnoringCase(first.data(), "END:VCARD")) {
+            if (folds.empty() && equalsIgnoringCase(first, "END:VCARD")) {
                 if (versions != 1 || (version != "3.0" && version != "4.0"))
                     return Scan::HandOver; // vCard 2.1 reads N by other rules; no VERSION is a problem
                 const std::string_view bytes(d + begin, next - begin);
@@ -1651,10 +1639,7 @@ struct SummaryStream::State
                 }
             }
             const std::size_t valueAt = j + 1;
-            const std::size_t nameSize = name.size();
-            const auto nameIs = [&](std::string_view upper) {
-                return nameSize == upper.size() && equalsAsciiIgnoringCase(name.data(), upper);
-            };
+            const auto nameIs = [&](std::string_view upper) { return equalsIgnoringCase(name, upper); };
             if (nameIs("BEGIN") || nameIs("END"))
                 return Scan::HandOver;
             const std::string_view firstValue(d + valueAt, contentEnd - valueAt);
