@@ -6,3 +6,4 @@
 set(_formats ${CMAKE_CURRENT_LIST_DIR})
 pellumo_add_test(tst_cardarchive ${_formats}/tst_cardarchive.cpp LABELS formats)
 pellumo_add_test(tst_duplicates ${_formats}/tst_duplicates.cpp LABELS formats)
+pellumo_add_test(tst_exportformats ${_formats}/tst_exportformats.cpp LABELS formats)
