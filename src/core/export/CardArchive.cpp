@@ -7,7 +7,9 @@
 #include <zip.h>
 
 #include <QByteArray>
+#include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -141,7 +143,10 @@ zip_int64_t entrySource(void *state, void *data, zip_uint64_t length, zip_source
 
 QString CardFileNames::safeName(const QString &displayName)
 {
-    const QString nfc = displayName.normalized(QString::NormalizationForm_C);
+    // Printable ASCII is in NFC already; normalizing costs more than the rest of the name.
+    const bool ascii = std::all_of(displayName.begin(), displayName.end(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    const QString nfc = ascii ? displayName : displayName.normalized(QString::NormalizationForm_C);
     QString clean;
     clean.reserve(nfc.size());
     for (qsizetype i = 0; i < nfc.size(); ++i) {
@@ -163,21 +168,42 @@ QString CardFileNames::safeName(const QString &displayName)
     return name;
 }
 
+namespace {
+
+// The name as file systems that ignore case compare it: simple case folding, in UTF-8.
+std::string folded(const QString &name)
+{
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return name.toCaseFolded().toStdString();
+    std::string out = name.toStdString();
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
 std::string CardFileNames::add(const QString &displayName)
 {
     const QString base = safeName(displayName);
-    const QString key = base.toCaseFolded();
-    QString name = base;
+    const std::string key = folded(base);
+    std::string name = base.toStdString();
     if (taken_.contains(key)) {
-        int &next = nextNumber_[key.toStdString()];
+        int &next = nextNumber_[key];
         if (next < 2)
             next = 2;
+        std::string candidate;
         do {
-            name = base + QStringLiteral(" (%1)").arg(next++);
-        } while (taken_.contains(name.toCaseFolded()));
+            candidate = name + " (" + std::to_string(next++) + ")";
+        } while (taken_.contains(folded(QString::fromStdString(candidate))));
+        name = std::move(candidate);
+        taken_.insert(folded(QString::fromStdString(name)));
+    } else {
+        taken_.insert(key);
     }
-    taken_.insert(name.toCaseFolded());
-    return (name + QStringLiteral(".vcf")).toStdString();
+    return name + ".vcf";
 }
 
 bool CardArchive::write(const std::filesystem::path &path, const std::vector<std::string> &entryNames,
@@ -217,8 +243,10 @@ bool CardArchive::write(const std::filesystem::path &path, const std::vector<std
             zip_discard(zip);
             return fail("cannot add " + entryNames[i] + " to the archive: " + why);
         }
-        // Fast deflate: a text card shrinks to about half; photos are JPEG already.
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        // Stored, not deflated: zlib's set-up for each entry costs more than writing a small
+        // card (eight times the whole 3.0 export for 100,000 cards), and what a contact book
+        // holds that is big, photos, is JPEG already.
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     if (cancelled)
         zip_register_cancel_callback_with_state(

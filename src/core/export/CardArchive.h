@@ -6,7 +6,6 @@
 // and web address books that take one card per file.
 #pragma once
 
-#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pellumo {
@@ -35,8 +35,8 @@ public:
     [[nodiscard]] static QString safeName(const QString &displayName);
 
 private:
-    QSet<QString> taken_;                 // the names given, case-folded
-    std::unordered_map<std::string, int> nextNumber_; // per safe name: the suffix to try next
+    std::unordered_set<std::string> taken_;           // the names given, case-folded
+    std::unordered_map<std::string, int> nextNumber_; // per case-folded name: the suffix to try next
 };
 
 class CardArchive
@@ -50,7 +50,7 @@ public:
     // `produce` when libzip writes that entry, one entry at a time and in order, so memory holds
     // one card. The zip is written beside `path` and renamed over it when complete: on a
     // failure or when `cancelled` returns true, an existing file at `path` stays as it was and
-    // nothing else is left. Text cards are deflated; entries are stamped with the current time.
+    // nothing else is left. Entries are stored (not deflated) and stamped with the current time.
     [[nodiscard]] static bool write(const std::filesystem::path &path, const std::vector<std::string> &entryNames,
                                     const Produce &produce, std::string *error,
                                     const std::function<bool()> &cancelled = {});
