@@ -4,6 +4,7 @@
 
 // One file per contact: the file names (safe everywhere, unique without case), the zip as
 // Python's zipfile reads it back, and failures and cancels that leave an existing file whole.
+#include "vcard/SharedCards.h"
 #include "core/export/CardArchive.h"
 #include "core/vcard/VCardSerialization.h"
 #include "core/vcard/VCardWriter.h"
@@ -41,20 +42,6 @@ QString sha256(const std::string &bytes)
             .toHex());
 }
 
-std::vector<vcard::Card> sharedCards()
-{
-    std::vector<vcard::Card> cards;
-    QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &file : files)
-        for (vcard::Card &card : vcard::VCardSerialization::parseFile(QFile::encodeName(file).toStdString()).cards)
-            cards.push_back(std::move(card));
-    return cards;
-}
 
 QStringList filesIn(const QString &dir)
 {
@@ -170,7 +157,7 @@ void TestCardArchive::tenThousandOfOneName()
 
 void TestCardArchive::zipReadsBack()
 {
-    const std::vector<vcard::Card> cards = sharedCards();
+    const std::vector<vcard::Card> cards = test::sharedCards();
     QVERIFY(cards.size() > 50);
     CardFileNames names;
     std::vector<std::string> entries;

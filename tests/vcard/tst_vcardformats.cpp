@@ -8,6 +8,7 @@
 // agreeing with the source except for the format limits that VCardFormats.h lists.
 #include "export/ExportTestSupport.h"
 
+#include "vcard/SharedCards.h"
 #include "core/vcard/VCardFormats.h"
 #include "core/vcard/VCardSerialization.h"
 #include "core/vcard/VCardText.h"
@@ -50,21 +51,6 @@ const char *versionName(Version v)
     return v == Version::V40 ? "4.0" : v == Version::V21 ? "2.1" : "3.0";
 }
 
-// The cards of the shared real-world files, each in the 3.0 form all versions start from.
-std::vector<Card> sharedCards()
-{
-    std::vector<Card> cards;
-    QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &file : files)
-        for (Card &card : VCardSerialization::parseFile(QFile::encodeName(file).toStdString()).cards)
-            cards.push_back(std::move(card));
-    return cards;
-}
 
 // Generated cards with what the shared files have little of: non-ASCII everywhere, long and
 // multi-line values, separators and backslashes in text, photos, local and global numbers.
@@ -412,7 +398,7 @@ void TestVCardFormats::keepsVersion30ByteForByte()
 {
     // 3.0 through FormatWriter is exactly the 3.0 serializer's output, cards read as valid 3.0
     // byte for byte among them.
-    std::vector<Card> cards = sharedCards();
+    std::vector<Card> cards = test::sharedCards();
     std::vector<Card> generated = generatedCards(50);
     cards.insert(cards.end(), generated.begin(), generated.end());
     std::string expected;
@@ -450,7 +436,7 @@ void TestVCardFormats::roundTripsThroughOurReader()
     QFETCH(Version, version);
     QFETCH(bool, photos);
     QFETCH(bool, generated);
-    const std::vector<Card> cards = generated ? generatedCards(300) : sharedCards();
+    const std::vector<Card> cards = generated ? generatedCards(300) : test::sharedCards();
     QVERIFY(cards.size() > 50);
     std::string out;
     WriteCounts counts;
@@ -492,7 +478,7 @@ void TestVCardFormats::otherReadersAgree()
 {
     QFETCH(Version, version);
     QFETCH(QString, reader);
-    std::vector<Card> cards = sharedCards();
+    std::vector<Card> cards = test::sharedCards();
     std::vector<Card> generated = generatedCards(60);
     cards.insert(cards.end(), generated.begin(), generated.end());
     std::string out;

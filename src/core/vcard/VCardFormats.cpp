@@ -71,6 +71,18 @@ std::optional<std::vector<Property>> canonicalProperties(const Card &card, std::
     return canonical->properties();
 }
 
+// The card's own frame, and a photo the caller leaves out (counted).
+bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts)
+{
+    if (p.group.empty() && (p.name == "VERSION" || p.name == "BEGIN" || p.name == "END"))
+        return true;
+    if (p.name == "PHOTO" && !options.photos) {
+        ++counts.photosLeftOut;
+        return true;
+    }
+    return false;
+}
+
 // ---- vCard 4.0 ----
 
 // RFC 6868 caret encoding, then quotes where the value holds ';', ':' or ','.
@@ -351,12 +363,8 @@ bool write40(const std::vector<Property> &properties, const WriteOptions &option
     }
     std::string line;
     for (const Property &p : properties) {
-        if (p.group.empty() && (p.name == "VERSION" || p.name == "BEGIN" || p.name == "END"))
+        if (skipped(p, options, counts))
             continue;
-        if (p.name == "PHOTO" && !options.photos) {
-            ++counts.photosLeftOut;
-            continue;
-        }
         if (p.name == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
         appendProperty40(p, line, counts);
@@ -550,15 +558,9 @@ bool write21(const std::vector<Property> &properties, const WriteOptions &option
              WriteCounts &counts)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
-    for (const Property &p : properties) {
-        if (p.group.empty() && (p.name == "VERSION" || p.name == "BEGIN" || p.name == "END"))
-            continue;
-        if (p.name == "PHOTO" && !options.photos) {
-            ++counts.photosLeftOut;
-            continue;
-        }
-        appendProperty21(p, out, counts);
-    }
+    for (const Property &p : properties)
+        if (!skipped(p, options, counts))
+            appendProperty21(p, out, counts);
     out += "END:VCARD\r\n";
     return true;
 }
