@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace pellumo;
 
@@ -62,6 +65,7 @@ private slots:
     void zipReadsBack();
     void failureKeepsTheOldFile_data();
     void failureKeepsTheOldFile();
+    void oddTargets();
 };
 
 void TestCardArchive::safeFileNames_data()
@@ -252,6 +256,38 @@ void TestCardArchive::failureKeepsTheOldFile()
     QVERIFY(!CardArchive::write(path.toStdString(), {}, [](std::size_t, std::string &, std::string *) { return true; },
                                 &error));
     QVERIFY(QFile::exists(path));
+}
+
+void TestCardArchive::oddTargets()
+{
+    QTemporaryDir dir;
+    const auto produce = [](std::size_t, std::string &out, std::string *) {
+        out = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;A;;;\r\nFN:A\r\nEND:VCARD\r\n";
+        return true;
+    };
+    std::string error;
+    // A FIFO in the target's place: refused at once, not opened (which would wait for a writer).
+    const QString fifo = dir.filePath(QStringLiteral("fifo.zip"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!CardArchive::write(fifo.toStdString(), {"A.vcf"}, produce, &error));
+    QVERIFY2(error.find("fifo.zip") != std::string::npos, error.c_str());
+    // A folder in its place.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.zip")));
+    QVERIFY(!CardArchive::write(dir.filePath(QStringLiteral("folder.zip")).toStdString(), {"A.vcf"}, produce, &error));
+    // A symbolic link: the link is replaced by the archive, what it pointed to stays as it was.
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    QFile other(target);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+    other.close();
+    const QString link = dir.filePath(QStringLiteral("link.zip"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY2(CardArchive::write(link.toStdString(), {"A.vcf"}, produce, &error), error.c_str());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("not ours"));
+    QString readError;
+    QCOMPARE(zipEntries(link, &readError).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCardArchive)
