@@ -78,6 +78,12 @@ void TestDuplicates::pairs_data()
         card("N:;;;;\r\nFN:\r\nTEL:+44 20 7946 0018\r\nNOTE:x\r\n"), "GB", "none");
     row("a parameter differs", card(kJohn + "TEL;TYPE=CELL:+44 20 7946 0018\r\n"),
         card(kJohn + "TEL;TYPE=HOME:+44 20 7946 0018\r\n"), "GB", "phone");
+    row("same card, names in lower case and a line folded",
+        card(kJohn + "NOTE:a long note that one writer folds and another does not\r\n"),
+        card("n:Smith;John;;;\r\nfn:John Smith\r\nnote:a long note that one writer folds and a\r\n nother does not\r\n"),
+        "GB", "exact");
+    row("a value differs only in case", card(kJohn + "NOTE:call after six\r\n"),
+        card(kJohn + "NOTE:Call after six\r\n"), "GB", "none");
     row("a photo differs", card(kJohn + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n"),
         card(kJohn + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAR\r\n"), "GB", "none");
 }

@@ -5,6 +5,8 @@
 #include "core/export/Duplicates.h"
 
 #include "core/addressbook/DisplayName.h"
+#include "core/vcard/VCardText.h"
+#include "core/vcard/VCardWriter.h"
 
 #include <gcrypt.h>
 #include <phonenumbers/phonenumberutil.h>
@@ -26,39 +28,93 @@ struct DuplicateFinder::NameGroup
 
 namespace {
 
-void appendField(std::string_view field, std::string &out)
+// A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased:
+// a card read as valid 3.0 from its own bytes, any other as the 3.0 writer writes it. Reading
+// lines instead of decoding properties keeps the pass a fraction of the export's cost.
+struct CardLines
 {
-    out += std::to_string(field.size());
-    out.push_back(':');
-    out.append(field);
+    std::vector<std::string> content; // every line but BEGIN, END, VERSION, UID, REV and PRODID
+    std::vector<std::string> phones;  // TEL values, unescaped
+    std::vector<std::string> emails;  // EMAIL values, unescaped
+};
+
+// Where the value starts: after the first ':' that is not inside a quoted parameter value.
+std::size_t valueStart(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i + 1;
+    }
+    return line.size();
 }
 
-// The card's properties but UID, REV and PRODID, each in one unambiguous string, sorted: two
-// cards with the same are the same card, whatever their version or order of properties.
-std::string contentDigest(const std::vector<vcard::Property> &properties)
+void takeLine(std::string line, CardLines &out)
 {
-    std::vector<std::string> lines;
-    lines.reserve(properties.size());
-    for (const vcard::Property &p : properties) {
-        if (p.group.empty() && (p.name == "UID" || p.name == "REV" || p.name == "PRODID"))
-            continue;
-        std::string line;
-        appendField(p.group, line);
-        appendField(p.name, line);
-        for (const vcard::Parameter &param : p.parameters) {
-            appendField(param.name, line);
-            line += std::to_string(param.values.size());
-            for (const std::string &v : param.values)
-                appendField(v, line);
-        }
-        line.push_back(p.binary ? 'b' : 't');
-        appendField(p.value, line);
-        lines.push_back(std::move(line));
+    // The group and name upper-cased; parameters and value as they are.
+    const std::size_t nameEnd = std::min(line.find_first_of(";:"), line.size());
+    for (std::size_t i = 0; i < nameEnd; ++i)
+        if (line[i] >= 'a' && line[i] <= 'z')
+            line[i] = char(line[i] - 'a' + 'A');
+    std::string_view name = std::string_view(line).substr(0, nameEnd);
+    const std::size_t dot = name.find('.');
+    const bool grouped = dot != std::string_view::npos;
+    if (grouped)
+        name.remove_prefix(dot + 1);
+    if (!grouped &&
+        (name == "BEGIN" || name == "END" || name == "VERSION" || name == "UID" || name == "REV" || name == "PRODID"))
+        return;
+    if (name == "TEL" || name == "EMAIL") {
+        std::string value = vcard::unescapeText(std::string_view(line).substr(valueStart(line)));
+        (name == "TEL" ? out.phones : out.emails).push_back(std::move(value));
     }
+    out.content.push_back(std::move(line));
+}
+
+CardLines cardLines(const vcard::Card &card)
+{
+    std::string rewritten;
+    std::string_view text = card.source;
+    if (!card.writtenAsIs() && vcard::Writer::write(card, rewritten, nullptr))
+        text = rewritten;
+    CardLines out;
+    std::string logical;
+    bool have = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view physical = text.substr(at, end - at);
+        if (!physical.empty() && physical.back() == '\r')
+            physical.remove_suffix(1);
+        at = end + 1;
+        if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && have) {
+            logical.append(physical.substr(1));
+            continue;
+        }
+        if (have)
+            takeLine(std::move(logical), out);
+        logical.assign(physical);
+        have = !physical.empty();
+    }
+    if (have)
+        takeLine(std::move(logical), out);
+    return out;
+}
+
+// The card's lines sorted, hashed: two cards with the same are the same card, whatever the
+// order of their properties or the folding of their lines.
+std::string contentDigest(std::vector<std::string> &lines)
+{
     std::sort(lines.begin(), lines.end());
     std::string all;
-    for (const std::string &line : lines)
-        appendField(line, all);
+    for (const std::string &line : lines) {
+        all += line;
+        all.push_back('\n');
+    }
     static std::once_flag initialised;
     std::call_once(initialised, [] { gcry_check_version(nullptr); });
     std::string digest(32, '\0');
@@ -121,38 +177,30 @@ void DuplicateFinder::addPair(std::size_t first, std::size_t second, Reason reas
 std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
 {
     const std::size_t index = count_++;
-    const std::vector<vcard::Property> properties = card.properties();
+    CardLines lines = cardLines(card);
 
-    const auto [it, inserted] = byContent_.try_emplace(contentDigest(properties), index);
+    const auto [it, inserted] = byContent_.try_emplace(contentDigest(lines.content), index);
     if (!inserted) {
         exact_.push_back({index, it->second});
         return std::ptrdiff_t(it->second);
     }
 
-    std::string given, family;
-    std::vector<std::string> phones;
-    for (const vcard::Property &p : properties) {
-        if (p.binary)
+    for (const std::string &address : lines.emails) {
+        const QString key = emailKey(address);
+        if (key.isEmpty())
             continue;
-        if (p.name == "N" && given.empty() && family.empty()) {
-            std::vector<std::string> c = p.components();
-            c.resize(2);
-            family = c[0];
-            given = c[1];
-        } else if (p.name == "TEL") {
-            std::string number = p.text();
-            if (number.starts_with("tel:") || number.starts_with("TEL:"))
-                number.erase(0, 4);
-            phones.push_back(std::move(number));
-        } else if (p.name == "EMAIL") {
-            const QString key = emailKey(p.text());
-            if (key.isEmpty())
-                continue;
-            const auto [at, isNew] = byEmail_.try_emplace(key.toStdString(), index);
-            if (!isNew)
-                addPair(at->second, index, SameEmail);
-        }
+        const auto [at, isNew] = byEmail_.try_emplace(key.toStdString(), index);
+        if (!isNew)
+            addPair(at->second, index, SameEmail);
     }
+    std::vector<std::string> phones;
+    for (std::string &number : lines.phones) {
+        if (number.starts_with("tel:") || number.starts_with("TEL:"))
+            number.erase(0, 4);
+        phones.push_back(std::move(number));
+    }
+    const std::string given = card.givenName();
+    const std::string family = card.familyName();
 
     // A nameless contact shares its placeholder name with every other one: no name to match on.
     const QString givenName = QString::fromStdString(given);

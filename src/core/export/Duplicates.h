@@ -4,8 +4,11 @@
 
 // Duplicates among the cards of an export, found while they are written:
 // - exact duplicates: the same card once UID, REV and PRODID are set aside (what a book synced
-//   through two services is full of). The export leaves the later copies out unless asked to
-//   keep them.
+//   through two services is full of). Cards are compared by their content lines in vCard 3.0
+//   form (a card of another version as the 3.0 writer writes it), unfolded, with property names
+//   in any case and in any order; parameters and values must be the same to the byte, so that a
+//   card that differs in anything is never taken for a copy. The export leaves the later copies
+//   out unless asked to keep them.
 // - likely duplicates: two cards with the same display name and a phone number in common,
 //   compared as numbers ("+44 20 7946 0018" and "020 7946 0018" are one number where the user's
 //   region is GB), or two cards with an e-mail address in common, compared without case. They are
