@@ -141,12 +141,45 @@ zip_int64_t entrySource(void *state, void *data, zip_uint64_t length, zip_source
 
 } // namespace
 
+namespace {
+
+// safeName() for a name of printable ASCII (most of them), without QString's allocations.
+QString safeAsciiName(const QString &displayName)
+{
+    std::string name = displayName.toStdString();
+    for (char &c : name)
+        if (isForbidden(char32_t(c)))
+            c = '_';
+    const auto trim = [](std::string &n) {
+        const std::size_t start = n.find_first_not_of(". ");
+        if (start == std::string::npos) {
+            n.clear();
+            return;
+        }
+        n.erase(0, start);
+        n.erase(n.find_last_not_of(". ") + 1);
+    };
+    trim(name);
+    if (name.size() > std::size_t(CardFileNames::kMaxNameBytes)) {
+        name.resize(std::size_t(CardFileNames::kMaxNameBytes));
+        trim(name);
+    }
+    if (name.empty())
+        return QStringLiteral("Contact");
+    // A reserved stem is at most 7 letters (CONOUT$): only those need the full check.
+    const std::size_t stem = std::min(name.find('.'), name.size());
+    if (stem <= 8 && isReservedStem(QString::fromStdString(name)))
+        name.insert(0, 1, '_');
+    return QString::fromStdString(name);
+}
+
+} // namespace
+
 QString CardFileNames::safeName(const QString &displayName)
 {
-    // Printable ASCII is in NFC already; normalizing costs more than the rest of the name.
-    const bool ascii = std::all_of(displayName.begin(), displayName.end(),
-                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-    const QString nfc = ascii ? displayName : displayName.normalized(QString::NormalizationForm_C);
+    if (std::all_of(displayName.begin(), displayName.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+        return safeAsciiName(displayName);
+    const QString nfc = displayName.normalized(QString::NormalizationForm_C);
     QString clean;
     clean.reserve(nfc.size());
     for (qsizetype i = 0; i < nfc.size(); ++i) {
@@ -170,13 +203,14 @@ QString CardFileNames::safeName(const QString &displayName)
 
 namespace {
 
-// The name as file systems that ignore case compare it: simple case folding, in UTF-8.
-std::string folded(const QString &name)
+// The name as file systems that ignore case compare it: simple case folding (per character, so
+// folding a name and a suffix apart is folding them together), in UTF-8.
+std::string folded(const std::string &name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii)
-        return name.toCaseFolded().toStdString();
-    std::string out = name.toStdString();
+        return QString::fromStdString(name).toCaseFolded().toStdString();
+    std::string out = name;
     for (char &c : out)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
@@ -187,23 +221,17 @@ std::string folded(const QString &name)
 
 std::string CardFileNames::add(const QString &displayName)
 {
-    const QString base = safeName(displayName);
-    const std::string key = folded(base);
-    std::string name = base.toStdString();
-    if (taken_.contains(key)) {
-        int &next = nextNumber_[key];
-        if (next < 2)
-            next = 2;
-        std::string candidate;
-        do {
-            candidate = name + " (" + std::to_string(next++) + ")";
-        } while (taken_.contains(folded(QString::fromStdString(candidate))));
-        name = std::move(candidate);
-        taken_.insert(folded(QString::fromStdString(name)));
-    } else {
-        taken_.insert(key);
-    }
-    return name + ".vcf";
+    std::string name = safeName(displayName).toStdString();
+    const std::string key = folded(name);
+    if (taken_.insert(key).second)
+        return name + ".vcf";
+    int &next = nextNumber_[key];
+    next = std::max(next, 2);
+    std::string suffix;
+    do {
+        suffix = " (" + std::to_string(next++) + ")";
+    } while (!taken_.insert(key + suffix).second);
+    return name + suffix + ".vcf";
 }
 
 bool CardArchive::write(const std::filesystem::path &path, const std::vector<std::string> &entryNames,
