@@ -56,8 +56,9 @@ double best(const std::function<void()> &fn, int runs = 3)
 }
 
 // Contacts as address books hold them: names in several scripts, numbers, addresses, notes, a
-// nickname and categories; every `photoEvery`th with a photo of `photoBytes`.
-std::string book(int count, int photoEvery, std::size_t photoBytes)
+// nickname and categories; every `photoEvery`th with a photo of `photoBytes`. The names repeat
+// every 64 contacts, or are all different with `uniqueNames`.
+std::string book(int count, int photoEvery, std::size_t photoBytes, bool uniqueNames = false)
 {
     static const char *given[] = {"Ann", "Bob", "Zoë", "Åsa", "Jürgen", "Mei", "Olu", "Priya"};
     static const char *family[] = {"Lee", "Ruiz", "Müller", "Okafor", "Nakamura", "Smith", "Ivanova", "Dubois"};
@@ -75,7 +76,9 @@ std::string book(int count, int photoEvery, std::size_t photoBytes)
     char buffer[1024];
     for (int i = 0; i < count; ++i) {
         const char *g = given[i % 8];
-        const char *f = family[(i / 8) % 8];
+        std::string f = family[(i / 8) % 8];
+        if (uniqueNames)
+            f += "-" + std::to_string(i / 64);
         std::snprintf(buffer, sizeof buffer,
                       "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pas-id-%08X\r\nN:%s;%s;;;\r\nFN:%s %s\r\n"
                       "EMAIL;TYPE=INTERNET,HOME:%s.%s%d@example.org\r\nTEL;TYPE=CELL:+44 7700 %06d\r\n"
@@ -83,7 +86,7 @@ std::string book(int count, int photoEvery, std::size_t photoBytes)
                       "NICKNAME:%s\r\nCATEGORIES:friends,work\r\nBDAY:1980-04-15\r\n"
                       "NOTE:Met at the conference\\, table %d\\nCall after six\r\n"
                       "REV:2026-12-13T00:00:00Z\r\n",
-                      unsigned(i) * 2654435761u, f, g, g, f, g, f, i, i % 1000000, i % 10000, i % 300, g, i % 40);
+                      unsigned(i) * 2654435761u, f.c_str(), g, g, f.c_str(), g, f.c_str(), i, i % 1000000, i % 10000, i % 300, g, i % 40);
         out += buffer;
         if (photoEvery > 0 && i % photoEvery == 0)
             out += photoLines;
@@ -168,14 +171,20 @@ void run(const char *title, const std::string &bytes, const fs::path &dir)
                         }) / wBase);
         if (!photos)
             continue;
-        const double d = best([&] {
-            DuplicateFinder finder("GB");
-            for (const vcard::Card &card : cards.cards)
-                finder.add(card);
-            if (finder.likely().size() > cards.cards.size())
-                std::exit(3);
-        });
-        std::printf("  %-34s %8.3f s  %6.2fx the 3.0 export (no target)\n", "duplicates pass", d, d / base);
+        // Duplicates: with the book's 64 names every card's numbers are read by libphonenumber
+        // (the worst case); with names all different, none are.
+        const vcard::ParseResult unique = vcard::VCardSerialization::parse(book(int(cards.cards.size()), 0, 0, true));
+        for (const vcard::ParseResult *set : {&cards, &unique}) {
+            const double d = best([&] {
+                DuplicateFinder finder("GB");
+                for (const vcard::Card &card : set->cards)
+                    finder.add(card);
+                if (finder.likely().size() > set->cards.size())
+                    std::exit(3);
+            });
+            std::printf("  %-34s %8.3f s  %6.2fx the 3.0 export (no target)\n",
+                        set == &cards ? "duplicates pass, 64 names" : "duplicates pass, unique names", d, d / base);
+        }
     }
 }
 
