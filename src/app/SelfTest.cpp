@@ -52,7 +52,7 @@ int runSelfTest()
                     QStringLiteral("the contact list was not built once the introduction was done"));
             FeedbackFormDependencies form{QStringLiteral("Pellumo"), [] {}, [] {}};
             session.app.popupCoordinator()->show(Popup::feedbackForm(form));
-            if (!Presenter::shared().isPresenting())
+            if (!session.app.presenter().isPresenting())
                 failures.append(QStringLiteral("the feedback form could not be presented"));
             bool dismissed = false;
             session.app.popupCoordinator()->show(Popup::dismiss(), std::nullopt, [&] { dismissed = true; });
@@ -62,7 +62,6 @@ int runSelfTest()
         }
         failures.append(session.warnings);
     }
-    PellumoAppForeign::s_instance = nullptr;
 
     for (const QString &failure : std::as_const(failures))
         printLine(stderr, QStringLiteral("FAIL: ") + failure);

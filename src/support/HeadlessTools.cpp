@@ -40,18 +40,18 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
             printLine(stderr, QStringLiteral("  %1\t%2").arg(known.name, known.description));
         return 2;
     }
+    PellumoApp::Parts parts;
     if (state->prepare)
-        state->prepare();
+        state->prepare(parts);
 
     int result = 0;
     {
-        HeadlessSession session;
+        HeadlessSession session(std::move(parts));
         QQuickWindow *window = session.load(true);
         if (!window) {
             for (const QString &warning : std::as_const(session.warnings))
                 printLine(stderr, warning);
             printLine(stderr, QStringLiteral("pellumo: the window could not be loaded"));
-            PellumoAppForeign::s_instance = nullptr;
             return 1;
         }
         waitUntil([&] { return window->isExposed(); }, kHeadlessStepTimeoutMs);
@@ -82,7 +82,6 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
         for (const QString &warning : std::as_const(session.warnings))
             printLine(stderr, warning);
     }
-    PellumoAppForeign::s_instance = nullptr;
     return result;
 }
 

@@ -42,12 +42,10 @@ struct Launch
 
     Launch()
     {
-        PellumoAppForeign::s_instance = app.get();
-        prepareQmlEngine(engine);
+        prepareQmlEngine(engine, app.get());
         engine.load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     }
-    ~Launch() { PellumoAppForeign::s_instance = nullptr; }
 
     QQuickItem *item(const QString &path) const
     {

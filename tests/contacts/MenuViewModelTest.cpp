@@ -4,6 +4,7 @@
 
 // The contact list's model: access paths, the background load, order, filter, selection, captions,
 // and the list model the screen shows.
+#include "app/PellumoApp.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "FakeContactStore.h"
 #include "FakeHaptics.h"
@@ -106,6 +107,9 @@ class MenuViewModelTest : public QObject
     FakeHaptics m_haptics;
     bool m_promptShown = false;
     int m_promptAnswer = -1; // -1: the fake prompt never answers
+    // What the application's consent prompt does: the fake below unless a test swaps it.
+    ContactsAccess::ConsentPrompt m_prompt;
+    std::unique_ptr<PellumoApp> m_app;
 
     // A model over `store` with access granted, loaded to the end.
     std::unique_ptr<CountingModel> loaded(const std::shared_ptr<FakeContactStore> &store)
@@ -120,7 +124,7 @@ class MenuViewModelTest : public QObject
 
     void useFakePrompt()
     {
-        ContactsAccess::setConsentPrompt([this](std::function<void(bool)> answer) {
+        m_prompt = ([this](std::function<void(bool)> answer) {
             m_promptShown = true;
             if (m_promptAnswer >= 0)
                 answer(m_promptAnswer == 1);
@@ -132,6 +136,9 @@ private slots:
     {
         ImpactFeedbackGenerator::setHaptics(&m_haptics);
         useFakePrompt();
+        PellumoApp::Parts parts;
+        parts.consentPrompt = [this](std::function<void(bool)> answer) { m_prompt(std::move(answer)); };
+        m_app = std::make_unique<PellumoApp>(std::move(parts));
     }
 
     void init()
@@ -465,7 +472,7 @@ private slots:
     void secondCheckWhileAskingStartsNoSecondLoad()
     {
         QList<std::function<void(bool)>> waiting;
-        ContactsAccess::setConsentPrompt([&waiting](std::function<void(bool)> answer) { waiting.append(answer); });
+        m_prompt = [&waiting](std::function<void(bool)> answer) { waiting.append(answer); };
         auto restore = qScopeGuard([this] { useFakePrompt(); });
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
         CountingModel model(store);

@@ -26,21 +26,6 @@ namespace pellumo {
 
 Q_LOGGING_CATEGORY(lcContacts, "pellumo.contacts")
 
-namespace {
-
-std::shared_ptr<ContactStore> openConfiguredStore()
-{
-    QString error;
-    std::shared_ptr<ContactStore> store = ContactStore::openConfigured(&error);
-    if (!store)
-        qCWarning(lcContacts).noquote() << error;
-    return store;
-}
-
-} // namespace
-
-MenuViewModel::MenuViewModel(QObject *parent) : MenuViewModel(openConfiguredStore(), parent) {}
-
 MenuViewModel::MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent)
     : QObject(parent), m_contactStore(std::move(store))
 {

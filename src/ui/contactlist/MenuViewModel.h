@@ -46,8 +46,7 @@ public:
     enum class State { PermissionPending, PermissionDenied, FetchingContacts, ShowingContacts, ExportFailed };
     Q_ENUM(State)
 
-    // Reads the address book the application is configured for (ContactStore::addressBookUri()).
-    explicit MenuViewModel(QObject *parent = nullptr);
+    // Reads `store` (PellumoApp::makeMenuViewModel() opens the application's address book).
     explicit MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent = nullptr);
     ~MenuViewModel() override;
 
