@@ -3,13 +3,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The real root window (Main.qml) rendered offscreen: introduction on a first launch, the contact
-// list once the introduction is done or the stored flag says so, and the URL console line.
+// list once the introduction is done or the stored flag says so, and the URL console line; what the
+// application object hands its window (the address book, its own services).
 #include "QuickItems.h"
 #include "FakeHaptics.h"
 #include "StdoutCapture.h"
 #include "ui/AppQmlTypes.h"
+#include "app/LaunchOptions.h"
 #include "app/PellumoApp.h"
 #include "core/settings/UserSettings.h"
+#include "linux/permission/ContactsPermission.h"
+#include "ui/contactlist/MenuViewModel.h"
 #include "core/system/FileSystem.h"
 #include "linux/haptics/ImpactFeedbackGenerator.h"
 #include "ui/common/Presenter.h"
@@ -20,7 +24,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -36,11 +42,11 @@ using test::findNamed;
 // One launch of the application: the app object and its window.
 struct Launch
 {
-    std::unique_ptr<PellumoApp> app = std::make_unique<PellumoApp>();
+    std::unique_ptr<PellumoApp> app;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
 
-    Launch()
+    explicit Launch(PellumoApp::Parts parts = {}) : app(std::make_unique<PellumoApp>(std::move(parts)))
     {
         prepareQmlEngine(engine, app.get());
         engine.load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
@@ -214,6 +220,97 @@ private slots:
         launch.app->openUrl(url);
         QCOMPARE(out.lines(), QStringList{QStringLiteral("GOT URL! pellumo:open?contact=1")});
         QVERIFY(launch.item(QStringLiteral("menuView")));
+    }
+
+    // --address-book names the book; without it PELLUMO_ADDRESS_BOOK is the user's default, read
+    // once, as the options are parsed; neither: the default book, chosen when the list opens it.
+    void addressBookOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("neither") << QStringList{} << QString() << QString();
+        QTest::newRow("environment") << QStringList{} << "sample" << "sample";
+        QTest::newRow("option over environment")
+            << QStringList{QStringLiteral("--address-book"), QStringLiteral("vdir:/books/x")} << "sample"
+            << "vdir:/books/x";
+    }
+    void addressBookOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environment);
+        QFETCH(QString, chosen);
+        if (environment.isEmpty())
+            qunsetenv("PELLUMO_ADDRESS_BOOK");
+        else
+            qputenv("PELLUMO_ADDRESS_BOOK", environment.toUtf8());
+        const LaunchOptions options = LaunchOptions::parse(QStringList{QStringLiteral("pellumo")} + arguments);
+        qunsetenv("PELLUMO_ADDRESS_BOOK");
+        QVERIFY2(options.error.isEmpty(), qPrintable(options.error));
+        QCOMPARE(options.addressBook, chosen);
+        QVERIFY(LaunchOptions::helpText().contains(QStringLiteral("PELLUMO_ADDRESS_BOOK")));
+    }
+
+    // The book the application object is given is the one the contact list reads, whatever the
+    // environment says, and nothing is put into the environment for it.
+    void theApplicationsBookReachesTheList()
+    {
+        QTemporaryDir book;
+        QFile card(book.filePath(QStringLiteral("one.vcf")));
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:one\r\nN:Quux;Zed;;;\r\nFN:Zed Quux\r\nEND:VCARD\r\n");
+        card.close();
+        qputenv("PELLUMO_ADDRESS_BOOK", "sample"); // the sample book has hundreds of contacts
+        auto restore = qScopeGuard([] { qunsetenv("PELLUMO_ADDRESS_BOOK"); });
+        StateFileContactsPermission().setStatus(ContactsPermission::Status::Authorized);
+        UserSettings::shared().setDidShowIntro(true);
+
+        PellumoApp::Parts parts;
+        parts.addressBook = QStringLiteral("vdir:") + book.path();
+        Launch launch(std::move(parts));
+        QVERIFY(launch.window);
+        QTRY_VERIFY(launch.item(QStringLiteral("menuView")));
+        auto *model = launch.item(QStringLiteral("menuView"))->property("viewModel").value<MenuViewModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 20000);
+        QCOMPARE(model->contactCount(), 1);
+        QCOMPARE(MenuViewModel::displayName(model->filteredContacts().constFirst()), QStringLiteral("Zed Quux"));
+        QCOMPARE(qgetenv("PELLUMO_ADDRESS_BOOK"), QByteArray("sample"));
+        StateFileContactsPermission().setStatus(ContactsPermission::Status::NotDetermined);
+    }
+
+    // Each QML engine reaches the application it was attached to: its singletons are that
+    // application's objects, not a process-wide instance. The shared() handles follow the
+    // application that lives.
+    void eachEngineReachesItsOwnApplication()
+    {
+        const QByteArray qml = "import QtQuick\nimport Pellumo\nQtObject {\n"
+                               "  property QtObject coordinator: PellumoApp.popupCoordinator\n"
+                               "  property QtObject bar: NavigationBarProxy\n"
+                               "  property QtObject access: ContactsAccess\n}\n";
+        PellumoApp first;
+        QQmlApplicationEngine firstEngine;
+        prepareQmlEngine(firstEngine, &first);
+        firstEngine.loadData(qml);
+        QObject *firstRoot = firstEngine.rootObjects().value(0);
+        QVERIFY(firstRoot);
+        {
+            PellumoApp second;
+            QQmlApplicationEngine secondEngine;
+            prepareQmlEngine(secondEngine, &second);
+            secondEngine.loadData(qml);
+            QObject *secondRoot = secondEngine.rootObjects().value(0);
+            QVERIFY(secondRoot);
+            for (const auto &[root, app] : {std::pair{firstRoot, &first}, std::pair{secondRoot, &second}}) {
+                QCOMPARE(root->property("coordinator").value<QObject *>(), app->popupCoordinator());
+                QCOMPARE(root->property("bar").value<QObject *>(), &app->navigationBarProxy());
+                QCOMPARE(root->property("access").value<QObject *>(), &app->contactsAccess());
+            }
+            QVERIFY(first.popupCoordinator() != second.popupCoordinator());
+            QCOMPARE(&Presenter::shared(), &second.presenter());
+        }
+        QCOMPARE(&Presenter::shared(), &first.presenter());
+        QCOMPARE(&ContactsAccess::shared(), &first.contactsAccess());
     }
 
     // A URL from another process cannot put control characters on the console.
