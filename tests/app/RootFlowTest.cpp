@@ -288,18 +288,19 @@ private slots:
                                "  property QtObject coordinator: PellumoApp.popupCoordinator\n"
                                "  property QtObject bar: NavigationBarProxy\n"
                                "  property QtObject access: ContactsAccess\n}\n";
+        const auto load = [&qml](QQmlApplicationEngine &engine, PellumoApp &app) {
+            prepareQmlEngine(engine, &app);
+            engine.loadData(qml);
+            return engine.rootObjects().value(0);
+        };
         PellumoApp first;
         QQmlApplicationEngine firstEngine;
-        prepareQmlEngine(firstEngine, &first);
-        firstEngine.loadData(qml);
-        QObject *firstRoot = firstEngine.rootObjects().value(0);
+        QObject *firstRoot = load(firstEngine, first);
         QVERIFY(firstRoot);
         {
             PellumoApp second;
             QQmlApplicationEngine secondEngine;
-            prepareQmlEngine(secondEngine, &second);
-            secondEngine.loadData(qml);
-            QObject *secondRoot = secondEngine.rootObjects().value(0);
+            QObject *secondRoot = load(secondEngine, second);
             QVERIFY(secondRoot);
             for (const auto &[root, app] : {std::pair{firstRoot, &first}, std::pair{secondRoot, &second}}) {
                 QCOMPARE(root->property("coordinator").value<QObject *>(), app->popupCoordinator());
