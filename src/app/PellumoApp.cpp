@@ -7,6 +7,7 @@
 #include "core/addressbook/ContactStore.h"
 #include "core/settings/UserSettings.h"
 #include "linux/device/Device.h"
+#include "linux/haptics/Haptics.h"
 #include "linux/permission/ContactsPermission.h"
 #include "linux/review/ReviewLimiter.h"
 #include "linux/urlopener/UrlOpener.h"
@@ -54,6 +55,7 @@ PellumoApp::PellumoApp(Parts parts, QObject *parent)
                               [] { return std::make_unique<StateFileReviewLimiter>(); })),
       m_permissionStore(givenOr(parts.permissionStore, m_ownPermissionStore,
                                 [] { return std::make_unique<StateFileContactsPermission>(); })),
+      m_haptics(parts.haptics ? parts.haptics : &Haptics::system()),
       m_presenter(std::make_unique<Presenter>()),
       m_navigationBarProxy(std::make_unique<NavigationBarProxy>()),
       m_contactsAccess(
@@ -136,7 +138,7 @@ ImpactFeedbackGenerator *PellumoApp::makeImpactFeedbackGenerator(int style, QObj
 {
     const auto clamped = std::clamp(style, int(ImpactFeedbackGenerator::Style::Light),
                                     int(ImpactFeedbackGenerator::Style::Heavy));
-    auto *generator = new ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style(clamped), owner);
+    auto *generator = new ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style(clamped), *m_haptics, owner);
     QJSEngine::setObjectOwnership(generator, QJSEngine::CppOwnership);
     return generator;
 }
@@ -148,7 +150,7 @@ MenuViewModel *PellumoApp::makeMenuViewModel(QObject *owner) const
     std::shared_ptr<ContactStore> store = ContactStore::open(uri, &error);
     if (!store)
         qCWarning(lcApp).noquote() << error;
-    auto *model = new MenuViewModel(std::move(store), owner);
+    auto *model = new MenuViewModel(std::move(store), *m_haptics, owner);
     QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
     return model;
 }

@@ -9,7 +9,7 @@
 // What it builds, in this order:
 //   1. the Linux adapters it was not given: the URL opener (xdg-open, reporting in the window's
 //      notice), the review limiter and the contacts-permission store (both in the platform's state
-//      file);
+//      file), the haptics (feedbackd);
 //   2. the Presenter (modal presentation over the window) and the NavigationBarProxy;
 //   3. ContactsAccess (permission store, presenter, consent prompt) and StoreReview (presenter,
 //      limiter, URL opener), unless a stand-in for it was given;
@@ -37,6 +37,7 @@ class QQmlEngine;
 namespace pellumo {
 
 class ContactsPermissionStore;
+class Haptics;
 class MenuViewModel;
 class ReviewLimiter;
 class SettingsViewModel;
@@ -64,6 +65,8 @@ public:
         StoreReview *storeReview = nullptr;
         // Asks for access to the contacts instead of the consent dialog.
         ContactsAccess::ConsentPrompt consentPrompt;
+        // Plays the screens' taps; null: Haptics::system() (feedbackd, silent without it).
+        Haptics *haptics = nullptr;
     };
 
     explicit PellumoApp(QObject *parent = nullptr);
@@ -84,6 +87,7 @@ public:
     [[nodiscard]] AppDelegate &delegate() { return *m_delegate; }
     [[nodiscard]] PopupCoordinator *popupCoordinator() const { return m_popupCoordinator.get(); }
     [[nodiscard]] UrlOpener &urlOpener() const { return *m_urlOpener; }
+    [[nodiscard]] Haptics &haptics() const { return *m_haptics; }
     [[nodiscard]] ReviewLimiter &reviewLimiter() const { return *m_reviewLimiter; }
     [[nodiscard]] ContactsPermissionStore &permissionStore() const { return *m_permissionStore; }
     [[nodiscard]] Presenter &presenter() const { return *m_presenter; }
@@ -132,6 +136,7 @@ private:
     UrlOpener *m_urlOpener;
     ReviewLimiter *m_reviewLimiter;
     ContactsPermissionStore *m_permissionStore;
+    Haptics *m_haptics;
     std::unique_ptr<Presenter> m_presenter;
     std::unique_ptr<NavigationBarProxy> m_navigationBarProxy;
     std::unique_ptr<ContactsAccess> m_contactsAccess;

@@ -111,13 +111,13 @@ private slots:
     {
         QTestAccessibility::initialize();
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
 
         test::storeContactsPermission(ContactsAccess::AuthorizationStatus::Authorized);
         UserSettings::shared().setDidShowIntro(true);
         PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
         parts.addressBook = QStringLiteral("sample");
         m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         QVERIFY(m_window);

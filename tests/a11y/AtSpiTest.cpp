@@ -210,6 +210,7 @@ class AtSpiTest : public QObject
         // Unless asked for, nothing of the feedback request gets in the way.
         UserSettings::shared().setDidRequest(didRequest);
         PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
         parts.addressBook = QStringLiteral("sample");
         parts.urlOpener = opener;
         m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
@@ -223,7 +224,6 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
                  "run inside tests/a11y/atspi-session.sh");
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
     }
 

@@ -73,6 +73,7 @@ class ScreensTest : public QObject
         UserSettings::shared().setDidRequest(true); // no feedback form unless a test wants one
         UserSettings::shared().setAchievedSuccess(false);
         PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
         parts.addressBook = QStringLiteral("sample");
         parts.urlOpener = m_opener.get();
         if (prepare)
@@ -201,7 +202,6 @@ private slots:
         UserSettings::shared().setSendUsageData(true);
         QTestAccessibility::initialize();
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
         m_opener = std::make_unique<RecordingUrlOpener>();

@@ -15,6 +15,7 @@
 #include "linux/permission/ContactsPermission.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/system/FileSystem.h"
+#include "linux/haptics/Haptics.h"
 #include "linux/haptics/ImpactFeedbackGenerator.h"
 #include "ui/common/Presenter.h"
 #include "core/settings/UserDefaults.h"
@@ -46,7 +47,7 @@ struct Launch
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
 
-    explicit Launch(PellumoApp::Parts parts = {}) : app(std::make_unique<PellumoApp>(std::move(parts)))
+    explicit Launch(PellumoApp::Parts parts) : app(std::make_unique<PellumoApp>(std::move(parts)))
     {
         prepareQmlEngine(engine, app.get());
         engine.load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
@@ -83,14 +84,20 @@ class RootFlowTest : public QObject
 
     test::FakeHaptics m_haptics;
 
+    // The application's parts in these tests: its taps are recorded.
+    PellumoApp::Parts parts()
+    {
+        PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
+        return parts;
+    }
+
 private slots:
     void init()
     {
         UserSettings::shared().userDefaults().removeObjectForKey(UserSettings::didShowIntroKey);
         m_haptics.clear();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
     }
-    void cleanup() { ImpactFeedbackGenerator::setHaptics(nullptr); }
 
     // The launch work leaves the outputs directory in place and empty: an export of the last run is gone.
     void launchWorkEmptiesTheOutputs()
@@ -111,7 +118,7 @@ private slots:
 
     void firstLaunchShowsTheIntroduction()
     {
-        Launch launch;
+        Launch launch(parts());
         QVERIFY(launch.window);
         QVERIFY(QTest::qWaitForWindowExposed(launch.window));
         QVERIFY(launch.item(QStringLiteral("introView")));
@@ -137,7 +144,7 @@ private slots:
     // the same window then shows the contact list.
     void threePressesFinishTheIntroduction()
     {
-        Launch launch;
+        Launch launch(parts());
         QVERIFY(launch.window);
         QVERIFY(QTest::qWaitForWindowExposed(launch.window));
         const UserDefaults onDisk(UserDefaults::standardPath());
@@ -179,14 +186,14 @@ private slots:
     void unfinishedIntroductionStartsAgainAtPageOne()
     {
         {
-            Launch first;
+            Launch first(parts());
             QVERIFY(first.window);
             QVERIFY(QTest::qWaitForWindowExposed(first.window));
             QVERIFY2(!Presenter::shared().isPresenting(), "something is presented over the introduction");
             QVERIFY(first.press(QStringLiteral("introPage1")));
             QVERIFY(first.item(QStringLiteral("introPage2")));
         }
-        Launch again;
+        Launch again(parts());
         QVERIFY(again.item(QStringLiteral("introView")));
         QCOMPARE(again.item(QStringLiteral("introPage1"))->opacity(), 1.0);
         QVERIFY(!again.item(QStringLiteral("introPage2")));
@@ -197,7 +204,7 @@ private slots:
     void storedFlagOpensOnTheContactList()
     {
         UserSettings::shared().setDidShowIntro(true);
-        Launch launch;
+        Launch launch(parts());
         QVERIFY(launch.window);
         QVERIFY(launch.item(QStringLiteral("contactListBranch")));
         QVERIFY(launch.item(QStringLiteral("menuView")));
@@ -206,7 +213,7 @@ private slots:
 
     void openedUrlIsLoggedOnlyOnTheContactList()
     {
-        Launch launch;
+        Launch launch(parts());
         QVERIFY(launch.window);
         const QUrl url(QStringLiteral("pellumo:open?contact=1"));
         {
@@ -265,9 +272,9 @@ private slots:
         StateFileContactsPermission().setStatus(ContactsPermission::Status::Authorized);
         UserSettings::shared().setDidShowIntro(true);
 
-        PellumoApp::Parts parts;
-        parts.addressBook = QStringLiteral("vdir:") + book.path();
-        Launch launch(std::move(parts));
+        PellumoApp::Parts withBook = parts();
+        withBook.addressBook = QStringLiteral("vdir:") + book.path();
+        Launch launch(std::move(withBook));
         QVERIFY(launch.window);
         QTRY_VERIFY(launch.item(QStringLiteral("menuView")));
         auto *model = launch.item(QStringLiteral("menuView"))->property("viewModel").value<MenuViewModel *>();
@@ -312,6 +319,20 @@ private slots:
         }
         QCOMPARE(&Presenter::shared(), &first.presenter());
         QCOMPARE(&ContactsAccess::shared(), &first.contactsAccess());
+    }
+
+    // The haptics the application is given play every tap of its screens and of the list's model;
+    // without any, the system's (feedbackd).
+    void theApplicationsHapticsPlayEveryTap()
+    {
+        QCOMPARE(&PellumoApp().haptics(), &Haptics::system());
+        PellumoApp app(parts());
+        QObject owner;
+        QCOMPARE(&app.makeImpactFeedbackGenerator(int(Style::Heavy), &owner)->haptics(),
+                 static_cast<Haptics *>(&m_haptics));
+        MenuViewModel *model = app.makeMenuViewModel(&owner);
+        QCOMPARE(&model->feedbackGenerator()->haptics(), static_cast<Haptics *>(&m_haptics));
+        QCOMPARE(m_haptics.prepared, QList<Style>{Style::Medium}); // the model's, as it is made
     }
 
     // A URL from another process cannot put control characters on the console.

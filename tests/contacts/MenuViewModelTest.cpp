@@ -115,7 +115,7 @@ class MenuViewModelTest : public QObject
     std::unique_ptr<CountingModel> loaded(const std::shared_ptr<FakeContactStore> &store)
     {
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        auto model = std::make_unique<CountingModel>(store);
+        auto model = std::make_unique<CountingModel>(store, m_haptics);
         model->checkPermission();
         if (!QTest::qWaitFor([&] { return model->state() == State::ShowingContacts; }, 10000))
             qFatal("the load did not finish");
@@ -134,7 +134,6 @@ class MenuViewModelTest : public QObject
 private slots:
     void initTestCase()
     {
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         useFakePrompt();
         PellumoApp::Parts parts;
         parts.consentPrompt = [this](std::function<void(bool)> answer) { m_prompt(std::move(answer)); };
@@ -151,7 +150,7 @@ private slots:
 
     void initialValues()
     {
-        MenuViewModel model(std::make_shared<FakeContactStore>());
+        MenuViewModel model(std::make_shared<FakeContactStore>(), m_haptics);
         QCOMPARE(model.state(), State::PermissionPending);
         QCOMPARE(model.shouldShowAlert(), false);
         QCOMPARE(model.processedContacts(), false);
@@ -376,7 +375,7 @@ private slots:
         store->holdAfter = 2;
         auto openGate = qScopeGuard([&] { store->gate.release(); });
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         model.checkPermission();
         QVERIFY(store->held.tryAcquire(1, 5000));
         QTRY_COMPARE(model.contactCount(), 2);
@@ -435,7 +434,7 @@ private slots:
         ContactsAccess::setAuthorizationStatus(Status(status));
         m_promptAnswer = answer;
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         QSignalSpy states(&model, &MenuViewModel::stateChanged);
         model.checkPermission();
         // Only an authorized status settles at once; every other answer comes through the main queue.
@@ -455,7 +454,7 @@ private slots:
     {
         ContactsAccess::setAuthorizationStatus(Status::Denied);
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee"}));
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         model.checkPermission();
         QTRY_COMPARE(model.state(), State::PermissionDenied);
         // The alert's "Open Settings": back to pending; the user allows access on the page.
@@ -475,7 +474,7 @@ private slots:
         m_prompt = [&waiting](std::function<void(bool)> answer) { waiting.append(answer); };
         auto restore = qScopeGuard([this] { useFakePrompt(); });
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         model.checkPermission();
         QTRY_COMPARE(waiting.size(), 1);
         model.checkPermission();
@@ -492,7 +491,7 @@ private slots:
     void refusedAnswerForAGoneModel()
     {
         m_promptAnswer = 0;
-        auto model = std::make_unique<MenuViewModel>(std::make_shared<FakeContactStore>());
+        auto model = std::make_unique<MenuViewModel>(std::make_shared<FakeContactStore>(), m_haptics);
         model->checkPermission();
         model.reset();
         QTest::qWait(50); // the answer arrives and finds no model
@@ -509,7 +508,7 @@ private slots:
         store->holdAfter = 3;
         auto openGate = qScopeGuard([&] { store->gate.release(); }); // also when a check fails
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         ContactListModel *list = model.filteredContactsModel();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
@@ -542,7 +541,7 @@ private slots:
         auto store =
             std::make_shared<FakeContactStore>(people({"Zed|Lee", "Bob|", "Al|Lee", "|Lee", "Cy|Leed"}));
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         QAbstractItemModelTester tester(model.filteredContactsModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSearchText(QStringLiteral("Lee"));
@@ -578,7 +577,7 @@ private slots:
         store->holdAfter = 2;
         auto openGate = qScopeGuard([&] { store->gate.release(); });
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        auto model = std::make_unique<CountingModel>(store);
+        auto model = std::make_unique<CountingModel>(store, m_haptics);
         QPointer<MenuViewModel> watch(model.get());
         model->checkPermission();
         QVERIFY(store->held.tryAcquire(1, 5000));

@@ -134,6 +134,7 @@ class MenuViewTest : public QObject
         test::storeContactsPermission(status);
         UserSettings::shared().setDidShowIntro(true);
         PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
         parts.addressBook = addressBook;
         m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         QVERIFY(m_window);
@@ -146,7 +147,6 @@ class MenuViewTest : public QObject
 private slots:
     void initTestCase()
     {
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(m_shots);
         qunsetenv("DISPLAY");

@@ -72,7 +72,6 @@ private:
 
 void ContactListFeedbackTest::initTestCase()
 {
-    ImpactFeedbackGenerator::setHaptics(&m_haptics);
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
 }
@@ -106,6 +105,7 @@ void ContactListFeedbackTest::start(Device::Idiom idiom)
     test::storeContactsPermission(ContactsAccess::AuthorizationStatus::Authorized);
     UserSettings::shared().setDidShowIntro(true);
     PellumoApp::Parts parts;
+    parts.haptics = &m_haptics;
     parts.addressBook = QStringLiteral("sample");
     parts.storeReview = m_storeReview.get();
     parts.urlOpener = m_opener.get();
