@@ -134,7 +134,7 @@ int launch(int argc, char *argv[], const LaunchTool &tool)
     installTranslations(app);
 
     if (options.selfTest)
-        return runSelfTest();
+        return runSelfTest(options.addressBook);
     if (tool) {
         if (const std::optional<int> code = tool(options))
             return *code;

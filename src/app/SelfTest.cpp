@@ -14,7 +14,7 @@
 
 namespace pellumo {
 
-int runSelfTest()
+int runSelfTest(const QString &addressBook)
 {
     QStringList failures;
 
@@ -38,7 +38,9 @@ int runSelfTest()
 
     // The real window: introduction, then the contact list, then a popup over it.
     {
-        HeadlessSession session;
+        PellumoApp::Parts parts;
+        parts.addressBook = addressBook;
+        HeadlessSession session(std::move(parts));
         QQuickWindow *window = session.load();
         if (!window) {
             failures.append(QStringLiteral("%1 could not be loaded").arg(QStringLiteral("the window")));

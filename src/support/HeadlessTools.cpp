@@ -19,7 +19,7 @@ std::optional<int> HeadlessTools::run(const LaunchOptions &options)
     if (options.listStates)
         return listStates();
     if (!options.screenshotFile.isEmpty())
-        return screenshot(options.screenshotFile, options.screenshotState);
+        return screenshot(options.screenshotFile, options.screenshotState, options.addressBook);
     return std::nullopt;
 }
 
@@ -30,7 +30,7 @@ int HeadlessTools::listStates()
     return 0;
 }
 
-int HeadlessTools::screenshot(const QString &file, const QString &stateName)
+int HeadlessTools::screenshot(const QString &file, const QString &stateName, const QString &addressBook)
 {
     const QString name = stateName.isEmpty() ? QStringLiteral("intro1") : stateName;
     const ScreenState *state = findScreenState(name);
@@ -41,6 +41,7 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
         return 2;
     }
     PellumoApp::Parts parts;
+    parts.addressBook = addressBook;
     if (state->prepare)
         state->prepare(parts);
 
