@@ -8,6 +8,7 @@
 
 #include "ui/AppQmlTypes.h"
 #include "app/PellumoApp.h"
+#include "linux/permission/ContactsPermission.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "QuickItems.h"
 
@@ -20,19 +21,26 @@
 
 namespace pellumo::test {
 
-// Creates the application object, lets it finish launching and loads Main.qml into a new engine.
-// Returns the window, or nullptr when it did not load.
-inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::unique_ptr<QQmlApplicationEngine> &engine)
+// Creates the application object from `parts`, lets it finish launching and loads Main.qml into a
+// new engine attached to it. Returns the window, or nullptr when it did not load.
+inline QQuickWindow *launchMainWindow(std::unique_ptr<PellumoApp> &app, std::unique_ptr<QQmlApplicationEngine> &engine,
+                                      PellumoApp::Parts parts = {})
 {
-    app = std::make_unique<PellumoApp>();
-    PellumoAppForeign::s_instance = app.get();
+    app = std::make_unique<PellumoApp>(std::move(parts));
     app->delegate().didFinishLaunching();
     engine = std::make_unique<QQmlApplicationEngine>();
-    prepareQmlEngine(*engine);
+    prepareQmlEngine(*engine, app.get());
     engine->load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
     if (engine->rootObjects().size() != 1)
         return nullptr;
     return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+}
+
+// The platform's record of the contacts permission, written before the application that reads it is
+// built (ContactsAccess::setAuthorizationStatus() needs the application).
+inline void storeContactsPermission(ContactsAccess::AuthorizationStatus status)
+{
+    StateFileContactsPermission().setStatus(ContactsPermission::Status(int(status)));
 }
 
 // Whether the window became active (keys and shortcuts reach it only then). On Wayland the

@@ -12,6 +12,7 @@
 //   4. peak and retained memory of each load.
 // Run it on a private session bus with fresh XDG directories: bench/addressbook/run.sh does that.
 #include "platform/EdsTestBook.h"
+#include "app/PellumoApp.h"
 
 #include "BenchBook.h"
 
@@ -202,6 +203,7 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     std::sort(sizes.begin(), sizes.end());
+    PellumoApp pellumo;
     ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
 
     QTemporaryDir dir;

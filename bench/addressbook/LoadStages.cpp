@@ -8,6 +8,7 @@
 // difference between two rows is what the later stage adds.
 //
 //   bench/addressbook/run-stages.sh BUILD_DIR [SIZE...]      (default 10000 100000)
+#include "app/PellumoApp.h"
 #include "BenchBook.h"
 
 #include "ui/contactlist/MenuViewModel.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
         sizes.append(QByteArray(argv[i]).toInt());
     if (sizes.isEmpty())
         sizes = {10000, 100000};
+    PellumoApp pellumo;
     ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
     QTemporaryDir dir;
 

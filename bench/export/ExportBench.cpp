@@ -10,6 +10,7 @@
 //      selected (target: under 200 ms).
 // Run it on a private session bus with fresh XDG directories: bench/export/run.sh does that.
 #include "../../tests/platform/EdsTestBook.h"
+#include "app/PellumoApp.h"
 
 #include "ui/AppQmlTypes.h"
 #include "core/contactlist/ContactExporter.h"
@@ -135,10 +136,11 @@ bool writeVdir(const QString &folder, const std::vector<std::string> &cards)
 // Button to sheet in the application: the selected contacts are written and the share sheet is up.
 void inAppButtonToSheet(const QString &uri, int expected)
 {
+    PellumoApp pellumo;
     ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
     FileSystem::shared().createDirectoriesIfNeeded();
     QQmlApplicationEngine engine;
-    prepareQmlEngine(engine);
+    prepareQmlEngine(engine, &pellumo);
     engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window || !QTest::qWaitForWindowExposed(window)) {

@@ -97,11 +97,10 @@ bool prepareHeadlessProcess()
     return true;
 }
 
-HeadlessSession::HeadlessSession()
+HeadlessSession::HeadlessSession(PellumoApp::Parts parts) : app(std::move(parts))
 {
-    PellumoAppForeign::s_instance = &app;
     app.delegate().didFinishLaunching();
-    prepareQmlEngine(engine);
+    prepareQmlEngine(engine, &app);
     engine.setOutputWarningsToStandardError(false);
     QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &list) {
         for (const QQmlError &error : list)

@@ -32,7 +32,7 @@ struct HeadlessSession
     QQmlApplicationEngine engine;
     QStringList warnings;
 
-    HeadlessSession();
+    explicit HeadlessSession(PellumoApp::Parts parts = {});
     ~HeadlessSession();
     HeadlessSession(const HeadlessSession &) = delete;
     HeadlessSession &operator=(const HeadlessSession &) = delete;

@@ -56,12 +56,13 @@ int runApplication(const pellumo::LaunchOptions &options)
                             1);
     }
 
-    PellumoApp pellumo;
-    PellumoAppForeign::s_instance = &pellumo;
+    PellumoApp::Parts parts;
+    parts.addressBook = options.addressBook;
+    PellumoApp pellumo(std::move(parts));
     pellumo.delegate().didFinishLaunching();
 
     QQmlApplicationEngine engine;
-    prepareQmlEngine(engine);
+    prepareQmlEngine(engine, &pellumo);
     engine.load(QUrl(QStringLiteral("qrc:/Pellumo/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -82,7 +83,6 @@ int runApplication(const pellumo::LaunchOptions &options)
 
     const int code = QGuiApplication::exec();
     AnalyticsClient::shutdown();
-    PellumoAppForeign::s_instance = nullptr;
     return code;
 }
 
@@ -124,8 +124,6 @@ int launch(int argc, char *argv[], const LaunchTool &tool)
         return 1;
     if (options.idiom)
         Device::setIdiomOverride(options.idiom);
-    if (!options.addressBook.isEmpty())
-        qputenv("PELLUMO_ADDRESS_BOOK", options.addressBook.toUtf8());
 
     WaylandTextInput::avoidSeatlessTextInput();
     QGuiApplication app(argc, argv);
@@ -136,7 +134,7 @@ int launch(int argc, char *argv[], const LaunchTool &tool)
     installTranslations(app);
 
     if (options.selfTest)
-        return runSelfTest();
+        return runSelfTest(options.addressBook);
     if (tool) {
         if (const std::optional<int> code = tool(options))
             return *code;

@@ -31,7 +31,8 @@ struct Parser
                              QStringLiteral("phone|tablet|desktop")};
     QCommandLineOption addressBook{
         QStringLiteral("address-book"),
-        QStringLiteral("The address book to read: eds:, eds:UID, vdir:DIR, file:FILE.vcf or sample."),
+        QStringLiteral("The address book to read: eds:, eds:UID, vdir:DIR, file:FILE.vcf or sample "
+                       "(default: PELLUMO_ADDRESS_BOOK, else the system address book)."),
         QStringLiteral("URI")};
 
     Parser()
@@ -70,6 +71,9 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
     options.screenshotFile = p.parser.value(p.screenshot);
     options.screenshotState = p.parser.value(p.state);
     options.addressBook = p.parser.value(p.addressBook);
+    // The user's default book, when the command line names none.
+    if (options.addressBook.isEmpty())
+        options.addressBook = qEnvironmentVariable("PELLUMO_ADDRESS_BOOK");
     if (p.parser.isSet(p.screenshot) && options.screenshotFile.isEmpty()) {
         options.error = QStringLiteral("--screenshot needs a file name.");
         return options;

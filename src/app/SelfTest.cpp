@@ -14,7 +14,7 @@
 
 namespace pellumo {
 
-int runSelfTest()
+int runSelfTest(const QString &addressBook)
 {
     QStringList failures;
 
@@ -38,7 +38,9 @@ int runSelfTest()
 
     // The real window: introduction, then the contact list, then a popup over it.
     {
-        HeadlessSession session;
+        PellumoApp::Parts parts;
+        parts.addressBook = addressBook;
+        HeadlessSession session(std::move(parts));
         QQuickWindow *window = session.load();
         if (!window) {
             failures.append(QStringLiteral("%1 could not be loaded").arg(QStringLiteral("the window")));
@@ -52,7 +54,7 @@ int runSelfTest()
                     QStringLiteral("the contact list was not built once the introduction was done"));
             FeedbackFormDependencies form{QStringLiteral("Pellumo"), [] {}, [] {}};
             session.app.popupCoordinator()->show(Popup::feedbackForm(form));
-            if (!Presenter::shared().isPresenting())
+            if (!session.app.presenter().isPresenting())
                 failures.append(QStringLiteral("the feedback form could not be presented"));
             bool dismissed = false;
             session.app.popupCoordinator()->show(Popup::dismiss(), std::nullopt, [&] { dismissed = true; });
@@ -62,7 +64,6 @@ int runSelfTest()
         }
         failures.append(session.warnings);
     }
-    PellumoAppForeign::s_instance = nullptr;
 
     for (const QString &failure : std::as_const(failures))
         printLine(stderr, QStringLiteral("FAIL: ") + failure);

@@ -7,8 +7,11 @@
 // did. An installed Pellumo can run it (the package's install test does).
 #pragma once
 
+#include <QString>
+
 namespace pellumo {
 
-int runSelfTest();
+// `addressBook`: the book the contact list reads (--address-book), empty for the default one.
+int runSelfTest(const QString &addressBook = {});
 
 } // namespace pellumo

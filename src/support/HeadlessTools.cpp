@@ -19,7 +19,7 @@ std::optional<int> HeadlessTools::run(const LaunchOptions &options)
     if (options.listStates)
         return listStates();
     if (!options.screenshotFile.isEmpty())
-        return screenshot(options.screenshotFile, options.screenshotState);
+        return screenshot(options.screenshotFile, options.screenshotState, options.addressBook);
     return std::nullopt;
 }
 
@@ -30,7 +30,7 @@ int HeadlessTools::listStates()
     return 0;
 }
 
-int HeadlessTools::screenshot(const QString &file, const QString &stateName)
+int HeadlessTools::screenshot(const QString &file, const QString &stateName, const QString &addressBook)
 {
     const QString name = stateName.isEmpty() ? QStringLiteral("intro1") : stateName;
     const ScreenState *state = findScreenState(name);
@@ -40,18 +40,19 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
             printLine(stderr, QStringLiteral("  %1\t%2").arg(known.name, known.description));
         return 2;
     }
+    PellumoApp::Parts parts;
+    parts.addressBook = addressBook;
     if (state->prepare)
-        state->prepare();
+        state->prepare(parts);
 
     int result = 0;
     {
-        HeadlessSession session;
+        HeadlessSession session(std::move(parts));
         QQuickWindow *window = session.load(true);
         if (!window) {
             for (const QString &warning : std::as_const(session.warnings))
                 printLine(stderr, warning);
             printLine(stderr, QStringLiteral("pellumo: the window could not be loaded"));
-            PellumoAppForeign::s_instance = nullptr;
             return 1;
         }
         waitUntil([&] { return window->isExposed(); }, kHeadlessStepTimeoutMs);
@@ -82,7 +83,6 @@ int HeadlessTools::screenshot(const QString &file, const QString &stateName)
         for (const QString &warning : std::as_const(session.warnings))
             printLine(stderr, warning);
     }
-    PellumoAppForeign::s_instance = nullptr;
     return result;
 }
 

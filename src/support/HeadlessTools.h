@@ -20,8 +20,9 @@ public:
     // The tool the options ask for, run; nullopt when they ask for none.
     static std::optional<int> run(const LaunchOptions &options);
 
-    // Renders the state `stateName` (empty: "intro1") into the PNG `file`.
-    static int screenshot(const QString &file, const QString &stateName);
+    // Renders the state `stateName` (empty: "intro1") into the PNG `file`. The window reads
+    // `addressBook` unless the state chooses its own book.
+    static int screenshot(const QString &file, const QString &stateName, const QString &addressBook = {});
 
     // Prints the states that screenshot() knows.
     static int listStates();

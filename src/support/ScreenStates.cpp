@@ -6,6 +6,7 @@
 
 #include "core/settings/UserSettings.h"
 #include "core/addressbook/ContactStore.h"
+#include "linux/permission/ContactsPermission.h"
 #include "ui/permission/ContactsAccess.h"
 #include "linux/device/Device.h"
 #include "core/system/FileSystem.h"
@@ -62,21 +63,22 @@ std::function<bool(QQuickWindow &)> waitFor(const QString &path)
     return [path](QQuickWindow &window) { return isShown(window, path); };
 }
 
-void showContactList()
+void showContactList(PellumoApp::Parts &)
 {
     UserSettings::shared().setDidShowIntro(true);
 }
 
 // The contact list with access granted, reading `addressBook`.
-std::function<void()> contactListWith(const QString &addressBook,
+std::function<void(PellumoApp::Parts &)> contactListWith(const QString &addressBook,
                                       ContactsAccess::AuthorizationStatus status =
                                           ContactsAccess::AuthorizationStatus::Authorized,
                                       Device::Idiom idiom = Device::Idiom::Phone)
 {
-    return [=] {
-        showContactList();
-        ContactStore::setAddressBookUri(addressBook);
-        ContactsAccess::setAuthorizationStatus(status);
+    return [=](PellumoApp::Parts &parts) {
+        showContactList(parts);
+        parts.addressBook = addressBook;
+        // The platform's record, before the application that reads it is built.
+        ContactsPermission::setStatus(ContactsPermission::Status(int(status)));
         Device::setIdiomOverride(idiom);
     };
 }
@@ -225,16 +227,16 @@ const QList<ScreenState> &screenStates()
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
         {QStringLiteral("list-rtl"),
          QStringLiteral("names written right to left (Arabic, Hebrew) and mixed with Latin ones"),
-         [] {
+         [](PellumoApp::Parts &parts) {
              writeRightToLeftBook();
-             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())(parts);
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
         {QStringLiteral("list-scripts"),
          QStringLiteral("names in Devanagari, Thai, Korean, Chinese and Japanese"),
-         [] {
+         [](PellumoApp::Parts &parts) {
              writeManyScriptsBook();
-             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())(parts);
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow"))}},
         {QStringLiteral("list-search-no-match"),
@@ -276,8 +278,8 @@ const QList<ScreenState> &screenStates()
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
         {QStringLiteral("share-sheet-error"),
          QStringLiteral("the share sheet after Email failed (no mail app), its detail shown"),
-         [] {
-             contactListWith(QStringLiteral("sample"))();
+         [](PellumoApp::Parts &parts) {
+             contactListWith(QStringLiteral("sample"))(parts);
              // No helper programs at all: xdg-email is not found.
              qputenv("PATH", "/nonexistent");
          },
@@ -287,8 +289,8 @@ const QList<ScreenState> &screenStates()
           click(QStringLiteral("shareSheetErrorDetailButton")), waitFor(QStringLiteral("shareSheetErrorDetail"))}},
         {QStringLiteral("share-save-dialog"),
          QStringLiteral("Save to… without a desktop portal: the sheet's own save dialog"),
-         [] {
-             contactListWith(QStringLiteral("sample"))();
+         [](PellumoApp::Parts &parts) {
+             contactListWith(QStringLiteral("sample"))(parts);
              scratchHomeWithDocuments();
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
@@ -310,15 +312,15 @@ const QList<ScreenState> &screenStates()
         // Feedback and settings.
         {QStringLiteral("feedback-form"),
          QStringLiteral("the second launch with a finished load: the feedback form"),
-         [] {
-             contactListWith(QStringLiteral("sample"))();
+         [](PellumoApp::Parts &parts) {
+             contactListWith(QStringLiteral("sample"))(parts);
              UserSettings::shared().userDefaults().setInteger(1, UserSettings::relevantActionCountKey);
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("feedbackCard"))}},
         {QStringLiteral("review-prompt"),
          QStringLiteral("a relevant action after a positive answer: the store's review prompt"),
-         [] {
-             contactListWith(QStringLiteral("sample"))();
+         [](PellumoApp::Parts &parts) {
+             contactListWith(QStringLiteral("sample"))(parts);
              UserSettings::shared().setDidRequest(true);
              UserSettings::shared().setAchievedSuccess(true);
          },

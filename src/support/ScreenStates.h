@@ -22,8 +22,9 @@ struct ScreenState
 {
     QString name;
     QString description;
-    // Runs before the application is built (stored flags, files, environment).
-    std::function<void()> prepare;
+    // Runs before the application is built (stored flags, files, environment); says what the
+    // application is built from.
+    std::function<void(PellumoApp::Parts &)> prepare;
     // Run one after another once the window is up. A step that returns false is tried again
     // every 50 ms (for at most 10 s), so a step can also wait for something to appear.
     QList<std::function<bool(QQuickWindow &)>> steps;

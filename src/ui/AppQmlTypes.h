@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The shell's objects as QML types. The long-lived ones are singletons whose instance the
-// composition root (or a test) sets before the QML engine first asks for it.
+// The shell's objects as QML types. The long-lived ones are singletons: each engine's instance is
+// the one of the application the engine was attached to (PellumoApp::attach()).
 #pragma once
 
 #include "ui/common/NavigationBarProxy.h"
@@ -18,10 +18,20 @@
 
 namespace pellumo {
 
-// Every engine that loads Pellumo's QML needs this: the module's qmldir lies at qrc:/Pellumo.
-inline void prepareQmlEngine(QQmlEngine &engine)
+// Every engine that loads Pellumo's QML needs this: the module's qmldir lies at qrc:/Pellumo. An
+// engine that builds Pellumo's objects is also attached to the application whose services they use.
+inline void prepareQmlEngine(QQmlEngine &engine, PellumoApp *app = nullptr)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (app)
+        app->attach(engine);
+}
+
+inline PellumoApp &applicationOf(QQmlEngine *engine)
+{
+    PellumoApp *app = PellumoApp::of(engine);
+    Q_ASSERT_X(app, "Pellumo", "the QML engine was not attached to an application (prepareQmlEngine)");
+    return *app;
 }
 
 struct PellumoAppForeign
@@ -31,13 +41,11 @@ struct PellumoAppForeign
     QML_NAMED_ELEMENT(PellumoApp)
     QML_SINGLETON
 public:
-    static inline PellumoApp *s_instance = nullptr;
-    static PellumoApp *create(QQmlEngine *, QJSEngine *)
+    static PellumoApp *create(QQmlEngine *engine, QJSEngine *)
     {
-        Q_ASSERT_X(s_instance, "PellumoApp",
-                   "the application object must exist before the QML engine uses it");
-        QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-        return s_instance;
+        PellumoApp *app = &applicationOf(engine);
+        QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+        return app;
     }
 };
 
@@ -63,9 +71,9 @@ struct NavigationBarProxyForeign
     QML_NAMED_ELEMENT(NavigationBarProxy)
     QML_SINGLETON
 public:
-    static NavigationBarProxy *create(QQmlEngine *, QJSEngine *)
+    static NavigationBarProxy *create(QQmlEngine *engine, QJSEngine *)
     {
-        NavigationBarProxy *proxy = &NavigationBarProxy::shared();
+        NavigationBarProxy *proxy = &applicationOf(engine).navigationBarProxy();
         QJSEngine::setObjectOwnership(proxy, QJSEngine::CppOwnership);
         return proxy;
     }

@@ -68,7 +68,7 @@ Window {
             objectName: "contactListBranch"
             popupCoordinator: PellumoApp.popupCoordinator
             initialItem: MenuView {
-                viewModel: MenuViewModel {}
+                viewModel: PellumoApp.makeMenuViewModel(this)
             }
 
             // URLs opened into Pellumo are only noted, and only while the contact list is shown.

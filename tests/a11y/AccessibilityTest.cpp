@@ -111,14 +111,15 @@ private slots:
     {
         QTestAccessibility::initialize();
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
 
-        ContactStore::setAddressBookUri(QStringLiteral("sample"));
-        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
+        test::storeContactsPermission(ContactsAccess::AuthorizationStatus::Authorized);
         UserSettings::shared().setDidShowIntro(true);
-        m_window = test::launchMainWindow(m_app, m_engine);
+        PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
+        parts.addressBook = QStringLiteral("sample");
+        m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(model());
@@ -129,8 +130,6 @@ private slots:
     {
         m_engine.reset();
         m_app.reset();
-        PellumoAppForeign::s_instance = nullptr;
-        ContactStore::setAddressBookUri({});
         QTestAccessibility::cleanup();
     }
 

@@ -150,6 +150,7 @@ class AtSpiTest : public QObject
     Q_OBJECT
 
     test::FakeHaptics m_haptics;
+    RecordingUrlOpener m_recordingOpener; // outlives the application it is given to
     std::unique_ptr<PellumoApp> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -200,14 +201,19 @@ class AtSpiTest : public QObject
         return root;
     }
 
-    void start(bool introDone, ContactsAccess::AuthorizationStatus access, bool didRequest = true)
+    // `opener`, when given, is the application's URL opener.
+    void start(bool introDone, ContactsAccess::AuthorizationStatus access, bool didRequest = true,
+               UrlOpener *opener = nullptr)
     {
-        ContactStore::setAddressBookUri(QStringLiteral("sample"));
-        ContactsAccess::setAuthorizationStatus(access);
+        test::storeContactsPermission(access);
         UserSettings::shared().setDidShowIntro(introDone);
         // Unless asked for, nothing of the feedback request gets in the way.
         UserSettings::shared().setDidRequest(didRequest);
-        m_window = test::launchMainWindow(m_app, m_engine);
+        PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
+        parts.addressBook = QStringLiteral("sample");
+        parts.urlOpener = opener;
+        m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
@@ -218,7 +224,6 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
                  "run inside tests/a11y/atspi-session.sh");
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Pellumo"));
     }
 
@@ -231,14 +236,13 @@ private slots:
 
     void cleanup()
     {
-        if (Presenter::shared().isPresenting()) {
+        if (m_app && m_app->presenter().isPresenting()) {
             bool gone = false;
-            Presenter::shared().dismiss([&gone] { gone = true; });
+            m_app->presenter().dismiss([&gone] { gone = true; });
             QTRY_VERIFY(gone);
         }
         m_engine.reset();
         m_app.reset();
-        PellumoAppForeign::s_instance = nullptr;
         m_window = nullptr;
     }
 
@@ -379,9 +383,8 @@ private slots:
         QFETCH(QString, focused);
         // The second launch with a relevant action asks; after a positive answer, a review.
         UserDefaults::standard().setInteger(1, UserSettings::relevantActionCountKey);
-        RecordingUrlOpener opener;
         UserSettings::shared().setAchievedSuccess(liked);
-        start(true, ContactsAccess::AuthorizationStatus::Authorized, /*didRequest=*/liked);
+        start(true, ContactsAccess::AuthorizationStatus::Authorized, /*didRequest=*/liked, &m_recordingOpener);
         QTRY_VERIFY_WITH_TIMEOUT(Presenter::shared().isPresenting(), 30000);
         QTRY_VERIFY(shownOnScreen(Presenter::shared().presentedItem()));
         const QJsonObject root = tree(liked ? QStringLiteral("review-prompt") : QStringLiteral("feedback-form"));

@@ -62,20 +62,24 @@ class ScreensTest : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
-    // A new launch: fresh flags, the given book and access, then the real window.
-    // `prepare` runs after the flags and the book are set to their usual values.
+    // A new launch: fresh flags, the given book and access, then the real window of an application
+    // built with the recording opener. `prepare` runs after the flags and the book are set to their
+    // usual values.
     bool launch(bool introDone,
                 ContactsAccess::AuthorizationStatus access = ContactsAccess::AuthorizationStatus::Authorized,
-                const std::function<void()> &prepare = {})
+                const std::function<void(PellumoApp::Parts &)> &prepare = {})
     {
         UserSettings::shared().setDidShowIntro(introDone);
         UserSettings::shared().setDidRequest(true); // no feedback form unless a test wants one
         UserSettings::shared().setAchievedSuccess(false);
-        ContactStore::setAddressBookUri(QStringLiteral("sample"));
+        PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
+        parts.addressBook = QStringLiteral("sample");
+        parts.urlOpener = m_opener.get();
         if (prepare)
-            prepare();
-        ContactsAccess::setAuthorizationStatus(access);
-        m_window = test::launchMainWindow(m_app, m_engine);
+            prepare(parts);
+        test::storeContactsPermission(access);
+        m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         if (!m_window || !QTest::qWaitForWindowExposed(m_window))
             return false;
         m_window->requestActivate();
@@ -198,7 +202,6 @@ private slots:
         UserSettings::shared().setSendUsageData(true);
         QTestAccessibility::initialize();
         installAccessibility();
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
         m_opener = std::make_unique<RecordingUrlOpener>();
@@ -209,18 +212,17 @@ private slots:
     void cleanup()
     {
         m_engine.reset();
-        m_app.reset();
-        PellumoAppForeign::s_instance = nullptr;
-        m_window = nullptr;
         // Whatever was presented went with its window.
-        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        if (m_app)
+            QTRY_VERIFY(!m_app->presenter().isPresenting());
+        m_app.reset();
+        m_window = nullptr;
         m_opener->opened.clear();
         installTranslations(*qApp, {QStringLiteral("en")});
     }
 
     void cleanupTestCase()
     {
-        ContactStore::setAddressBookUri({});
         m_opener.reset();
         QTestAccessibility::cleanup();
     }
@@ -505,7 +507,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, opensStore);
         QVERIFY(launch(true, ContactsAccess::AuthorizationStatus::Authorized,
-                       [] { UserSettings::shared().setAchievedSuccess(true); }));
+                       [](PellumoApp::Parts &) { UserSettings::shared().setAchievedSuccess(true); }));
         QTRY_VERIFY_WITH_TIMEOUT(presented(QStringLiteral("reviewCard")), 10000);
         QCOMPARE(unnamedControls(), QString());
         QStringList visited;
@@ -564,7 +566,7 @@ private slots:
         card.close();
         const QString path = book.path();
         QVERIFY(launch(true, ContactsAccess::AuthorizationStatus::Authorized,
-                       [path] { ContactStore::setAddressBookUri(QStringLiteral("vdir:") + path); }));
+                       [path](PellumoApp::Parts &parts) { parts.addressBook = QStringLiteral("vdir:") + path; }));
         QTRY_VERIFY(model() && model()->processedContacts());
         const QString name = given + u' ' + family;
         QTRY_VERIFY(named(QAccessible::ListItem, name));

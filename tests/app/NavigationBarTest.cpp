@@ -75,8 +75,8 @@ class NavigationBarTest : public QObject
 private slots:
     void appearanceIsTheSameScrolledAndAtTheEdge()
     {
-        MainNavigation::configureAppearance();
-        NavigationBarProxy &proxy = NavigationBarProxy::shared();
+        NavigationBarProxy proxy;
+        MainNavigation::configureAppearance(proxy);
         QCOMPARE(proxy.standardAppearance(), proxy.scrollEdgeAppearance());
         NavigationBarAppearance *appearance = proxy.standardAppearance();
         QVERIFY(appearance->backgroundBlur());
@@ -88,9 +88,8 @@ private slots:
     void pushedPageShowsABackArrowWithoutText()
     {
         PellumoApp app;
-        PellumoAppForeign::s_instance = &app;
         QQmlApplicationEngine engine;
-        prepareQmlEngine(engine);
+        prepareQmlEngine(engine, &app);
         engine.loadData(kStackQml);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);
@@ -103,7 +102,7 @@ private slots:
         QVERIFY(!back->isVisible());
         QCOMPARE(title->property("text").toString(), QStringLiteral("First"));
         QCOMPARE(hairline->property("color").value<QColor>(),
-                 NavigationBarProxy::shared().standardAppearance()->shadowColor());
+                 app.navigationBarProxy().standardAppearance()->shadowColor());
 
         // Scrolled under the bar: same look.
         auto *list = findNamed(window->contentItem(), QStringLiteral("firstPage"))->childItems().value(0);
@@ -111,7 +110,7 @@ private slots:
         list->setProperty("contentY", 400);
         QTest::qWait(100);
         QCOMPARE(hairline->property("color").value<QColor>(),
-                 NavigationBarProxy::shared().scrollEdgeAppearance()->shadowColor());
+                 app.navigationBarProxy().scrollEdgeAppearance()->shadowColor());
         saveShot(window, QStringLiteral("navigation-scrolled"));
 
         QMetaObject::invokeMethod(window, "pushSecond");
@@ -133,7 +132,6 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene(QPointF(22, 22)).toPoint());
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("First"));
         QTRY_VERIFY(!back->isVisible());
-        PellumoAppForeign::s_instance = nullptr;
     }
 };
 

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // PopupCoordinator with the real FeedbackForm.qml over a real window rendered offscreen.
+#include "app/PellumoApp.h"
 #include "ui/common/PopupCoordinator.h"
 #include "ui/AppQmlTypes.h"
 
@@ -59,12 +60,13 @@ class PopupCoordinatorTest : public QObject
 {
     Q_OBJECT
 
+    PellumoApp m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 
     QQuickWindow *openWindow()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        prepareQmlEngine(*m_engine);
+        prepareQmlEngine(*m_engine, &m_app);
         m_engine->loadData(kWindowQml);
         auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
         if (!window || !QTest::qWaitForWindowExposed(window))
@@ -82,8 +84,8 @@ class PopupCoordinatorTest : public QObject
 private slots:
     void cleanup()
     {
-        if (Presenter::shared().isPresenting() && Presenter::window()) {
-            PopupCoordinator coordinator;
+        if (m_app.presenter().isPresenting() && Presenter::window()) {
+            PopupCoordinator coordinator(m_app.presenter());
             dismissAndWait(coordinator);
         }
         m_engine.reset();
@@ -91,32 +93,32 @@ private slots:
 
     void withoutWindowNothingIsShown()
     {
-        PopupCoordinator coordinator;
+        PopupCoordinator coordinator(m_app.presenter());
         bool ran = false;
         coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}),
                          PopupCoordinator::StatusBarStyle::LightContent, [&] { ran = true; });
         coordinator.show(Popup::dismiss(), std::nullopt, [&] { ran = true; });
         QTest::qWait(Presenter::kTransitionMs + 100);
         QVERIFY(!ran);
-        QVERIFY(!Presenter::shared().isPresenting());
+        QVERIFY(!m_app.presenter().isPresenting());
     }
 
     // Made before the window exists, the coordinator finds the window at its first request.
     void feedbackFormShowsOverTheScreen()
     {
-        PopupCoordinator coordinator;
+        PopupCoordinator coordinator(m_app.presenter());
         QQuickWindow *window = openWindow();
         QVERIFY(window);
         bool shown = false;
         coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}),
                          PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
-        QVERIFY(Presenter::shared().isPresenting());
-        PresentationHost *host = Presenter::shared().host();
+        QVERIFY(m_app.presenter().isPresenting());
+        PresentationHost *host = m_app.presenter().host();
         QCOMPARE(host->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
         QCOMPARE(host->size(), window->contentItem()->size());
         QVERIFY(texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Pellumo")));
         // The form has the coordinator that presented it, as the screens beneath it do.
-        QQuickItem *form = Presenter::shared().presentedItem();
+        QQuickItem *form = m_app.presenter().presentedItem();
         QVERIFY(form);
         QCOMPARE(form->property("popupCoordinator").value<QObject *>(), &coordinator);
         QTRY_VERIFY(shown);
@@ -130,17 +132,17 @@ private slots:
                          [&] { secondShown = true; });
         QTest::qWait(Presenter::kTransitionMs + 100);
         QVERIFY(!secondShown);
-        QCOMPARE(Presenter::shared().host(), host);
+        QCOMPARE(m_app.presenter().host(), host);
         QVERIFY(!texts(host).join(QLatin1Char('\n')).contains(QStringLiteral("Other")));
     }
 
     void statusBarStyleDefaultsWhenAbsent()
     {
-        PopupCoordinator coordinator;
+        PopupCoordinator coordinator(m_app.presenter());
         QVERIFY(openWindow());
         coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
-        QVERIFY(Presenter::shared().isPresenting());
-        QCOMPARE(Presenter::shared().host()->statusBarStyle(), PresentationHost::StatusBarStyle::Default);
+        QVERIFY(m_app.presenter().isPresenting());
+        QCOMPARE(m_app.presenter().host()->statusBarStyle(), PresentationHost::StatusBarStyle::Default);
     }
 
     void answerCallsItsActionOnce_data()
@@ -156,7 +158,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, positive);
         QFETCH(int, negative);
-        PopupCoordinator coordinator;
+        PopupCoordinator coordinator(m_app.presenter());
         QQuickWindow *window = openWindow();
         QVERIFY(window);
         int positives = 0;
@@ -166,7 +168,7 @@ private slots:
             Popup::feedbackForm({QStringLiteral("Pellumo"), [&] { ++positives; }, [&] { ++negatives; }}),
             PopupCoordinator::StatusBarStyle::LightContent, [&] { shown = true; });
         QTRY_VERIFY(shown);
-        QQuickItem *answer = findVisible(Presenter::shared().host(), button);
+        QQuickItem *answer = findVisible(m_app.presenter().host(), button);
         QVERIFY(answer);
         QVERIFY(QQuickTest::qWaitForPolish(window));
         const QPoint centre =
@@ -180,21 +182,21 @@ private slots:
         QTest::qWait(Presenter::kTransitionMs + 100);
         QCOMPARE(positives, positive);
         QCOMPARE(negatives, negative);
-        QVERIFY(Presenter::shared().isPresenting());
+        QVERIFY(m_app.presenter().isPresenting());
     }
 
     void dismissCompletionRunsOnceTheFormIsGone()
     {
-        PopupCoordinator coordinator;
+        PopupCoordinator coordinator(m_app.presenter());
         QVERIFY(openWindow());
         coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
-        QPointer<PresentationHost> host = Presenter::shared().host();
+        QPointer<PresentationHost> host = m_app.presenter().host();
         QVERIFY(host);
         bool completed = false;
         bool goneAtCompletion = false;
         coordinator.show(Popup::dismiss(), std::nullopt, [&] {
             completed = true;
-            goneAtCompletion = !Presenter::shared().isPresenting();
+            goneAtCompletion = !m_app.presenter().isPresenting();
         });
         QVERIFY(!completed);
         QTRY_VERIFY(completed);
@@ -202,7 +204,7 @@ private slots:
         QTRY_VERIFY(host.isNull());
 
         coordinator.show(Popup::feedbackForm({QStringLiteral("Pellumo"), {}, {}}));
-        QVERIFY(Presenter::shared().isPresenting());
+        QVERIFY(m_app.presenter().isPresenting());
     }
 };
 

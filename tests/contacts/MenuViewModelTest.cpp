@@ -4,6 +4,7 @@
 
 // The contact list's model: access paths, the background load, order, filter, selection, captions,
 // and the list model the screen shows.
+#include "app/PellumoApp.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "FakeContactStore.h"
 #include "FakeHaptics.h"
@@ -106,12 +107,15 @@ class MenuViewModelTest : public QObject
     FakeHaptics m_haptics;
     bool m_promptShown = false;
     int m_promptAnswer = -1; // -1: the fake prompt never answers
+    // What the application's consent prompt does: the fake below unless a test swaps it.
+    ContactsAccess::ConsentPrompt m_prompt;
+    std::unique_ptr<PellumoApp> m_app;
 
     // A model over `store` with access granted, loaded to the end.
     std::unique_ptr<CountingModel> loaded(const std::shared_ptr<FakeContactStore> &store)
     {
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        auto model = std::make_unique<CountingModel>(store);
+        auto model = std::make_unique<CountingModel>(store, m_haptics);
         model->checkPermission();
         if (!QTest::qWaitFor([&] { return model->state() == State::ShowingContacts; }, 10000))
             qFatal("the load did not finish");
@@ -120,7 +124,7 @@ class MenuViewModelTest : public QObject
 
     void useFakePrompt()
     {
-        ContactsAccess::setConsentPrompt([this](std::function<void(bool)> answer) {
+        m_prompt = ([this](std::function<void(bool)> answer) {
             m_promptShown = true;
             if (m_promptAnswer >= 0)
                 answer(m_promptAnswer == 1);
@@ -130,8 +134,10 @@ class MenuViewModelTest : public QObject
 private slots:
     void initTestCase()
     {
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         useFakePrompt();
+        PellumoApp::Parts parts;
+        parts.consentPrompt = [this](std::function<void(bool)> answer) { m_prompt(std::move(answer)); };
+        m_app = std::make_unique<PellumoApp>(std::move(parts));
     }
 
     void init()
@@ -144,7 +150,7 @@ private slots:
 
     void initialValues()
     {
-        MenuViewModel model(std::make_shared<FakeContactStore>());
+        MenuViewModel model(std::make_shared<FakeContactStore>(), m_haptics);
         QCOMPARE(model.state(), State::PermissionPending);
         QCOMPARE(model.shouldShowAlert(), false);
         QCOMPARE(model.processedContacts(), false);
@@ -369,7 +375,7 @@ private slots:
         store->holdAfter = 2;
         auto openGate = qScopeGuard([&] { store->gate.release(); });
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         model.checkPermission();
         QVERIFY(store->held.tryAcquire(1, 5000));
         QTRY_COMPARE(model.contactCount(), 2);
@@ -428,7 +434,7 @@ private slots:
         ContactsAccess::setAuthorizationStatus(Status(status));
         m_promptAnswer = answer;
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         QSignalSpy states(&model, &MenuViewModel::stateChanged);
         model.checkPermission();
         // Only an authorized status settles at once; every other answer comes through the main queue.
@@ -448,7 +454,7 @@ private slots:
     {
         ContactsAccess::setAuthorizationStatus(Status::Denied);
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee"}));
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         model.checkPermission();
         QTRY_COMPARE(model.state(), State::PermissionDenied);
         // The alert's "Open Settings": back to pending; the user allows access on the page.
@@ -465,10 +471,10 @@ private slots:
     void secondCheckWhileAskingStartsNoSecondLoad()
     {
         QList<std::function<void(bool)>> waiting;
-        ContactsAccess::setConsentPrompt([&waiting](std::function<void(bool)> answer) { waiting.append(answer); });
+        m_prompt = [&waiting](std::function<void(bool)> answer) { waiting.append(answer); };
         auto restore = qScopeGuard([this] { useFakePrompt(); });
         auto store = std::make_shared<FakeContactStore>(people({"Ann|Lee", "Bob|"}));
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         model.checkPermission();
         QTRY_COMPARE(waiting.size(), 1);
         model.checkPermission();
@@ -485,7 +491,7 @@ private slots:
     void refusedAnswerForAGoneModel()
     {
         m_promptAnswer = 0;
-        auto model = std::make_unique<MenuViewModel>(std::make_shared<FakeContactStore>());
+        auto model = std::make_unique<MenuViewModel>(std::make_shared<FakeContactStore>(), m_haptics);
         model->checkPermission();
         model.reset();
         QTest::qWait(50); // the answer arrives and finds no model
@@ -502,7 +508,7 @@ private slots:
         store->holdAfter = 3;
         auto openGate = qScopeGuard([&] { store->gate.release(); }); // also when a check fails
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        CountingModel model(store);
+        CountingModel model(store, m_haptics);
         ContactListModel *list = model.filteredContactsModel();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
@@ -535,7 +541,7 @@ private slots:
         auto store =
             std::make_shared<FakeContactStore>(people({"Zed|Lee", "Bob|", "Al|Lee", "|Lee", "Cy|Leed"}));
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        MenuViewModel model(store);
+        MenuViewModel model(store, m_haptics);
         QAbstractItemModelTester tester(model.filteredContactsModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSearchText(QStringLiteral("Lee"));
@@ -571,7 +577,7 @@ private slots:
         store->holdAfter = 2;
         auto openGate = qScopeGuard([&] { store->gate.release(); });
         ContactsAccess::setAuthorizationStatus(Status::Authorized);
-        auto model = std::make_unique<CountingModel>(store);
+        auto model = std::make_unique<CountingModel>(store, m_haptics);
         QPointer<MenuViewModel> watch(model.get());
         model->checkPermission();
         QVERIFY(store->held.tryAcquire(1, 5000));

@@ -4,6 +4,7 @@
 
 // `pellumo list` and `pellumo export` as a user runs them: no display, exit codes, the file written
 // atomically, and the same names, order and filter as the contact list.
+#include "linux/permission/ContactsPermission.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/addressbook/ContactStore.h"
 #include "ui/permission/ContactsAccess.h"
@@ -265,7 +266,7 @@ private slots:
     // turn it on.
     void turnedOffAccessIsRespected()
     {
-        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Denied);
+        StateFileContactsPermission().setStatus(ContactsPermission::Status::Denied);
         for (const QString &command : {QStringLiteral("list"), QStringLiteral("export")}) {
             QStringList arguments{command, QStringLiteral("--address-book"),
                                   QStringLiteral("vdir:") + m_book};
@@ -279,7 +280,7 @@ private slots:
             QVERIFY(run.out.isEmpty());
         }
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("denied.vcf"))));
-        ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::NotDetermined);
+        StateFileContactsPermission().setStatus(ContactsPermission::Status::NotDetermined);
     }
 };
 

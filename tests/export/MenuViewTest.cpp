@@ -131,10 +131,12 @@ class MenuViewTest : public QObject
                Device::Idiom idiom = Device::Idiom::Phone)
     {
         Device::setIdiomOverride(idiom);
-        ContactStore::setAddressBookUri(addressBook);
-        ContactsAccess::setAuthorizationStatus(status);
+        test::storeContactsPermission(status);
         UserSettings::shared().setDidShowIntro(true);
-        m_window = test::launchMainWindow(m_app, m_engine);
+        PellumoApp::Parts parts;
+        parts.haptics = &m_haptics;
+        parts.addressBook = addressBook;
+        m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QVERIFY(test::waitForActive(m_window));
@@ -145,7 +147,6 @@ class MenuViewTest : public QObject
 private slots:
     void initTestCase()
     {
-        ImpactFeedbackGenerator::setHaptics(&m_haptics);
         m_shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(m_shots);
         qunsetenv("DISPLAY");
@@ -156,17 +157,15 @@ private slots:
     {
         // A sheet left open is closed by the window going away: that counts as a cancel.
         QPointer<ShareSheet> sheet = ShareSheet::current();
-        if (Presenter::shared().isPresenting()) {
+        if (m_app && m_app->presenter().isPresenting()) {
             bool gone = false;
-            Presenter::shared().dismiss([&gone] { gone = true; });
+            m_app->presenter().dismiss([&gone] { gone = true; });
             QTRY_VERIFY(gone);
         }
         m_engine.reset();
         m_app.reset();
-        PellumoAppForeign::s_instance = nullptr;
         QTRY_VERIFY(!sheet);
         m_window = nullptr;
-        ContactStore::setAddressBookUri({});
         Device::setIdiomOverride(std::nullopt);
     }
 

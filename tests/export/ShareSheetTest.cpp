@@ -4,6 +4,7 @@
 
 // The share sheet in a real window: its targets (clipboard, helper programs, saving), its completion
 // for a share, a cancel and a failure, and where it appears on a phone and on a tablet.
+#include "app/PellumoApp.h"
 #include "ui/sharesheet/ShareSheet.h"
 #include "QuickItems.h"
 #include "ui/AppQmlTypes.h"
@@ -108,6 +109,7 @@ class ShareSheetTest : public QObject
     QTemporaryDir m_dir;
     QString m_file;
     QByteArray m_bytes;
+    PellumoApp m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QByteArray m_path;
@@ -200,7 +202,7 @@ private slots:
         QFile::remove(m_dir.filePath(QStringLiteral("bin/bluetooth-sendto")));
         QFile::remove(m_dir.filePath(QStringLiteral("bin/kdeconnect-cli")));
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        prepareQmlEngine(*m_engine);
+        prepareQmlEngine(*m_engine, &m_app);
         m_engine->loadData(
             "import QtQuick\nimport Pellumo\nWindow { width: 390; height: 844; visible: true; Presentations {} }");
         QCOMPARE(m_engine->rootObjects().size(), 1);
@@ -212,9 +214,9 @@ private slots:
     void cleanup()
     {
         m_alive.reset();
-        if (Presenter::shared().isPresenting()) {
+        if (m_app.presenter().isPresenting()) {
             bool gone = false;
-            Presenter::shared().dismiss([&gone] { gone = true; });
+            m_app.presenter().dismiss([&gone] { gone = true; });
             QTRY_VERIFY(gone);
         }
         m_engine.reset();
@@ -233,7 +235,7 @@ private slots:
         QVERIFY(outcome.completed);
         QVERIFY(outcome.error.isEmpty());
         // The completion runs only once the sheet has gone.
-        QVERIFY(!Presenter::shared().isPresenting());
+        QVERIFY(!m_app.presenter().isPresenting());
         QVERIFY(!item(QStringLiteral("shareSheet")));
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
@@ -278,7 +280,7 @@ private slots:
         QVERIFY(!outcome.completed);
         QVERIFY(outcome.returnedItems.isEmpty());
         QVERIFY(outcome.error.isEmpty());
-        QVERIFY(!Presenter::shared().isPresenting());
+        QVERIFY(!m_app.presenter().isPresenting());
     }
 
     // The window closes under an open sheet (the application quits): the sheet counts as cancelled,
@@ -293,14 +295,14 @@ private slots:
                                         ++calls;
                                         QVERIFY(!completed);
                                         presentedAgain =
-                                            Presenter::shared().present(Presentation::FeedbackForm, {}, {});
+                                            m_app.presenter().present(Presentation::FeedbackForm, {}, {});
                                     }));
         QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("shareSheet")) != nullptr; }));
         m_engine.reset();
         m_window = nullptr;
         QTRY_COMPARE(calls, 1);
         QVERIFY(!presentedAgain);
-        QVERIFY(!Presenter::shared().isPresenting());
+        QVERIFY(!m_app.presenter().isPresenting());
     }
 
     // Without a desktop the xdg-utils scripts fail: the sheet says why in plain words, with the
@@ -352,7 +354,7 @@ private slots:
         QVERIFY2(detail.contains(program) && detail.contains(QLatin1String("no program to handle it")),
                  qPrintable(detail));
         QCOMPARE(outcome.calls, 0);
-        QVERIFY(Presenter::shared().isPresenting());
+        QVERIFY(m_app.presenter().isPresenting());
 
         // Trying again clears it at once.
         QVERIFY(click(QStringLiteral("shareActivity:") + activity));
@@ -607,7 +609,7 @@ private slots:
         }
         // Closed from outside (here: by the presenter), the sheet reports a cancel.
         bool gone = false;
-        Presenter::shared().dismiss([&gone] { gone = true; });
+        m_app.presenter().dismiss([&gone] { gone = true; });
         QTRY_VERIFY(gone);
         QTRY_COMPARE(outcome.calls, 1);
         QVERIFY(!outcome.completed);

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Records store-review requests instead of letting the platform decide on a prompt. Installed as the
-// shared StoreReview for its lifetime.
+// Records store-review requests instead of letting the platform decide on a prompt. Given to the
+// application object as PellumoApp::Parts::storeReview.
 #pragma once
 
 #include "ui/feedback/StoreReview.h"
@@ -19,8 +19,13 @@ public:
     QList<QPointer<QQuickWindow>> requests;
     std::function<void()> onRequest;
 
-    RecordingStoreReview() { StoreReview::setShared(this); }
-    ~RecordingStoreReview() override { StoreReview::setShared(nullptr); }
+    RecordingStoreReview() = default;
+
+    void clear()
+    {
+        requests.clear();
+        onRequest = {};
+    }
 
     void requestReview(QQuickWindow *window) override
     {

@@ -55,12 +55,16 @@ private slots:
     void afterAPositiveAnswerTheListAsksForReviews();
 
 private:
+    // The window of an application built with the stand-ins the test made (if any).
     void start(Device::Idiom idiom);
     QQuickItem *item(const QString &name) const { return findNamed(m_window->contentItem(), name); }
     MenuViewModel *model() const { return test::contactListModel(m_window); }
     void click(const QString &name);
 
     test::FakeHaptics m_haptics;
+    // Made by a test that records them; they outlive the application.
+    std::unique_ptr<RecordingStoreReview> m_storeReview;
+    std::unique_ptr<RecordingUrlOpener> m_opener;
     std::unique_ptr<PellumoApp> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -68,7 +72,6 @@ private:
 
 void ContactListFeedbackTest::initTestCase()
 {
-    ImpactFeedbackGenerator::setHaptics(&m_haptics);
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
 }
@@ -83,26 +86,30 @@ void ContactListFeedbackTest::init()
 
 void ContactListFeedbackTest::cleanup()
 {
-    if (Presenter::shared().isPresenting()) {
+    if (m_app && m_app->presenter().isPresenting()) {
         bool gone = false;
-        Presenter::shared().dismiss([&gone] { gone = true; });
+        m_app->presenter().dismiss([&gone] { gone = true; });
         QTRY_VERIFY(gone);
     }
     m_engine.reset();
     m_app.reset();
-    PellumoAppForeign::s_instance = nullptr;
+    m_storeReview.reset();
+    m_opener.reset();
     m_window = nullptr;
-    ContactStore::setAddressBookUri({});
     Device::setIdiomOverride(std::nullopt);
 }
 
 void ContactListFeedbackTest::start(Device::Idiom idiom)
 {
     Device::setIdiomOverride(idiom);
-    ContactStore::setAddressBookUri(QStringLiteral("sample"));
-    ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
+    test::storeContactsPermission(ContactsAccess::AuthorizationStatus::Authorized);
     UserSettings::shared().setDidShowIntro(true);
-    m_window = test::launchMainWindow(m_app, m_engine);
+    PellumoApp::Parts parts;
+    parts.haptics = &m_haptics;
+    parts.addressBook = QStringLiteral("sample");
+    parts.storeReview = m_storeReview.get();
+    parts.urlOpener = m_opener.get();
+    m_window = test::launchMainWindow(m_app, m_engine, std::move(parts));
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(model());
@@ -148,8 +155,8 @@ void ContactListFeedbackTest::feedbackFromTheContactList()
     QFETCH(int, mails);
     QFETCH(bool, achieved);
 
-    RecordingStoreReview storeReview;
-    RecordingUrlOpener opener;
+    RecordingStoreReview &storeReview = *(m_storeReview = std::make_unique<RecordingStoreReview>());
+    RecordingUrlOpener &opener = *(m_opener = std::make_unique<RecordingUrlOpener>());
     opener.openableSchemes = {QStringLiteral("mailto")};
 
     if (trigger == QLatin1String("second launch"))
@@ -203,7 +210,7 @@ void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews_data()
 void ContactListFeedbackTest::afterAPositiveAnswerTheListAsksForReviews()
 {
     QFETCH(bool, accessPending);
-    RecordingStoreReview storeReview;
+    RecordingStoreReview &storeReview = *(m_storeReview = std::make_unique<RecordingStoreReview>());
     UserSettings::shared().setDidRequest(true);
     UserSettings::shared().setAchievedSuccess(true);
     start(Device::Idiom::Phone);

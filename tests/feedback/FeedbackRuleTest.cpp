@@ -9,6 +9,8 @@
 #include "LocalHttpServer.h"
 #include "RecordingStoreReview.h"
 #include "RecordingUrlOpener.h"
+
+#include "app/PellumoApp.h"
 #include "StdoutCapture.h"
 
 #include "ui/common/PopupCoordinator.h"
@@ -105,9 +107,13 @@ private:
     // Waits until every event the client was given before this call has reached the server.
     void flushEvents();
 
+    // The application, with stand-ins that record the review requests and the links it opens.
+    RecordingStoreReview m_reviews;
+    RecordingUrlOpener m_opener;
+    PellumoApp m_app{PellumoApp::Parts{{}, &m_opener, nullptr, nullptr, &m_reviews, {}}};
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
-    PopupCoordinator m_coordinator;
+    PopupCoordinator m_coordinator{m_app.presenter()};
     LocalHttpServer m_server;
     QTemporaryDir m_stateDir;
     int m_syncs = 0;
@@ -115,7 +121,7 @@ private:
 
 void FeedbackRuleTest::initTestCase()
 {
-    prepareQmlEngine(m_engine);
+    prepareQmlEngine(m_engine, &m_app);
     m_engine.loadData("import QtQuick\nimport Pellumo\n"
                       "Window { width: 390; height: 844; visible: true; color: \"white\"; Presentations {} }");
     QCOMPARE(m_engine.rootObjects().size(), 1);
@@ -138,6 +144,8 @@ void FeedbackRuleTest::init()
         store().removeObjectForKey(key);
     relaunch();
     Device::setIdiomOverride(Device::Idiom::Phone);
+    m_reviews.clear();
+    m_opener.clear();
 }
 
 void FeedbackRuleTest::cleanup()
@@ -148,15 +156,15 @@ void FeedbackRuleTest::cleanup()
 
 void FeedbackRuleTest::dismissAll()
 {
-    if (!Presenter::shared().isPresenting())
+    if (!m_app.presenter().isPresenting())
         return;
-    Presenter::shared().dismiss();
-    QTRY_VERIFY(!Presenter::shared().isPresenting());
+    m_app.presenter().dismiss();
+    QTRY_VERIFY(!m_app.presenter().isPresenting());
 }
 
 QQuickItem *FeedbackRuleTest::presentedForm()
 {
-    QQuickItem *item = Presenter::shared().presentedItem();
+    QQuickItem *item = m_app.presenter().presentedItem();
     return item && item->findChild<QQuickItem *>(QStringLiteral("feedbackCard")) ? item : nullptr;
 }
 
@@ -304,7 +312,7 @@ void FeedbackRuleTest::relevantActions()
     if (storedAchieved)
         UserSettings::shared().setAchievedSuccess(true);
     Device::setIdiomOverride(Device::Idiom(idiom));
-    RecordingStoreReview reviews;
+    RecordingStoreReview &reviews = m_reviews;
 
     QString seen;
     const QStringList launchList = launches.split(QLatin1Char('|'));
@@ -382,8 +390,8 @@ void FeedbackRuleTest::answers()
     flushEvents();
     const qsizetype eventsBefore = m_server.events().size();
 
-    RecordingStoreReview reviews;
-    RecordingUrlOpener opener;
+    RecordingStoreReview &reviews = m_reviews;
+    RecordingUrlOpener &opener = m_opener;
     opener.openableSchemes = {QStringLiteral("mailto")};
 
     // Every recorded step first takes in the events that reached the server before it. An event
@@ -407,7 +415,7 @@ void FeedbackRuleTest::answers()
         takeEvents();
         recorded.append(step);
     };
-    QMetaObject::Connection dismissed = connect(&Presenter::shared(), &Presenter::dismissalFinished, this,
+    QMetaObject::Connection dismissed = connect(&m_app.presenter(), &Presenter::dismissalFinished, this,
                                                 [&] { recorded.append(QStringLiteral("dismissed")); });
     QMetaObject::Connection flag =
         connect(&UserSettings::shared(), &UserSettings::achievedSuccessChanged, this, [&] {
@@ -421,12 +429,12 @@ void FeedbackRuleTest::answers()
 
     auto *model = new FeedbackModel;
     model->setPopupCoordinator(&m_coordinator);
-    QSignalSpy shown(&Presenter::shared(), &Presenter::presentationFinished);
+    QSignalSpy shown(&m_app.presenter(), &Presenter::presentationFinished);
     model->requestAppFeedbackIfNeeded();
     QVERIFY(shown.wait());
     QQuickItem *form = presentedForm();
     QVERIFY(form);
-    QCOMPARE(Presenter::shared().host()->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
+    QCOMPARE(m_app.presenter().host()->statusBarStyle(), PresentationHost::StatusBarStyle::LightContent);
     QCOMPARE(form->property("actions").value<QObject *>()->property("appName").toString(),
              QStringLiteral("Pellumo"));
 
@@ -435,12 +443,12 @@ void FeedbackRuleTest::answers()
     click(form->findChild<QQuickItem *>(positive ? QStringLiteral("positiveAnswer")
                                                  : QStringLiteral("negativeAnswer")));
     if (release == QLatin1String("during dismissal")) {
-        QVERIFY(Presenter::shared().isPresenting()); // still fading out
+        QVERIFY(m_app.presenter().isPresenting()); // still fading out
         delete model;
     }
     if (release == QLatin1String("before answer")) {
         QTest::qWait(2 * Presenter::kTransitionMs);
-        QVERIFY2(Presenter::shared().isPresenting(), "an answer without its model dismissed the form");
+        QVERIFY2(m_app.presenter().isPresenting(), "an answer without its model dismissed the form");
     } else {
         QTRY_VERIFY(recorded.contains(QStringLiteral("dismissed")));
     }
@@ -472,7 +480,7 @@ void FeedbackRuleTest::refusedFormIsAskedAgain()
     store().setInteger(1, UserSettings::relevantActionCountKey);
     QQmlComponent blocker(&m_engine);
     blocker.setData("import QtQuick\nItem { objectName: \"blocker\" }", QUrl());
-    QVERIFY(Presenter::shared().present(&blocker, {}));
+    QVERIFY(m_app.presenter().present(&blocker, {}));
 
     FeedbackModel model;
     model.setPopupCoordinator(&m_coordinator);
@@ -543,7 +551,7 @@ void FeedbackRuleTest::supportMailUrl()
 
 void FeedbackRuleTest::supportMailWithoutMailClient()
 {
-    RecordingUrlOpener opener; // no scheme has a handler
+    RecordingUrlOpener &opener = m_opener; // no scheme has a handler
     StdoutCapture out;
     FeedbackModel model;
     model.openSupportMail();

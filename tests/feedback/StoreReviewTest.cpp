@@ -6,6 +6,8 @@
 // clicked offscreen) and the URL opener's "can open" answer from the real xdg-mime registry.
 #include "RecordingUrlOpener.h"
 
+#include "app/PellumoApp.h"
+#include "linux/review/ReviewLimiter.h"
 #include "ui/AppQmlTypes.h"
 #include "ui/common/Notice.h"
 #include "ui/common/Presenter.h"
@@ -49,7 +51,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 
 QStringList storedPrompts()
 {
-    return QSettings(StoreReview::stateFilePath(), QSettings::IniFormat)
+    return QSettings(StateFileReviewLimiter::stateFilePath(), QSettings::IniFormat)
         .value("StoreReview/prompts")
         .toStringList();
 }
@@ -86,26 +88,29 @@ private slots:
 
 private:
     void dismissAll();
-    QQuickItem *requestPrompt();
+    // Asks `review` (the application's when null) for the prompt; the prompt when it shows.
+    QQuickItem *requestPrompt(StoreReview *review = nullptr);
 
+    // The application with its Linux adapters: the state file's limiter, the xdg-open opener.
+    PellumoApp m_app;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };
 
 void StoreReviewTest::initTestCase()
 {
-    prepareQmlEngine(m_engine);
+    prepareQmlEngine(m_engine, &m_app);
     m_engine.loadData("import QtQuick\nimport Pellumo\n"
                       "Window { width: 390; height: 844; visible: true; color: \"white\"; Presentations {} }");
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(StoreReview::stateFilePath().startsWith(qEnvironmentVariable("XDG_STATE_HOME")));
+    QVERIFY(StateFileReviewLimiter::stateFilePath().startsWith(qEnvironmentVariable("XDG_STATE_HOME")));
 }
 
 void StoreReviewTest::init()
 {
-    QSettings state(StoreReview::stateFilePath(), QSettings::IniFormat);
+    QSettings state(StateFileReviewLimiter::stateFilePath(), QSettings::IniFormat);
     state.remove(QStringLiteral("StoreReview"));
 }
 
@@ -116,16 +121,16 @@ void StoreReviewTest::cleanup()
 
 void StoreReviewTest::dismissAll()
 {
-    if (!Presenter::shared().isPresenting())
+    if (!m_app.presenter().isPresenting())
         return;
-    Presenter::shared().dismiss();
-    QTRY_VERIFY(!Presenter::shared().isPresenting());
+    m_app.presenter().dismiss();
+    QTRY_VERIFY(!m_app.presenter().isPresenting());
 }
 
-QQuickItem *StoreReviewTest::requestPrompt()
+QQuickItem *StoreReviewTest::requestPrompt(StoreReview *review)
 {
-    StoreReview::shared().requestReview(m_window);
-    QQuickItem *item = Presenter::shared().presentedItem();
+    (review ? *review : m_app.storeReview()).requestReview(m_window);
+    QQuickItem *item = m_app.presenter().presentedItem();
     return item && findItem(item, QStringLiteral("reviewCard")) ? item : nullptr;
 }
 
@@ -153,14 +158,14 @@ void StoreReviewTest::promptLimit()
                            ? entry.mid(2)
                            : now.addDays(-entry.toInt()).toString(Qt::ISODate));
     {
-        QSettings state(StoreReview::stateFilePath(), QSettings::IniFormat);
+        QSettings state(StateFileReviewLimiter::stateFilePath(), QSettings::IniFormat);
         state.setValue(QStringLiteral("StoreReview/prompts"), entries);
         // Another part of the platform keeps its state in the same file.
         state.setValue(QStringLiteral("Contacts/decision"), QStringLiteral("granted"));
     }
 
     QCOMPARE(requestPrompt() != nullptr, shown);
-    const qsizetype withinYear = StoreReview::promptsWithinPeriod(now).size();
+    const qsizetype withinYear = StateFileReviewLimiter::promptsWithinPeriod(now).size();
     const QStringList after = storedPrompts();
     if (shown) {
         // Entries older than the period and unreadable ones are dropped when a prompt is recorded.
@@ -170,22 +175,25 @@ void StoreReviewTest::promptLimit()
         QCOMPARE(after, entries);
     }
     QCOMPARE(
-        QSettings(StoreReview::stateFilePath(), QSettings::IniFormat).value("Contacts/decision").toString(),
+        QSettings(StateFileReviewLimiter::stateFilePath(), QSettings::IniFormat).value("Contacts/decision").toString(),
         QStringLiteral("granted"));
 }
 
 void StoreReviewTest::threePromptsThenNone()
 {
+    // A review built as the application builds its own, with an opener that records.
     RecordingUrlOpener opener;
-    for (int i = 0; i < StoreReview::maxPromptsPerPeriod; ++i) {
-        QQuickItem *prompt = requestPrompt();
+    StoreReview review(m_app.presenter(), m_app.reviewLimiter(), opener);
+    for (int i = 0; i < ReviewLimiter::maxPromptsPerPeriod; ++i) {
+        QQuickItem *prompt = requestPrompt(&review);
         QVERIFY2(prompt, qPrintable(QStringLiteral("prompt %1 not shown").arg(i + 1)));
         click(findItem(prompt, QStringLiteral("reviewNotNow")));
-        QTRY_VERIFY(!Presenter::shared().isPresenting());
+        QTRY_VERIFY(!m_app.presenter().isPresenting());
     }
-    QVERIFY(!requestPrompt());
-    QVERIFY(!Presenter::shared().isPresenting());
-    QCOMPARE(storedPrompts().size(), StoreReview::maxPromptsPerPeriod);
+    QVERIFY(!requestPrompt(&review));
+    QVERIFY(!requestPrompt()); // the application's own counts in the same file
+    QVERIFY(!m_app.presenter().isPresenting());
+    QCOMPARE(storedPrompts().size(), ReviewLimiter::maxPromptsPerPeriod);
     QVERIFY(opener.opened.isEmpty());
 }
 
@@ -226,13 +234,13 @@ void StoreReviewTest::answers()
     qputenv("PATH", bin.toLocal8Bit() + ':' + path);
     auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
 
-    QSignalSpy shown(&Presenter::shared(), &Presenter::presentationFinished);
+    QSignalSpy shown(&m_app.presenter(), &Presenter::presentationFinished);
     QQuickItem *prompt = requestPrompt();
     QVERIFY(prompt);
     QVERIFY(shown.wait());
 
     click(findItem(prompt, button));
-    QTRY_VERIFY(!Presenter::shared().isPresenting());
+    QTRY_VERIFY(!m_app.presenter().isPresenting());
     if (!handedOver.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
     if (!notice.isEmpty()) {
@@ -252,9 +260,9 @@ void StoreReviewTest::refusedWhileSomethingIsPresented()
 {
     QQmlComponent other(&m_engine);
     other.setData("import QtQuick\nItem { objectName: \"other\" }", QUrl());
-    QVERIFY(Presenter::shared().present(&other, {}));
+    QVERIFY(m_app.presenter().present(&other, {}));
     QVERIFY(!requestPrompt());
-    QCOMPARE(Presenter::shared().presentedItem()->objectName(), QStringLiteral("other"));
+    QCOMPARE(m_app.presenter().presentedItem()->objectName(), QStringLiteral("other"));
     // A prompt the platform did not show does not count against the limit.
     QVERIFY(storedPrompts().isEmpty());
 }
@@ -286,12 +294,12 @@ void StoreReviewTest::canOpen()
     writeFile(configHome + QStringLiteral("/mimeapps.list"),
               "[Default Applications]\nx-scheme-handler/x-pellumo-test=pellumo-test-handler.desktop\n");
 
-    UrlOpener opener;
+    XdgUrlOpener opener;
     QCOMPARE(opener.canOpen(url), canOpen);
     // Only well-formed schemes reach xdg-mime at all.
-    QVERIFY(UrlOpener::registeredHandler(QStringLiteral("x-pellumo-test;true")).isEmpty());
-    QVERIFY(UrlOpener::registeredHandler(QStringLiteral("../x-pellumo-test")).isEmpty());
-    QCOMPARE(UrlOpener::registeredHandler(QStringLiteral("x-pellumo-test")),
+    QVERIFY(XdgUrlOpener::registeredHandler(QStringLiteral("x-pellumo-test;true")).isEmpty());
+    QVERIFY(XdgUrlOpener::registeredHandler(QStringLiteral("../x-pellumo-test")).isEmpty());
+    QCOMPARE(XdgUrlOpener::registeredHandler(QStringLiteral("x-pellumo-test")),
              QStringLiteral("pellumo-test-handler.desktop"));
 }
 
@@ -305,7 +313,7 @@ void StoreReviewTest::openHandsTheUrlToTheDesktop()
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("BROWSER", script.toLocal8Bit());
 
-    UrlOpener opener;
+    XdgUrlOpener opener;
     opener.open(QUrl(QStringLiteral("https://pellumo.org/privacy?x=1&y=a%20b")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(note), 10000);
     QFile called(note);

@@ -53,8 +53,6 @@ class IntroFadeTest : public QObject
     test::FakeHaptics m_haptics;
 
 private slots:
-    void initTestCase() { ImpactFeedbackGenerator::setHaptics(&m_haptics); }
-    void cleanupTestCase() { ImpactFeedbackGenerator::setHaptics(nullptr); }
 
     // Each later page fades in over the one beneath in 0.5 s, easing in: a third of the way at
     // half the time.
@@ -73,7 +71,7 @@ private slots:
         SteppedAnimations clock;
         QQmlEngine engine;
         prepareQmlEngine(engine);
-        ImpactFeedbackGenerator generator(ImpactFeedbackGenerator::Style::Heavy);
+        ImpactFeedbackGenerator generator(ImpactFeedbackGenerator::Style::Heavy, m_haptics);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Pellumo/introduction/IntroView.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> intro(component.createWithInitialProperties(

@@ -451,10 +451,6 @@ private slots:
         QCOMPARE(ContactStore::addressBookUri(), QStringLiteral("eds:"));
         qputenv("PELLUMO_ADDRESS_BOOK", "sample");
         QCOMPARE(ContactStore::addressBookUri(), QStringLiteral("sample"));
-        ContactStore::setAddressBookUri("vdir:" + m_vdir);
-        QCOMPARE(ContactStore::addressBookUri(), "vdir:" + m_vdir);
-        QCOMPARE(ContactStore::openConfigured()->uri(), "vdir:" + m_vdir);
-        ContactStore::setAddressBookUri({});
         qunsetenv("PELLUMO_ADDRESS_BOOK");
         // Pellumo's own vdir, before anything was put there, is an empty book, not an error.
         const Enumeration local = enumerate("vdir:" + ContactStore::localVdirPath());

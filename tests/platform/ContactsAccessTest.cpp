@@ -4,6 +4,7 @@
 
 // The platform's contacts permission: its state file, the consent dialog and the app-permissions
 // page, rendered in a real window and clicked.
+#include "app/PellumoApp.h"
 #include "ui/AppQmlTypes.h"
 #include "ui/permission/ContactsAccess.h"
 #include "ui/common/Presenter.h"
@@ -92,13 +93,15 @@ class ContactsAccessTest : public QObject
 {
     Q_OBJECT
 
+    // The application with its Linux adapters: the state file's permission store.
+    PellumoApp m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 
     void openWindow()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
         // As the application's engine: the pages' QML finds the module's shared types.
-        prepareQmlEngine(*m_engine);
+        prepareQmlEngine(*m_engine, &m_app);
         m_engine->loadData(
             "import QtQuick\nimport QtQuick.Window\nimport Pellumo\n"
             "Window { width: 390; height: 844; visible: true; color: '#f2f2f7'; Presentations {}\n"

@@ -4,6 +4,7 @@
 
 // The system haptics backend on a session bus where feedbackd does not exist: impacts stay
 // silent (no warning) and, once the service is known to be missing, cause no bus traffic.
+#include "linux/haptics/Haptics.h"
 #include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QDBusConnection>
@@ -45,13 +46,13 @@ private slots:
         };
         QTRY_VERIFY(calls() >= 0 && seen.contains("NameLost")); // the monitor is listening
 
-        ImpactFeedbackGenerator generator(ImpactFeedbackGenerator::Style::Heavy);
+        ImpactFeedbackGenerator generator(ImpactFeedbackGenerator::Style::Heavy, pellumo::Haptics::system());
         generator.impactOccurred();
         QTRY_COMPARE(calls(), 1);
         QTest::qWait(300); // the bus answers "service unknown"
         generator.prepare();
         generator.impactOccurred();
-        ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::Light).impactOccurred();
+        ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::Light, pellumo::Haptics::system()).impactOccurred();
         QTest::qWait(300);
         QCOMPARE(calls(), 1);
         monitor.terminate();

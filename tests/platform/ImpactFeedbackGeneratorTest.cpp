@@ -59,8 +59,6 @@ class ImpactFeedbackGeneratorTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { ImpactFeedbackGenerator::setHaptics(nullptr); }
-
     void stylesReachTheBackend_data()
     {
         QTest::addColumn<Style>("style");
@@ -72,8 +70,7 @@ private slots:
     {
         QFETCH(Style, style);
         pellumo::test::FakeHaptics fake;
-        ImpactFeedbackGenerator::setHaptics(&fake);
-        ImpactFeedbackGenerator generator(style);
+        ImpactFeedbackGenerator generator(style, fake);
         QCOMPARE(generator.style(), style);
         generator.prepare();
         QCOMPARE(fake.prepared, QList<Style>{style});
@@ -89,17 +86,9 @@ private slots:
         QCOMPARE(e.keyToValue("Light"), 0);
         QCOMPARE(e.keyToValue("Medium"), 1);
         QCOMPARE(e.keyToValue("Heavy"), 2);
-        ImpactFeedbackGenerator generator(Style::Heavy);
-        QCOMPARE(generator.property("style").toInt(), 2);
-    }
-
-    void nullSelectsTheSystemBackend()
-    {
         pellumo::test::FakeHaptics fake;
-        ImpactFeedbackGenerator::setHaptics(&fake);
-        QCOMPARE(&ImpactFeedbackGenerator::haptics(), static_cast<Haptics *>(&fake));
-        ImpactFeedbackGenerator::setHaptics(nullptr);
-        QCOMPARE(&ImpactFeedbackGenerator::haptics(), &Haptics::system());
+        ImpactFeedbackGenerator generator(Style::Heavy, fake);
+        QCOMPARE(generator.property("style").toInt(), 2);
     }
 
     // Runs before anything starts the real feedbackd, so the name is free to take.
@@ -113,9 +102,9 @@ private slots:
                                        QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService(QStringLiteral("org.sigxcpu.Feedback")));
 
-        ImpactFeedbackGenerator(Style::Heavy).impactOccurred();
-        ImpactFeedbackGenerator(Style::Medium).impactOccurred();
-        ImpactFeedbackGenerator(Style::Light).impactOccurred();
+        ImpactFeedbackGenerator(Style::Heavy, Haptics::system()).impactOccurred();
+        ImpactFeedbackGenerator(Style::Medium, Haptics::system()).impactOccurred();
+        ImpactFeedbackGenerator(Style::Light, Haptics::system()).impactOccurred();
         QTRY_COMPARE(recorder.calls.size(), 3);
         const QStringList events{QStringLiteral("bell-terminal"), QStringLiteral("button-pressed"),
                                  QStringLiteral("button-released")};
@@ -156,9 +145,9 @@ private slots:
         FeedbackEndedProbe probe;
         QVERIFY(bus.connect(QString(), QStringLiteral("/org/sigxcpu/Feedback"), name,
                             QStringLiteral("FeedbackEnded"), &probe, SLOT(onEnded(uint, uint))));
-        ImpactFeedbackGenerator(Style::Medium).impactOccurred();
+        ImpactFeedbackGenerator(Style::Medium, Haptics::system()).impactOccurred();
         QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 1, 10000);
-        ImpactFeedbackGenerator(Style::Heavy).impactOccurred();
+        ImpactFeedbackGenerator(Style::Heavy, Haptics::system()).impactOccurred();
         QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 2, 10000);
         bus.disconnect(QString(), QStringLiteral("/org/sigxcpu/Feedback"), name,
                        QStringLiteral("FeedbackEnded"), &probe, SLOT(onEnded(uint, uint)));
@@ -214,14 +203,14 @@ private slots:
         QVERIFY(bus.connect(QString(), QStringLiteral("/org/sigxcpu/Feedback"),
                             QStringLiteral("org.sigxcpu.Feedback"), QStringLiteral("FeedbackEnded"), &probe,
                             SLOT(onEnded(uint, uint))));
-        ImpactFeedbackGenerator generator(Style::Heavy);
+        ImpactFeedbackGenerator generator(Style::Heavy, Haptics::system());
         generator.prepare(); // starts the service
         QTRY_VERIFY_WITH_TIMEOUT(
             bus.interface()->isServiceRegistered(QStringLiteral("org.sigxcpu.Feedback")).value(), 10000);
         QVERIFY(probe.ended.isEmpty());
         generator.impactOccurred();
         QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 1, 10000);
-        ImpactFeedbackGenerator(Style::Light).impactOccurred();
+        ImpactFeedbackGenerator(Style::Light, Haptics::system()).impactOccurred();
         QTRY_COMPARE_WITH_TIMEOUT(probe.ended.size(), 2, 10000);
         QVERIFY(probe.ended.at(0) != probe.ended.at(1)); // two separate events
     }

@@ -13,6 +13,7 @@
 #include "core/analytics/AnalyticsClient.h"
 #include "core/settings/UserDefaults.h"
 #include "ui/feedback/StoreReview.h"
+#include "app/PellumoApp.h"
 #include "ui/settings/SettingsViewModel.h"
 
 #include <QDir>
@@ -100,6 +101,9 @@ private:
     LocalHttpServer m_server;
     QTemporaryDir m_stateDir;
     int m_syncs = 0;
+    // The screen's application, built with an opener that records; both outlive the engine.
+    RecordingUrlOpener m_screenOpener;
+    std::unique_ptr<PellumoApp> m_app;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
 };
@@ -148,14 +152,16 @@ void SettingsTest::modelStartsFromStoredFlag()
     QFETCH(bool, expected);
     if (stored.isValid())
         UserSettings::shared().setSendUsageData(stored.toBool());
-    SettingsViewModel model;
+    RecordingUrlOpener opener;
+    SettingsViewModel model(UserSettings::shared(), opener);
     QCOMPARE(model.isUsageDataEnabled(), expected);
     QCOMPARE(inFile(UserSettings::sendUsageDataKey), stored.isValid()); // creating it writes nothing
 }
 
 void SettingsTest::switchChangeIsStored()
 {
-    SettingsViewModel model;
+    RecordingUrlOpener opener;
+    SettingsViewModel model(UserSettings::shared(), opener);
     QSignalSpy published(&model, &SettingsViewModel::isUsageDataEnabledChanged);
     StdoutCapture out;
     model.setUsageDataEnabled(false);
@@ -204,7 +210,7 @@ void SettingsTest::links()
             recorded.append(QStringLiteral("event:") + name);
         recorded.append(url.toString());
     };
-    SettingsViewModel model;
+    SettingsViewModel model(UserSettings::shared(), opener);
     if (developerPage)
         model.openDeveloperPage();
     else
@@ -259,7 +265,7 @@ void SettingsTest::moreAppsListsTheMakersApps()
     QVERIFY2(developerUrl != StoreReview::storePageUrl(), qPrintable(developerUrl.toString()));
 
     RecordingUrlOpener opener;
-    SettingsViewModel model;
+    SettingsViewModel model(UserSettings::shared(), opener);
     model.openDeveloperPage();
     QCOMPARE(opener.opened, QList<QUrl>{developerUrl});
 }
@@ -304,12 +310,16 @@ void SettingsTest::saveScreenshot(const QString &name)
 
 void SettingsTest::screen()
 {
-    prepareQmlEngine(m_engine);
+    // The links of the real screen go to the opener the application object was given.
+    PellumoApp::Parts parts;
+    parts.urlOpener = &m_screenOpener;
+    m_app = std::make_unique<PellumoApp>(std::move(parts));
+    prepareQmlEngine(m_engine, m_app.get());
     m_engine.loadData(screenQml);
     QCOMPARE(m_engine.rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    RecordingUrlOpener opener;
+    RecordingUrlOpener &opener = m_screenOpener;
     StdoutCapture out;
     QSignalSpy stored(&UserSettings::shared(), &UserSettings::sendUsageDataChanged);
 

@@ -26,9 +26,6 @@ namespace pellumo {
 
 namespace {
 
-QMutex uriMutex;
-QString chosenUri; // set by --address-book
-
 // A path given as "vdir:<folder>" or "file:<path>": also accepts the URL forms "file:///…".
 QString pathPart(const QString &uri, qsizetype schemeLength)
 {
@@ -102,21 +99,10 @@ std::shared_ptr<ContactStore> ContactStore::open(const QString &uri, QString *er
 
 QString ContactStore::addressBookUri()
 {
-    {
-        QMutexLocker lock(&uriMutex);
-        if (!chosenUri.isEmpty())
-            return chosenUri;
-    }
     const QString fromEnvironment = qEnvironmentVariable("PELLUMO_ADDRESS_BOOK");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return defaultUri();
-}
-
-void ContactStore::setAddressBookUri(const QString &uri)
-{
-    QMutexLocker lock(&uriMutex);
-    chosenUri = uri;
 }
 
 QString ContactStore::defaultUri()
@@ -195,11 +181,6 @@ bool ContactStore::readAside(const std::function<bool(const std::function<void(C
     }
     reader.join();
     return result;
-}
-
-std::shared_ptr<ContactStore> ContactStore::openConfigured(QString *error)
-{
-    return open(addressBookUri(), error);
 }
 
 } // namespace pellumo

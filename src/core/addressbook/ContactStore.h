@@ -64,16 +64,13 @@ public:
     // fails its enumeration. Returns nullptr with *error set for a URI that names no store.
     [[nodiscard]] static std::shared_ptr<ContactStore> open(const QString &uri, QString *error = nullptr);
 
-    // The URI the application uses: the one set by --address-book, else PELLUMO_ADDRESS_BOOK, else
-    // defaultUri().
+    // The URI of the book to read when none is chosen on the command line: PELLUMO_ADDRESS_BOOK, else
+    // defaultUri(). Read where the options are parsed; the window gets its URI from PellumoApp.
     [[nodiscard]] static QString addressBookUri();
-    static void setAddressBookUri(const QString &uri); // empty: back to the environment / default
     // "eds:" when Evolution Data Server answers on the session bus, else "vdir:" + the local vdir.
     [[nodiscard]] static QString defaultUri();
     [[nodiscard]] static QString localVdirPath();
 
-    // A store that opens the address book URI and is shared by the contact list and the export.
-    [[nodiscard]] static std::shared_ptr<ContactStore> openConfigured(QString *error = nullptr);
 
 protected:
     // Runs `read` on a thread of its own and hands each contact it gives to `deliver` on the calling

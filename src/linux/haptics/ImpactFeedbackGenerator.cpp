@@ -6,16 +6,10 @@
 
 #include "linux/haptics/Haptics.h"
 
-#include <atomic>
-
 namespace pellumo {
 
-namespace {
-std::atomic<Haptics *> installedHaptics{nullptr};
-}
-
-ImpactFeedbackGenerator::ImpactFeedbackGenerator(Style style, QObject *parent)
-    : QObject(parent), m_style(style)
+ImpactFeedbackGenerator::ImpactFeedbackGenerator(Style style, Haptics &haptics, QObject *parent)
+    : QObject(parent), m_style(style), m_haptics(haptics)
 {
 }
 
@@ -27,17 +21,6 @@ void ImpactFeedbackGenerator::prepare()
 void ImpactFeedbackGenerator::impactOccurred()
 {
     haptics().impact(m_style);
-}
-
-void ImpactFeedbackGenerator::setHaptics(Haptics *haptics)
-{
-    installedHaptics = haptics;
-}
-
-Haptics &ImpactFeedbackGenerator::haptics()
-{
-    Haptics *installed = installedHaptics.load();
-    return installed ? *installed : Haptics::system();
 }
 
 } // namespace pellumo

@@ -21,7 +21,8 @@ public:
     enum class Style { Light = 0, Medium = 1, Heavy = 2 };
     Q_ENUM(Style)
 
-    explicit ImpactFeedbackGenerator(Style style, QObject *parent = nullptr);
+    // Plays through `haptics`: the application's (PellumoApp::haptics()), or a test's recording one.
+    explicit ImpactFeedbackGenerator(Style style, Haptics &haptics, QObject *parent = nullptr);
 
     [[nodiscard]] Style style() const { return m_style; }
 
@@ -30,13 +31,11 @@ public:
     // Plays one impact of this generator's style. Never blocks and never fails visibly.
     Q_INVOKABLE void impactOccurred();
 
-    // The backend every generator uses. nullptr selects the system one (feedbackd where its
-    // service exists on the session bus, silent otherwise). Tests install a recording fake.
-    static void setHaptics(Haptics *haptics);
-    static Haptics &haptics();
+    [[nodiscard]] Haptics &haptics() const { return m_haptics; }
 
 private:
     Style m_style;
+    Haptics &m_haptics;
 };
 
 } // namespace pellumo

@@ -49,3 +49,9 @@ bool setStatus(Status status)
 }
 
 } // namespace pellumo::ContactsPermission
+
+namespace pellumo {
+
+ContactsPermissionStore::~ContactsPermissionStore() = default;
+
+} // namespace pellumo

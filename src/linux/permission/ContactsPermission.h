@@ -21,3 +21,29 @@ bool setStatus(Status status);
 [[nodiscard]] QString stateFilePath();
 
 } // namespace pellumo::ContactsPermission
+
+namespace pellumo {
+
+// Where the decision about the address book is kept. ContactsAccess asks and records through one;
+// the application gives it the state file's (StateFileContactsPermission), tests may give their own.
+class ContactsPermissionStore
+{
+public:
+    virtual ~ContactsPermissionStore();
+    [[nodiscard]] virtual ContactsPermission::Status status() const = 0;
+    // False when the decision could not be kept.
+    virtual bool setStatus(ContactsPermission::Status status) = 0;
+    // Where it is kept, for messages.
+    [[nodiscard]] virtual QString location() const = 0;
+};
+
+// The platform's state file, through the functions above.
+class StateFileContactsPermission : public ContactsPermissionStore
+{
+public:
+    [[nodiscard]] ContactsPermission::Status status() const override { return ContactsPermission::status(); }
+    bool setStatus(ContactsPermission::Status status) override { return ContactsPermission::setStatus(status); }
+    [[nodiscard]] QString location() const override { return ContactsPermission::stateFilePath(); }
+};
+
+} // namespace pellumo

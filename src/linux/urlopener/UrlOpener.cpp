@@ -15,7 +15,6 @@ namespace pellumo {
 Q_LOGGING_CATEGORY(lcUrls, "pellumo.urls")
 
 namespace {
-UrlOpener *installedOpener = nullptr;
 
 // The texts of this file, translated under the name of its class.
 struct UrlOpenerTexts
@@ -29,29 +28,31 @@ bool isValidScheme(const QString &scheme)
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"));
     return pattern.match(scheme).hasMatch();
 }
+
+void report(const XdgUrlOpener::Reporter &reporter, const QUrl &url)
+{
+    const QString text = UrlOpener::cannotOpenText(url);
+    if (reporter)
+        reporter(text);
+    else
+        qCInfo(lcUrls).noquote() << text;
+}
 } // namespace
 
 UrlOpener::~UrlOpener() = default;
 
-UrlOpener &UrlOpener::shared()
-{
-    static UrlOpener systemOpener;
-    return installedOpener ? *installedOpener : systemOpener;
-}
+XdgUrlOpener::XdgUrlOpener(Reporter reporter) : m_reporter(std::move(reporter)) {}
 
-void UrlOpener::setShared(UrlOpener *opener)
-{
-    installedOpener = opener;
-}
+XdgUrlOpener::~XdgUrlOpener() = default;
 
-bool UrlOpener::canOpen(const QUrl &url)
+bool XdgUrlOpener::canOpen(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
     return !registeredHandler(url.scheme()).isEmpty();
 }
 
-void UrlOpener::open(const QUrl &url)
+void XdgUrlOpener::open(const QUrl &url)
 {
     if (!url.isValid() || !isValidScheme(url.scheme()))
         return;
@@ -71,19 +72,19 @@ void UrlOpener::open(const QUrl &url)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(process, &QProcess::finished, process, [process, url](int code, QProcess::ExitStatus status) {
+    QObject::connect(process, &QProcess::finished, process, [process, url, reporter = m_reporter](int code, QProcess::ExitStatus status) {
         process->deleteLater();
         if (status == QProcess::NormalExit && code == 0)
             return;
         qCWarning(lcUrls) << "xdg-open could not open" << url << "exit status" << code;
-        reportCannotOpen(url);
+        report(reporter, url);
     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, url](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url, reporter = m_reporter](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
         qCWarning(lcUrls) << "xdg-open could not be started:" << process->errorString();
-        reportCannotOpen(url);
+        report(reporter, url);
     });
     process->start();
 }
@@ -100,31 +101,12 @@ QString UrlOpener::cannotOpenText(const QUrl &url)
     return UrlOpenerTexts::tr("No app on this computer can open this link");
 }
 
-namespace {
-
-std::function<void(const QString &)> &cannotOpenReporter()
+void XdgUrlOpener::reportCannotOpen(const QUrl &url)
 {
-    static std::function<void(const QString &)> reporter;
-    return reporter;
+    report(m_reporter, url);
 }
 
-} // namespace
-
-void UrlOpener::setCannotOpenReporter(std::function<void(const QString &text)> reporter)
-{
-    cannotOpenReporter() = std::move(reporter);
-}
-
-void UrlOpener::reportCannotOpen(const QUrl &url)
-{
-    const QString text = cannotOpenText(url);
-    if (const auto &reporter = cannotOpenReporter())
-        reporter(text);
-    else
-        qCInfo(lcUrls).noquote() << text;
-}
-
-QString UrlOpener::registeredHandler(const QString &scheme)
+QString XdgUrlOpener::registeredHandler(const QString &scheme)
 {
     if (!isValidScheme(scheme))
         return {};

@@ -5,6 +5,7 @@
 #include "ui/common/Accessibility.h"
 
 #include "ui/common/Presenter.h"
+#include "app/PellumoApp.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -306,7 +307,8 @@ private:
     // overlay (the contact list's alerts), else the whole screen. Notices always.
     QQuickItem *topLayer() const
     {
-        if (PresentationHost *host = Presenter::shared().host(); host && host->window() == m_window)
+        PresentationHost *host = PellumoApp::exists() ? PellumoApp::instance().presenter().host() : nullptr;
+        if (host && host->window() == m_window)
             return host;
         const auto children = m_window->contentItem()->childItems();
         for (QQuickItem *child : children) {

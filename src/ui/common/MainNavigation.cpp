@@ -15,7 +15,7 @@ constexpr qreal kRegularBlurRadius = 32;
 const QColor kRegularBlurTint(0xf8, 0xf8, 0xf8, 204);
 } // namespace
 
-void MainNavigation::configureAppearance()
+void MainNavigation::configureAppearance(NavigationBarProxy &proxy)
 {
     auto *appearance = new NavigationBarAppearance;
     QColor lightGray(0xaa, 0xaa, 0xaa);
@@ -25,7 +25,6 @@ void MainNavigation::configureAppearance()
     appearance->setBlurRadius(kRegularBlurRadius);
     appearance->setBackgroundColor(kRegularBlurTint);
 
-    NavigationBarProxy &proxy = NavigationBarProxy::shared();
     proxy.setStandardAppearance(appearance);
     proxy.setScrollEdgeAppearance(appearance);
 }

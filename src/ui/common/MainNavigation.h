@@ -7,6 +7,8 @@
 
 namespace pellumo {
 
+class NavigationBarProxy;
+
 class MainNavigation
 {
 public:
@@ -15,7 +17,7 @@ public:
     // One appearance for every bar, scrolled or at the scroll edge: blurred background and a
     // light-gray hairline at alpha 0.5. Back buttons of pushed pages show an arrow without text
     // (NavigationBar.qml).
-    static void configureAppearance();
+    static void configureAppearance(NavigationBarProxy &proxy);
 };
 
 } // namespace pellumo

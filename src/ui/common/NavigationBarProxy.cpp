@@ -4,15 +4,19 @@
 
 #include "ui/common/NavigationBarProxy.h"
 
+#include "app/PellumoApp.h"
+
 namespace pellumo {
 
 NavigationBarProxy &NavigationBarProxy::shared()
 {
-    static NavigationBarProxy instance;
-    return instance;
+    return PellumoApp::instance().navigationBarProxy();
 }
 
-NavigationBarProxy::NavigationBarProxy() : m_default(new NavigationBarAppearance(this)) {}
+NavigationBarProxy::NavigationBarProxy(QObject *parent)
+    : QObject(parent), m_default(new NavigationBarAppearance(this))
+{
+}
 
 NavigationBarAppearance *NavigationBarProxy::standardAppearance() const
 {

@@ -20,6 +20,9 @@ class NavigationBarProxy : public QObject
     Q_PROPERTY(
         pellumo::NavigationBarAppearance *scrollEdgeAppearance READ scrollEdgeAppearance NOTIFY changed)
 public:
+    explicit NavigationBarProxy(QObject *parent = nullptr);
+
+    // The application's proxy (PellumoApp::navigationBarProxy()).
     static NavigationBarProxy &shared();
 
     // Never null: a default appearance until one is set.
@@ -33,7 +36,6 @@ signals:
     void changed();
 
 private:
-    NavigationBarProxy();
     void adopt(NavigationBarAppearance *appearance);
 
     NavigationBarAppearance *m_default;

@@ -4,7 +4,6 @@
 
 #include "ui/common/Notice.h"
 
-#include "linux/urlopener/UrlOpener.h"
 #include "ui/common/Presenter.h"
 
 #include <QLoggingCategory>
@@ -23,12 +22,6 @@ namespace {
 constexpr qreal kNoticeZ = 2e6;
 
 QPointer<QQuickItem> s_notice;
-
-// A link no program opens is reported in the notice (the URL opener knows no window).
-[[maybe_unused]] const bool s_reportsCannotOpen = [] {
-    UrlOpener::setCannotOpenReporter(&Notice::show);
-    return true;
-}();
 
 } // namespace
 

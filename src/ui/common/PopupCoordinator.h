@@ -26,7 +26,7 @@ public:
 
     // The coordinator keeps no record of what it has shown: every request looks up the window
     // through `presenter` at that moment.
-    explicit PopupCoordinator(Presenter &presenter = Presenter::shared(), QObject *parent = nullptr);
+    explicit PopupCoordinator(Presenter &presenter, QObject *parent = nullptr);
 
     // `dismiss` dismisses what is presented and runs `completion` once it is gone; any other
     // popup is presented over the whole window, `completion` running when it is fully shown, its

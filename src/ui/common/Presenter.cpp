@@ -4,6 +4,8 @@
 
 #include "ui/common/Presenter.h"
 
+#include "app/PellumoApp.h"
+
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -51,8 +53,7 @@ void PresentationHost::wheelEvent(QWheelEvent *event)
 
 Presenter &Presenter::shared()
 {
-    static Presenter instance;
-    return instance;
+    return PellumoApp::instance().presenter();
 }
 
 Presenter::Presenter(QObject *parent) : QObject(parent) {}

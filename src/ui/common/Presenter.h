@@ -57,6 +57,7 @@ public:
 
     static constexpr int kTransitionMs = 300;
 
+    // The application's presenter (PellumoApp::presenter()).
     static Presenter &shared();
 
     explicit Presenter(QObject *parent = nullptr);

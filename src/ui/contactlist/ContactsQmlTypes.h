@@ -2,10 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The contact list's C++ types as QML types. The root content creates a MenuViewModel when it builds
-// the contact-list branch.
+// The contact list's C++ types as QML types. The root content has the application make a
+// MenuViewModel when it builds the contact-list branch.
 #pragma once
 
+#include "app/PellumoApp.h"
 #include "ui/contactlist/ContactListModel.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "ui/permission/ContactsAccess.h"
@@ -21,6 +22,7 @@ struct MenuViewModelForeign
     Q_GADGET
     QML_FOREIGN(pellumo::MenuViewModel)
     QML_NAMED_ELEMENT(MenuViewModel)
+    QML_UNCREATABLE("made by PellumoApp.makeMenuViewModel()")
 };
 
 struct ContactListModelForeign
@@ -38,9 +40,11 @@ struct ContactsAccessForeign
     QML_NAMED_ELEMENT(ContactsAccess)
     QML_SINGLETON
 public:
-    static ContactsAccess *create(QQmlEngine *, QJSEngine *)
+    static ContactsAccess *create(QQmlEngine *engine, QJSEngine *)
     {
-        ContactsAccess *access = &ContactsAccess::shared();
+        PellumoApp *app = PellumoApp::of(engine);
+        Q_ASSERT_X(app, "ContactsAccess", "the QML engine was not attached to an application");
+        ContactsAccess *access = &app->contactsAccess();
         QJSEngine::setObjectOwnership(access, QJSEngine::CppOwnership);
         return access;
     }

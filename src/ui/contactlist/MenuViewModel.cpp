@@ -26,22 +26,7 @@ namespace pellumo {
 
 Q_LOGGING_CATEGORY(lcContacts, "pellumo.contacts")
 
-namespace {
-
-std::shared_ptr<ContactStore> openConfiguredStore()
-{
-    QString error;
-    std::shared_ptr<ContactStore> store = ContactStore::openConfigured(&error);
-    if (!store)
-        qCWarning(lcContacts).noquote() << error;
-    return store;
-}
-
-} // namespace
-
-MenuViewModel::MenuViewModel(QObject *parent) : MenuViewModel(openConfiguredStore(), parent) {}
-
-MenuViewModel::MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent)
+MenuViewModel::MenuViewModel(std::shared_ptr<ContactStore> store, Haptics &haptics, QObject *parent)
     : QObject(parent), m_contactStore(std::move(store))
 {
     m_contactList = new ContactList(m_contactStore, this);
@@ -52,7 +37,7 @@ MenuViewModel::MenuViewModel(std::shared_ptr<ContactStore> store, QObject *paren
     connect(m_contactList, &ContactList::searchTextChanged, this, &MenuViewModel::searchTextChanged);
     connect(m_contactList, &ContactList::selectionChanged, this, &MenuViewModel::selectedIDsChanged);
     connect(m_contactList, &ContactList::finished, this, &MenuViewModel::loadFinished);
-    m_feedbackGenerator = new ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::Medium, this);
+    m_feedbackGenerator = new ImpactFeedbackGenerator(ImpactFeedbackGenerator::Style::Medium, haptics, this);
     m_listModel = new ContactListModel(this, this);
     m_feedbackGenerator->prepare();
 }

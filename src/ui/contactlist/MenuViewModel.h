@@ -10,6 +10,7 @@
 #include "ui/sharesheet/CanShareFiles.h"
 #include "ui/feedback/AppFeedbackRule.h"
 #include "core/addressbook/Contact.h"
+#include "linux/haptics/Haptics.h"
 
 #include <QList>
 #include <QObject>
@@ -46,9 +47,10 @@ public:
     enum class State { PermissionPending, PermissionDenied, FetchingContacts, ShowingContacts, ExportFailed };
     Q_ENUM(State)
 
-    // Reads the address book the application is configured for (ContactStore::addressBookUri()).
-    explicit MenuViewModel(QObject *parent = nullptr);
-    explicit MenuViewModel(std::shared_ptr<ContactStore> store, QObject *parent = nullptr);
+    // Reads `store` (PellumoApp::makeMenuViewModel() opens the application's address book); the
+    // selection's taps play through `haptics`.
+    explicit MenuViewModel(std::shared_ptr<ContactStore> store, Haptics &haptics = Haptics::system(),
+                           QObject *parent = nullptr);
     ~MenuViewModel() override;
 
     [[nodiscard]] PopupCoordinator *popupCoordinator() const { return m_popupCoordinator; }

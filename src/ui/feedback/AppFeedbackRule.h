@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "app/PellumoApp.h"
 #include "core/settings/UserSettings.h"
 #include "ui/feedback/CanAskAppFeedback.h"
 #include "core/feedback/FeedbackRule.h"
@@ -37,8 +38,8 @@ public:
         carryOut(rule().feedbackMoment());
     }
 
-    // What a negative answer leads to: a prepared mail to support.
-    void openSupportMail() { pellumo::openSupportMail(); }
+    // What a negative answer leads to: a prepared mail to support, with the application's opener.
+    void openSupportMail() { pellumo::openSupportMail(PellumoApp::instance().urlOpener()); }
 
 private:
     static FeedbackRule rule() { return FeedbackRule(UserSettings::shared(), UserDefaults::standard()); }

@@ -4,9 +4,8 @@
 
 #pragma once
 
-#include <QDateTime>
-#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -14,26 +13,26 @@ class QQuickWindow;
 
 namespace pellumo {
 
+class Presenter;
+class ReviewLimiter;
+class UrlOpener;
+
 // Asks the user to rate Pellumo in the software centre. The platform alone decides whether the prompt
-// really shows: at most three prompts in 365 days, counted in the platform's state file
-// ($XDG_STATE_HOME/pellumo/platform.ini, group [StoreReview]). The prompt is a small sheet with five
-// stars and "Not now"; picking a rating opens Pellumo's page (appstream:<app id>) in the software
-// centre. Nothing is reported back to the caller.
+// really shows: its ReviewLimiter (at most three prompts in 365 days, counted in the platform's state
+// file) says no, or the prompt comes up through the Presenter as a small sheet with five stars and
+// "Not now"; picking a rating opens Pellumo's page (appstream:<app id>) with the UrlOpener. Nothing
+// is reported back to the caller.
 //
-// The shared instance is the real one; tests install a recording subclass with setShared().
+// The application builds the one instance; shared() reaches it.
 class StoreReview : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int maxPromptsPerPeriod = 3;
-    static constexpr int periodDays = 365;
-
-    explicit StoreReview(QObject *parent = nullptr);
+    StoreReview(Presenter &presenter, ReviewLimiter &limiter, UrlOpener &opener, QObject *parent = nullptr);
     ~StoreReview() override;
 
+    // The application's instance (PellumoApp::storeReview()).
     static StoreReview &shared();
-    // Replaces the shared instance (not owned); nullptr restores the real one.
-    static void setShared(StoreReview *review);
 
     // Requests the prompt in `window`'s content. Returns at once; does nothing when the platform's
     // limit is reached, when `window` is null or when something else is being presented.
@@ -45,14 +44,15 @@ public:
 
     // The page of this application in the software centre.
     [[nodiscard]] static QUrl storePageUrl();
-    // The platform's state file.
-    [[nodiscard]] static QString stateFilePath();
-    // When prompts were shown within the period before `now`, oldest first.
-    [[nodiscard]] static QList<QDateTime> promptsWithinPeriod(const QDateTime &now);
+
+protected:
+    // For a stand-in that replaces requestReview() and so shows nothing and opens nothing.
+    explicit StoreReview(QObject *parent = nullptr);
 
 private:
-    static void recordPrompt(const QDateTime &when);
-
+    Presenter *m_presenter = nullptr;
+    ReviewLimiter *m_limiter = nullptr;
+    UrlOpener *m_opener = nullptr;
     bool m_answered = false;
 };
 

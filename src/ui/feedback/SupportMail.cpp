@@ -30,17 +30,16 @@ std::optional<QUrl> supportMailUrl(const QString &address)
     return url;
 }
 
-void openSupportMail(const QString &address)
+void openSupportMail(UrlOpener &opener, const QString &address)
 {
     const auto url = supportMailUrl(address);
     if (!url)
         return;
-    UrlOpener &opener = UrlOpener::shared();
     if (opener.canOpen(*url))
         opener.open(*url);
     else {
         QTextStream(stdout) << "Failed to open mail" << Qt::endl;
-        UrlOpener::reportCannotOpen(*url);
+        opener.reportCannotOpen(*url);
     }
 }
 

@@ -18,8 +18,10 @@ namespace pellumo {
 // become %20; the query's own delimiters stay). Nothing when no valid URL results.
 [[nodiscard]] std::optional<QUrl> supportMailUrl(const QString &address);
 
-// Opens a prepared support mail in the user's mail client. Without a registered mail client it
-// prints "Failed to open mail" and the window says that no mail app is set up.
-void openSupportMail(const QString &address = supportEmailAddress());
+class UrlOpener;
+
+// Opens a prepared support mail in the user's mail client with `opener`. Without a registered mail
+// client it prints "Failed to open mail" and the opener tells the user that no mail app is set up.
+void openSupportMail(UrlOpener &opener, const QString &address = supportEmailAddress());
 
 } // namespace pellumo

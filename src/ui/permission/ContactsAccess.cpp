@@ -4,6 +4,7 @@
 
 #include "ui/permission/ContactsAccess.h"
 
+#include "app/PellumoApp.h"
 #include "core/system/Dispatch.h"
 #include "linux/permission/ContactsPermission.h"
 #include "ui/common/Presenter.h"
@@ -12,7 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
+#include <QPointer>
 #include <QSettings>
 #include <QThread>
 
@@ -21,10 +22,6 @@
 namespace pellumo {
 
 namespace {
-
-
-QMutex promptMutex;
-ContactsAccess::ConsentPrompt replacementPrompt;
 
 // The stored status and this enum name the same values.
 static_assert(int(ContactsAccess::AuthorizationStatus::NotDetermined) == int(ContactsPermission::Status::NotDetermined) &&
@@ -41,29 +38,40 @@ bool onMainThread()
 
 } // namespace
 
+ContactsAccess::ContactsAccess(ContactsPermissionStore &store, Presenter &presenter, ConsentPrompt prompt,
+                               QObject *parent)
+    : QObject(parent), m_store(store), m_presenter(presenter), m_prompt(std::move(prompt))
+{
+}
+
+ContactsAccess::~ContactsAccess() = default;
+
 ContactsAccess &ContactsAccess::shared()
 {
-    static ContactsAccess instance;
-    return instance;
+    return PellumoApp::instance().contactsAccess();
 }
 
 QString ContactsAccess::stateFilePath()
 {
-    return ContactsPermission::stateFilePath();
+    return shared().m_store.location();
 }
 
 ContactsAccess::AuthorizationStatus ContactsAccess::authorizationStatus()
 {
-    return AuthorizationStatus(int(ContactsPermission::status()));
+    return AuthorizationStatus(int(shared().m_store.status()));
 }
 
 void ContactsAccess::setAuthorizationStatus(AuthorizationStatus status)
 {
-    ContactsPermission::setStatus(ContactsPermission::Status(int(status)));
+    ContactsAccess &access = shared();
+    access.m_store.setStatus(ContactsPermission::Status(int(status)));
     if (onMainThread())
-        emit shared().statusChanged();
+        emit access.statusChanged();
     else
-        dispatchMain([] { emit shared().statusChanged(); });
+        dispatchMain([access = QPointer<ContactsAccess>(&access)] {
+            if (access)
+                emit access->statusChanged();
+        });
 }
 
 QString ContactsAccess::usageDescription()
@@ -71,12 +79,6 @@ QString ContactsAccess::usageDescription()
     return QCoreApplication::translate(
         "ContactsAccess", "Pellumo lists your contacts so that you can pick the ones to export to a vCard "
                           "file. They stay on this device unless you share that file.");
-}
-
-void ContactsAccess::setConsentPrompt(ConsentPrompt prompt)
-{
-    QMutexLocker lock(&promptMutex);
-    replacementPrompt = std::move(prompt);
 }
 
 void ContactsAccess::requestAccess(Completion completion)
@@ -97,46 +99,51 @@ void ContactsAccess::requestAccess(Completion completion)
         break;
     }
     // The dialog lives on the main thread: ask from there.
-    dispatchMain([answerOffMain] {
-        // Someone may have decided while this waited in the queue.
-        const AuthorizationStatus now = authorizationStatus();
-        if (now != AuthorizationStatus::NotDetermined) {
-            answerOffMain(now == AuthorizationStatus::Authorized || now == AuthorizationStatus::Limited, {});
-            return;
-        }
-        ConsentPrompt prompt;
-        {
-            QMutexLocker lock(&promptMutex);
-            prompt = replacementPrompt;
-        }
-        auto store = [answerOffMain](bool granted) {
-            setAuthorizationStatus(granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
-            answerOffMain(granted, {});
-        };
-        if (prompt) {
-            prompt(store);
-            return;
-        }
-        // 1 allowed, 0 refused, -1 closed without an answer (nothing is stored then).
-        auto settle = [store, answerOffMain](int choice) {
-            if (choice < 0) {
-                answerOffMain(false, QCoreApplication::translate(
-                                         "ContactsAccess", "The question was closed without an answer"));
-                return;
-            }
-            store(choice == 1);
-        };
-        if (!askWithDialog(settle)) {
-            // Nothing decided: no answer is stored, the next request asks again.
+    dispatchMain([access = QPointer<ContactsAccess>(&shared()), answerOffMain] {
+        if (!access) {
             answerOffMain(false, QCoreApplication::translate("ContactsAccess",
                                                              "There is no window to ask for access in"));
+            return;
         }
+        access->ask(answerOffMain);
     });
+}
+
+void ContactsAccess::ask(std::function<void(bool granted, const QString &error)> answerOffMain)
+{
+    // Someone may have decided while this waited in the queue.
+    const AuthorizationStatus now = authorizationStatus();
+    if (now != AuthorizationStatus::NotDetermined) {
+        answerOffMain(now == AuthorizationStatus::Authorized || now == AuthorizationStatus::Limited, {});
+        return;
+    }
+    auto store = [answerOffMain](bool granted) {
+        setAuthorizationStatus(granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
+        answerOffMain(granted, {});
+    };
+    if (m_prompt) {
+        m_prompt(store);
+        return;
+    }
+    // 1 allowed, 0 refused, -1 closed without an answer (nothing is stored then).
+    auto settle = [store, answerOffMain](int choice) {
+        if (choice < 0) {
+            answerOffMain(false, QCoreApplication::translate("ContactsAccess",
+                                                             "The question was closed without an answer"));
+            return;
+        }
+        store(choice == 1);
+    };
+    if (!askWithDialog(settle)) {
+        // Nothing decided: no answer is stored, the next request asks again.
+        answerOffMain(false,
+                      QCoreApplication::translate("ContactsAccess", "There is no window to ask for access in"));
+    }
 }
 
 bool ContactsAccess::askWithDialog(std::function<void(int choice)> answer)
 {
-    ContactsAccess &access = shared();
+    ContactsAccess &access = *this;
     if (access.m_pendingAnswer) {
         // A dialog is already up: this request gets the same answer.
         access.m_pendingAnswer = [first = std::move(access.m_pendingAnswer), answer](int choice) {
@@ -150,13 +157,13 @@ bool ContactsAccess::askWithDialog(std::function<void(int choice)> answer)
         {QStringLiteral("appName"), QStringLiteral("Pellumo")},
         {QStringLiteral("explanation"), usageDescription()},
     };
-    if (!Presenter::shared().present(Presentation::ConsentDialog, properties)) {
+    if (!m_presenter.present(Presentation::ConsentDialog, properties)) {
         qWarning("Cannot ask for access to the contacts: no window, or something else is shown");
         return false;
     }
     access.m_pendingAnswer = std::move(answer);
     // Closed by someone else before the user answered: the requests waiting for it get a no.
-    connect(Presenter::shared().presentedItem(), &QObject::destroyed, &access, [&access] {
+    connect(m_presenter.presentedItem(), &QObject::destroyed, &access, [&access] {
         if (auto pending = std::exchange(access.m_pendingAnswer, nullptr))
             pending(-1);
     });
@@ -168,7 +175,7 @@ void ContactsAccess::answerConsent(bool granted)
     if (!m_pendingAnswer)
         return;
     auto answer = std::exchange(m_pendingAnswer, nullptr);
-    Presenter::shared().dismiss();
+    m_presenter.dismiss();
     answer(granted ? 1 : 0);
 }
 
@@ -180,7 +187,7 @@ bool ContactsAccess::openAppPermissionsPage(std::function<void()> whenLeft)
         {QStringLiteral("appName"), QStringLiteral("Pellumo")},
         {QStringLiteral("status"), int(authorizationStatus())},
     };
-    if (!Presenter::shared().present(Presentation::AppPermissionsPage, properties))
+    if (!access.m_presenter.present(Presentation::AppPermissionsPage, properties))
         return false;
     access.m_whenLeft = std::move(whenLeft);
     return true;
@@ -199,7 +206,7 @@ void ContactsAccess::leavePermissionsPage()
 {
     auto whenLeft = std::move(m_whenLeft);
     m_whenLeft = nullptr;
-    Presenter::shared().dismiss([whenLeft] {
+    m_presenter.dismiss([whenLeft] {
         if (whenLeft)
             whenLeft();
     });

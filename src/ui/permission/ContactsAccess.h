@@ -15,6 +15,12 @@
 
 namespace pellumo {
 
+class ContactsPermissionStore;
+class Presenter;
+
+// The application builds the one instance with the store that keeps the decision and the presenter
+// that shows the consent dialog; shared() and the static members below reach that instance.
+
 class ContactsAccess : public QObject
 {
     Q_OBJECT
@@ -30,9 +36,14 @@ public:
 
     // Answers (granted, error); error is empty unless the question could not be asked.
     using Completion = std::function<void(bool granted, const QString &error)>;
-    // Asks the user; must call `answer` once, on the main thread. Replaceable for tests.
+    // Asks the user; must call `answer` once, on the main thread. An empty one: the consent dialog.
     using ConsentPrompt = std::function<void(std::function<void(bool granted)> answer)>;
 
+    ContactsAccess(ContactsPermissionStore &store, Presenter &presenter, ConsentPrompt prompt = {},
+                   QObject *parent = nullptr);
+    ~ContactsAccess() override;
+
+    // The application's instance (PellumoApp::contactsAccess()).
     static ContactsAccess &shared();
 
     [[nodiscard]] static AuthorizationStatus authorizationStatus();
@@ -45,9 +56,6 @@ public:
     // in (or while something else is presented) the answer is no with an error, and the status
     // stays not determined so that the next request asks again.
     static void requestAccess(Completion completion);
-
-    // nullptr-like (empty) restores the consent dialog.
-    static void setConsentPrompt(ConsentPrompt prompt);
 
     // Presents the app-permissions page with its Contacts switch; `whenLeft` runs on the main
     // thread after the page is gone. Returns false when it cannot be presented.
@@ -65,9 +73,12 @@ signals:
     void statusChanged();
 
 private:
-    ContactsAccess() = default;
-    static bool askWithDialog(std::function<void(int choice)> answer);
+    bool askWithDialog(std::function<void(int choice)> answer);
+    void ask(std::function<void(bool granted, const QString &error)> answerOffMain);
 
+    ContactsPermissionStore &m_store;
+    Presenter &m_presenter;
+    const ConsentPrompt m_prompt;
     std::function<void(int choice)> m_pendingAnswer;
     std::function<void()> m_whenLeft;
 };

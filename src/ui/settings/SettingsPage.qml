@@ -12,7 +12,7 @@ LazyNavigationView {
     objectName: "settingsPage"
     build: Component {
         SettingsView {
-            viewModel: SettingsViewModel {}
+            viewModel: PellumoApp.makeSettingsViewModel(this)
         }
     }
 }

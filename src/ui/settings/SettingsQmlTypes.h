@@ -10,12 +10,14 @@
 
 namespace pellumo {
 
-// A new SettingsViewModel is made in QML for every visit of the settings screen.
+// A new SettingsViewModel is made for every visit of the settings screen, by
+// PellumoApp.makeSettingsViewModel().
 struct SettingsViewModelForeign
 {
     Q_GADGET
     QML_FOREIGN(pellumo::SettingsViewModel)
     QML_NAMED_ELEMENT(SettingsViewModel)
+    QML_UNCREATABLE("made by PellumoApp.makeSettingsViewModel()")
 };
 
 } // namespace pellumo

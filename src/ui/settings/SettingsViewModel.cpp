@@ -12,8 +12,8 @@
 
 namespace pellumo {
 
-SettingsViewModel::SettingsViewModel(QObject *parent)
-    : QObject(parent), m_isUsageDataEnabled(UserSettings::shared().sendUsageData())
+SettingsViewModel::SettingsViewModel(UserSettings &settings, UrlOpener &opener, QObject *parent)
+    : QObject(parent), m_settings(settings), m_opener(opener), m_isUsageDataEnabled(settings.sendUsageData())
 {
 }
 
@@ -28,7 +28,7 @@ void SettingsViewModel::setIsUsageDataEnabled(bool enabled)
 void SettingsViewModel::setUsageDataEnabled(bool enabled)
 {
     QTextStream(stdout) << "Toggled: " << (enabled ? "true" : "false") << Qt::endl;
-    UserSettings::shared().setSendUsageData(enabled);
+    m_settings.setSendUsageData(enabled);
 }
 
 void SettingsViewModel::openPrivacyPolicy()
@@ -36,14 +36,14 @@ void SettingsViewModel::openPrivacyPolicy()
     const auto url = urlFromAddress(privacyPolicyAddress());
     if (!url)
         return;
-    UrlOpener::shared().open(*url);
+    m_opener.open(*url);
 }
 
 void SettingsViewModel::openDeveloperPage()
 {
     AppAnalytics::logEvent(QStringLiteral("developer_tapped"));
     if (const auto url = urlFromAddress(developerPageAddress()))
-        UrlOpener::shared().open(*url);
+        m_opener.open(*url);
 }
 
 QString SettingsViewModel::privacyPolicyAddress()

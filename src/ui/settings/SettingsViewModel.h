@@ -11,8 +11,12 @@
 
 namespace pellumo {
 
+class UrlOpener;
+class UserSettings;
+
 // The model behind the settings screen: the usage-data consent switch and the two outbound links.
-// A new one is made for every visit of the screen.
+// A new one is made for every visit of the screen (PellumoApp::makeSettingsViewModel()), with the
+// settings it writes and the URL opener the links go to.
 class SettingsViewModel : public QObject
 {
     Q_OBJECT
@@ -21,7 +25,7 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(bool isUsageDataEnabled READ isUsageDataEnabled WRITE setIsUsageDataEnabled NOTIFY
                    isUsageDataEnabledChanged)
 public:
-    explicit SettingsViewModel(QObject *parent = nullptr);
+    SettingsViewModel(UserSettings &settings, UrlOpener &opener, QObject *parent = nullptr);
 
     [[nodiscard]] bool isUsageDataEnabled() const { return m_isUsageDataEnabled; }
     void setIsUsageDataEnabled(bool enabled);
@@ -46,6 +50,8 @@ signals:
     void isUsageDataEnabledChanged();
 
 private:
+    UserSettings &m_settings;
+    UrlOpener &m_opener;
     bool m_isUsageDataEnabled;
 };
 
