@@ -86,15 +86,6 @@ ContactExporter::Export ContactExporter::serialize(const ContactStore &store, co
     return result;
 }
 
-ContactExporter::Export ContactExporter::exportContacts(const ContactStore &store, const QList<Contact> &contacts,
-                                                       const QUrl &target)
-{
-    Export result = serialize(store, contacts);
-    if (result.ok())
-        FileSystem::writeAtomically(target, result.data, &result.error);
-    return result;
-}
-
 QString ContactExporter::leftOutSummary(const QList<LeftOut> &leftOut)
 {
     constexpr qsizetype named = 3;

@@ -56,10 +56,6 @@ public:
     // One vCard file holding the cards of `contacts` that can still be read, in order.
     [[nodiscard]] static Export serialize(const ContactStore &store, const QList<Contact> &contacts);
 
-    // serialize() written atomically to the local file `target` (mode 0600). When it fails, the
-    // file at `target` is as it was before.
-    static Export exportContacts(const ContactStore &store, const QList<Contact> &contacts, const QUrl &target);
-
     // For the user (the share sheet, the terminal): how many were left out, the first few by name
     // with the reason. Empty when none was.
     [[nodiscard]] static QString leftOutSummary(const QList<LeftOut> &leftOut);
