@@ -272,7 +272,9 @@ private slots:
         QCOMPARE(summary.leftOut[1].reason, QStringLiteral("its card can no longer be read"));
         QCOMPARE(summary.leftOut[2].contact.identifier, QStringLiteral("uid-7"));
         QCOMPARE(ExportJob::leftOutLine(summary.leftOut),
-                 QStringLiteral("3 left out: no longer in the address book; its card can no longer be read"));
+                 QStringLiteral("3 left out: 2 no longer in the address book, 1 card unreadable"));
+        QCOMPARE(ExportJob::leftOutLine(summary.leftOut.mid(0, 1)), QStringLiteral("1 left out: no longer in the address book"));
+        QCOMPARE(ExportJob::leftOutLine(summary.leftOut.mid(1, 1)), QStringLiteral("1 left out: card unreadable"));
         const vcard::ParseResult parsed = vcard::VCardSerialization::parse(readAll(target()).toStdString());
         QCOMPARE(parsed.cards.size(), std::size_t(7));
         QCOMPARE(parsed.cards[2].uid(), std::string("uid-3"));

@@ -308,8 +308,7 @@ private slots:
         QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
         QQuickItem *note = item(QStringLiteral("shareSheetNote"));
         QVERIFY(note && note->isVisible());
-        QVERIFY2(note->property("text").toString().startsWith(QLatin1String("1 left out: ")),
-                 qPrintable(note->property("text").toString()));
+        QCOMPARE(note->property("text").toString(), QStringLiteral("1 left out: no longer in the address book"));
         // A tap on the line names them.
         QQuickItem *detail = item(QStringLiteral("shareSheetNoteDetail"));
         QVERIFY(detail && !detail->isVisible());

@@ -41,6 +41,9 @@ public:
     {
         Contact contact;
         QString reason;
+        // The store could not give its card (it left the book, its file changed); else the card
+        // was given but could not be read or written.
+        bool gone = true;
     };
     struct Export
     {

@@ -254,9 +254,10 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
             if (problem.isEmpty() && !bytes.isEmpty())
                 card = vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
             if (!card) {
-                if (problem.isEmpty())
+                const bool gone = !problem.isEmpty();
+                if (!gone)
                     problem = QCoreApplication::translate("ContactExporter", "its card can no longer be read");
-                summary.leftOut.append({contact, problem});
+                summary.leftOut.append({contact, problem, gone});
                 ++done;
                 maybeReport();
                 continue;
@@ -268,8 +269,10 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
                 buffer.clear();
                 std::string reason;
                 if (!vcard::Writer::write(*card, buffer, &reason)) {
-                    summary.leftOut.append({contact, ExportJobTexts::tr("its card cannot be written: %1")
-                                                         .arg(QString::fromStdString(reason))});
+                    summary.leftOut.append({contact,
+                                            ExportJobTexts::tr("its card cannot be written: %1")
+                                                .arg(QString::fromStdString(reason)),
+                                            false});
                     ++done;
                     maybeReport();
                     continue;
@@ -352,13 +355,20 @@ QString ExportJob::leftOutLine(const QList<ContactExporter::LeftOut> &leftOut)
 {
     if (leftOut.isEmpty())
         return {};
-    QStringList reasons;
-    for (const ContactExporter::LeftOut &entry : leftOut) {
-        if (!reasons.contains(entry.reason))
-            reasons.append(entry.reason);
-    }
-    return ExportJobTexts::tr("%1 left out: %2")
-        .arg(QLocale().toString(qlonglong(leftOut.size())), reasons.join(QStringLiteral("; ")));
+    const qsizetype gone = std::count_if(leftOut.cbegin(), leftOut.cend(), [](const auto &e) { return e.gone; });
+    const QLocale locale;
+    const QString goneText = ExportJobTexts::tr("no longer in the address book");
+    const QString unreadableText = ExportJobTexts::tr("card unreadable");
+    QString reasons;
+    if (gone == leftOut.size())
+        reasons = goneText;
+    else if (gone == 0)
+        reasons = unreadableText;
+    else
+        reasons = QStringLiteral("%1 %2, %3 %4")
+                      .arg(locale.toString(qlonglong(gone)), goneText,
+                           locale.toString(qlonglong(leftOut.size() - gone)), unreadableText);
+    return ExportJobTexts::tr("%1 left out: %2").arg(locale.toString(qlonglong(leftOut.size())), reasons);
 }
 
 } // namespace pellumo
