@@ -170,6 +170,18 @@ ExportJob::Summary ExportJob::run(const std::function<void(qsizetype, qsizetype,
 
 ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizetype, qint64)> &report)
 {
+    const auto started = std::chrono::steady_clock::now();
+    const auto msSince = [](std::chrono::steady_clock::time_point since) {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+                          .count());
+    };
+    Summary summary = runSteps(report);
+    summary.elapsedMs = msSince(started);
+    return summary;
+}
+
+ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsizetype, qint64)> &report)
+{
     Summary summary;
     const auto fail = [&](const QString &error) {
         summary.error = error;
@@ -312,8 +324,12 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
     }
     if (!file.sync(&error))
         return fail(error);
+    const auto checkStarted = std::chrono::steady_clock::now();
     const QString mismatch =
         compareWithFile(QFile::encodeName(file.temporaryPath()), meant, m_cancelled);
+    summary.checkMs =
+        qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - checkStarted)
+                   .count());
     if (cancelled())
         return summary;
     if (!mismatch.isEmpty())

@@ -51,6 +51,8 @@ public:
         bool checked = false;  // read back and found as meant
         bool cancelled = false;
         QList<ContactExporter::LeftOut> leftOut; // in the order asked for
+        qint64 elapsedMs = 0; // the whole job
+        qint64 checkMs = 0;   // of which reading the file back
         // Empty on success; else why there is no new file (the old one is as it was). Names no contact.
         QString error;
         [[nodiscard]] bool ok() const { return error.isEmpty() && !cancelled; }
@@ -96,6 +98,7 @@ signals:
 
 private:
     Summary execute(const std::function<void(qsizetype, qsizetype, qint64)> &report);
+    Summary runSteps(const std::function<void(qsizetype, qsizetype, qint64)> &report);
 
     std::shared_ptr<const ContactStore> m_store;
     QList<Contact> m_contacts;
