@@ -16,10 +16,12 @@
 // session bus with fresh XDG directories). Arguments: [CONTACTS] for part 3 (default 100000),
 // "--no-eds" to leave out the service, "--no-large" to leave out part 1's 1 GB book.
 #include "../../tests/platform/EdsTestBook.h"
+#include "../../tests/MainWindow.h"
 
 #include "core/addressbook/ContactStore.h"
 #include "core/contactlist/ContactExporter.h"
 #include "core/contactlist/ExportJob.h"
+#include "core/settings/UserSettings.h"
 #include "core/system/FileSystem.h"
 #include "ui/AppQmlTypes.h"
 #include "ui/common/Presenter.h"
@@ -170,18 +172,23 @@ void inAppRow(const QString &uri, const QString &what, int expected, const QStri
                                     QStringLiteral("--address-book"), uri, QStringLiteral("--output"), output});
     QFile::remove(output);
 
+    // The application's own window, reading `uri`.
     ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
-    FileSystem::shared().createDirectoriesIfNeeded();
-    QQmlApplicationEngine engine;
-    prepareQmlEngine(engine);
-    engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true }");
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    ContactStore::setAddressBookUri(uri);
+    UserSettings::shared().setDidShowIntro(true);
+    std::unique_ptr<PellumoApp> app;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = test::launchMainWindow(app, engine);
     if (!window || !QTest::qWaitForWindowExposed(window)) {
         std::printf("%-44s no window\n", qPrintable(what));
         return;
     }
-    MenuViewModel model(ContactStore::open(uri));
-    model.fetchContacts();
+    MenuViewModel *found = nullptr;
+    if (!QTest::qWaitFor([&] { return (found = test::contactListModel(window)) != nullptr; }, 30000)) {
+        std::printf("%-44s no contact list\n", qPrintable(what));
+        return;
+    }
+    MenuViewModel &model = *found;
     if (!QTest::qWaitFor([&] { return model.processedContacts(); }, 600000) || model.contactCount() != expected) {
         std::printf("%-44s the book did not load (%d contacts)\n", qPrintable(what), model.contactCount());
         return;
