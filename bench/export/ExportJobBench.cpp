@@ -14,7 +14,8 @@
 //      while the export runs (target: under 50 ms).
 // The books are generated under /tmp and removed afterwards. Run it through run-job.sh (a private
 // session bus with fresh XDG directories). Arguments: [CONTACTS] for part 3 (default 100000),
-// "--no-eds" to leave out the service, "--no-large" to leave out part 1's 1 GB book.
+// "--no-eds" to leave out the service, "--no-large" to leave out part 1's 1 GB book, "--app-only"
+// for part 3 alone.
 #include "../../tests/platform/EdsTestBook.h"
 #include "../../tests/MainWindow.h"
 
@@ -210,8 +211,11 @@ void inAppRow(const QString &uri, const QString &what, int expected, const QStri
         sinceTick.start();
         ticker.start();
         model.exportContacts(); // the button's action
-        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        const double pressMs = double(sinceTick.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, pressMs);
         sinceTick.restart();
+        double longestWhileRunning = 0;
+        QObject::connect(&model, &MenuViewModel::exportingChanged, &ticker, [&] { longestWhileRunning = longest; });
         if (!QTest::qWaitFor([&] { return ShareSheet::current() != nullptr || !model.isExporting(); }, 600000) ||
             !ShareSheet::current()) {
             std::printf("%-44s no share sheet (state %d)\n", qPrintable(what), int(model.state()));
@@ -221,9 +225,19 @@ void inAppRow(const QString &uri, const QString &what, int expected, const QStri
         ticker.stop();
         bestSheet = std::min(bestSheet, sheetMs);
         worstStall = std::max(worstStall, longest);
+        std::printf("  run %d: the press %.1f ms, longest stall while the job ran %.1f ms, to the sheet after it %.1f ms\n",
+                    run + 1, pressMs, longestWhileRunning, longest);
         ShareSheet::current()->cancel();
-        if (!QTest::qWaitFor([] { return !Presenter::shared().isPresenting(); }, 5000)) {
+        // The sheet's closing may lead to the feedback request, which is put away too.
+        if (!QTest::qWaitFor([] { return ShareSheet::current() == nullptr; }, 5000)) {
             std::printf("%-44s the share sheet did not close\n", qPrintable(what));
+            return;
+        }
+        QTest::qWait(Presenter::kTransitionMs * 2);
+        if (Presenter::shared().isPresenting())
+            Presenter::shared().dismiss();
+        if (!QTest::qWaitFor([] { return !Presenter::shared().isPresenting(); }, 5000)) {
+            std::printf("%-44s the feedback request did not close\n", qPrintable(what));
             return;
         }
     }
@@ -239,13 +253,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int contacts = 100000;
-    bool eds = true, large = true;
+    bool eds = true, large = true, appOnly = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--no-eds")
             eds = false;
         else if (arg == "--no-large")
             large = false;
+        else if (arg == "--app-only")
+            appOnly = true;
         else
             contacts = arg.toInt();
     }
@@ -256,12 +272,16 @@ int main(int argc, char **argv)
     std::printf("Export job benchmark (books under %s)\n", qPrintable(dir.path()));
 
     // 1 and 2: books of large photos.
+    if (appOnly)
+        large = false;
     const QString book400 = dir.filePath(QStringLiteral("photos-400mb.vcf"));
-    if (!writeBook(book400, 3000, 1, 100 * 1000))
-        return 1;
-    memoryRow(book400, QStringLiteral("3,000 cards with 100 KB photos"), output);
-    checkCostRow(book400, QStringLiteral("3,000 cards with 100 KB photos"), output);
-    QFile::remove(book400);
+    if (!appOnly) {
+        if (!writeBook(book400, 3000, 1, 100 * 1000))
+            return 1;
+        memoryRow(book400, QStringLiteral("3,000 cards with 100 KB photos"), output);
+        checkCostRow(book400, QStringLiteral("3,000 cards with 100 KB photos"), output);
+        QFile::remove(book400);
+    }
     if (large) {
         const QString book1g = dir.filePath(QStringLiteral("photos-1gb.vcf"));
         if (!writeBook(book1g, 7500, 1, 100 * 1000))
@@ -275,7 +295,8 @@ int main(int argc, char **argv)
     if (!writeBook(mixed, contacts, 10, 30 * 1000))
         return 1;
     const QString label = QStringLiteral("%1 contacts, 1 in 10 with a 30 KB photo").arg(contacts);
-    checkCostRow(mixed, label, output);
+    if (!appOnly)
+        checkCostRow(mixed, label, output);
     inAppRow(QStringLiteral("file:") + mixed, QStringLiteral("file: ") + label, contacts, output);
     if (eds) {
         QList<QByteArray> cards;

@@ -243,7 +243,7 @@ void MenuViewModel::exportContacts()
 {
     if (m_exportJob)
         return;
-    const QList<Contact> selected = ContactExporter::selectedInOrder(contacts(), selectedIDs());
+    const QList<Contact> selected = m_contactList->selectedContacts();
     const QUrl target = ContactExporter::outputFileURL();
     if (!m_contactStore)
         return failExport(QCoreApplication::translate("MenuViewModel", "No address book to read"));
