@@ -133,6 +133,10 @@
         <source>no longer in the address book</source>
         <translation>nicht mehr im Adressbuch</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
 </context>
 <context>
     <name>ExportJob</name>

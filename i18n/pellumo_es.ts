@@ -133,6 +133,10 @@
         <source>no longer in the address book</source>
         <translation>ya no está en la libreta de direcciones</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
 </context>
 <context>
     <name>ExportJob</name>

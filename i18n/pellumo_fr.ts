@@ -133,6 +133,10 @@
         <source>no longer in the address book</source>
         <translation>ne figure plus dans le carnet d’adresses</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
 </context>
 <context>
     <name>ExportJob</name>

@@ -133,6 +133,10 @@
         <source>no longer in the address book</source>
         <translation>não está mais no catálogo de endereços</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
+    </message>
 </context>
 <context>
     <name>ExportJob</name>
