@@ -133,6 +133,61 @@
         <source>no longer in the address book</source>
         <translation>nicht mehr im Adressbuch</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+</context>
+<context>
+    <name>ExportJob</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Kein Adressbuch zum Lesen vorhanden</translation>
+    </message>
+    <message>
+        <source>its card cannot be written: %1</source>
+        <translation>seine Karte kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The written file does not hold what was meant: %1</source>
+        <translation>Die geschriebene Datei enthält nicht, was sie enthalten sollte: %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>1 contact</source>
+        <translation>1 Kontakt</translation>
+    </message>
+    <message>
+        <source>%1 contacts</source>
+        <translation>%1 Kontakte</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>geprüft</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>nicht geprüft</translation>
+    </message>
+    <message>
+        <source>no longer in the address book</source>
+        <translation>nicht mehr im Adressbuch</translation>
+    </message>
+    <message>
+        <source>card unreadable</source>
+        <translation>Karte unlesbar</translation>
+    </message>
+    <message>
+        <source>%1 left out: %2</source>
+        <translation>%1 ausgelassen: %2</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -252,6 +307,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -269,6 +328,10 @@
             <numerusform>%n Kontakt exportieren</numerusform>
             <numerusform>%n Kontakte exportieren</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>%1 von %2 werden exportiert</translation>
     </message>
 </context>
 <context>
@@ -576,6 +639,10 @@
     <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>Shows who was left out</source>
+        <translation>Zeigt, wer ausgelassen wurde</translation>
     </message>
 </context>
 <context>

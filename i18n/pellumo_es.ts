@@ -133,6 +133,61 @@
         <source>no longer in the address book</source>
         <translation>ya no está en la libreta de direcciones</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
+</context>
+<context>
+    <name>ExportJob</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>No hay ninguna libreta de direcciones que leer</translation>
+    </message>
+    <message>
+        <source>its card cannot be written: %1</source>
+        <translation>su tarjeta no se puede escribir: %1</translation>
+    </message>
+    <message>
+        <source>The written file does not hold what was meant: %1</source>
+        <translation>El archivo escrito no contiene lo previsto: %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>1 contact</source>
+        <translation>1 contacto</translation>
+    </message>
+    <message>
+        <source>%1 contacts</source>
+        <translation>%1 contactos</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>comprobado</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>sin comprobar</translation>
+    </message>
+    <message>
+        <source>no longer in the address book</source>
+        <translation>ya no está en la libreta de direcciones</translation>
+    </message>
+    <message>
+        <source>card unreadable</source>
+        <translation>tarjeta ilegible</translation>
+    </message>
+    <message>
+        <source>%1 left out: %2</source>
+        <translation>%1 omitidos: %2</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -252,6 +307,10 @@
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -269,6 +328,10 @@
             <numerusform>Exportar %n contacto</numerusform>
             <numerusform>Exportar %n contactos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportando %1 de %2</translation>
     </message>
 </context>
 <context>
@@ -576,6 +639,10 @@
     <message>
         <source>All files</source>
         <translation>Todos los archivos</translation>
+    </message>
+    <message>
+        <source>Shows who was left out</source>
+        <translation>Muestra quién se omitió</translation>
     </message>
 </context>
 <context>

@@ -133,6 +133,61 @@
         <source>no longer in the address book</source>
         <translation>ne figure plus dans le carnet d’adresses</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+</context>
+<context>
+    <name>ExportJob</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Aucun carnet d’adresses à lire</translation>
+    </message>
+    <message>
+        <source>its card cannot be written: %1</source>
+        <translation>sa fiche ne peut pas être écrite : %1</translation>
+    </message>
+    <message>
+        <source>The written file does not hold what was meant: %1</source>
+        <translation>Le fichier écrit ne contient pas ce qui était prévu : %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 octet</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 octets</translation>
+    </message>
+    <message>
+        <source>1 contact</source>
+        <translation>1 contact</translation>
+    </message>
+    <message>
+        <source>%1 contacts</source>
+        <translation>%1 contacts</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>vérifié</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>non vérifié</translation>
+    </message>
+    <message>
+        <source>no longer in the address book</source>
+        <translation>n’est plus dans le carnet d’adresses</translation>
+    </message>
+    <message>
+        <source>card unreadable</source>
+        <translation>fiche illisible</translation>
+    </message>
+    <message>
+        <source>%1 left out: %2</source>
+        <translation>%1 laissés de côté : %2</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -252,6 +307,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -269,6 +328,10 @@
             <numerusform>Exporter %n contact</numerusform>
             <numerusform>Exporter %n contacts</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportation de %1 sur %2</translation>
     </message>
 </context>
 <context>
@@ -576,6 +639,10 @@
     <message>
         <source>All files</source>
         <translation>Tous les fichiers</translation>
+    </message>
+    <message>
+        <source>Shows who was left out</source>
+        <translation>Montre qui a été laissé de côté</translation>
     </message>
 </context>
 <context>

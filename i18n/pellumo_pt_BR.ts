@@ -133,6 +133,61 @@
         <source>no longer in the address book</source>
         <translation>não está mais no catálogo de endereços</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
+    </message>
+</context>
+<context>
+    <name>ExportJob</name>
+    <message>
+        <source>No address book to read</source>
+        <translation>Nenhum catálogo de endereços para ler</translation>
+    </message>
+    <message>
+        <source>its card cannot be written: %1</source>
+        <translation>o cartão não pode ser gravado: %1</translation>
+    </message>
+    <message>
+        <source>The written file does not hold what was meant: %1</source>
+        <translation>O arquivo gravado não contém o que deveria: %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>1 contact</source>
+        <translation>1 contato</translation>
+    </message>
+    <message>
+        <source>%1 contacts</source>
+        <translation>%1 contatos</translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation>verificado</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>não verificado</translation>
+    </message>
+    <message>
+        <source>no longer in the address book</source>
+        <translation>não está mais no catálogo de endereços</translation>
+    </message>
+    <message>
+        <source>card unreadable</source>
+        <translation>cartão ilegível</translation>
+    </message>
+    <message>
+        <source>%1 left out: %2</source>
+        <translation>%1 deixados de fora: %2</translation>
+    </message>
 </context>
 <context>
     <name>FeedbackForm</name>
@@ -252,6 +307,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
 </context>
 <context>
     <name>MenuViewModel</name>
@@ -269,6 +328,10 @@
             <numerusform>Exportar %n contato</numerusform>
             <numerusform>Exportar %n contatos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportando %1 de %2</translation>
     </message>
 </context>
 <context>
@@ -576,6 +639,10 @@
     <message>
         <source>All files</source>
         <translation>Todos os arquivos</translation>
+    </message>
+    <message>
+        <source>Shows who was left out</source>
+        <translation>Mostra quem foi deixado de fora</translation>
     </message>
 </context>
 <context>

@@ -185,6 +185,8 @@ void inAppButtonToSheet(const QString &uri, int expected)
         QElapsedTimer timer;
         timer.start();
         model.exportContacts();
+        // The export runs on a thread of its own; the sheet follows when it has ended.
+        QTest::qWaitFor([&] { return ShareSheet::current() || !model.isExporting(); }, 120000);
         const double sheetMs = double(timer.nsecsElapsed()) / 1e6;
         if (!ShareSheet::current()) {
             std::printf("in-app: no share sheet (state %d)\n", int(model.state()));

@@ -6,14 +6,20 @@
 
 #include "cli/ListCommand.h"
 #include "core/contactlist/ContactExporter.h"
+#include "core/contactlist/ExportJob.h"
 #include "core/addressbook/Contact.h"
 #include "core/system/FileSystem.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace pellumo::cli {
 
@@ -31,7 +37,10 @@ constexpr char kUsage[] =
     "                      FIFO is written to; a file with other hard links, or a read-only one,\n"
     "                      is refused. A new file gets mode 0600, an existing one keeps its mode.\n"
     "Selected contacts that cannot be read are left out and listed; when none is left, nothing is\n"
-    "written and the exit status is 1.\n";
+    "written and the exit status is 1. A file that is replaced is read back and compared with what\n"
+    "was meant before it takes the old one's place (\"checked\"); what goes to standard output, a\n"
+    "device or a FIFO cannot be read back (\"not checked\"). While standard error is a terminal it\n"
+    "shows the progress. Ctrl+C stops the export: an existing file stays as it was, exit status 130.\n";
 
 // A text for the terminal: control characters (which could move the cursor, ring the bell or start
 // a new line inside a name) are shown as escapes.
@@ -48,6 +57,80 @@ QByteArray terminalText(const QString &text)
     }
     return shown.toLocal8Bit();
 }
+
+// The export that Ctrl+C cancels, and whether it came.
+std::atomic<ExportJob *> interruptible{nullptr};
+volatile std::sig_atomic_t interrupted = 0;
+static_assert(std::atomic<ExportJob *>::is_always_lock_free);
+
+extern "C" void onInterrupt(int signalNumber)
+{
+    interrupted = signalNumber;
+    if (ExportJob *job = interruptible.load())
+        job->cancel(); // an atomic store: safe in a signal handler
+}
+
+// Catches SIGINT (and SIGTERM) for its lifetime; the old handlers come back after.
+class InterruptGuard
+{
+public:
+    InterruptGuard()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~InterruptGuard()
+    {
+        interruptible.store(nullptr);
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    InterruptGuard(const InterruptGuard &) = delete;
+    InterruptGuard &operator=(const InterruptGuard &) = delete;
+
+private:
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
+};
+
+// A progress line on a terminal: "[#########           ]  41,200 / 100,000  41%  52,310/s",
+// redrawn in place and cleared at the end.
+class ProgressBar
+{
+public:
+    ProgressBar() : m_start(std::chrono::steady_clock::now()) {}
+    void show(qsizetype done, qsizetype total)
+    {
+        constexpr int width = 24;
+        const double fraction = total > 0 ? double(done) / double(total) : 1.0;
+        const int filled = int(fraction * width);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        const QLocale locale;
+        const QString line = QStringLiteral("\r[%1%2] %3 / %4  %5%  %6/s\x1b[K")
+                                 .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char(' ')),
+                                      locale.toString(qlonglong(done)), locale.toString(qlonglong(total)))
+                                 .arg(int(fraction * 100))
+                                 .arg(locale.toString(qlonglong(seconds > 0 ? double(done) / seconds : 0)));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        m_shown = true;
+    }
+    void clear()
+    {
+        if (m_shown)
+            std::fputs("\r\x1b[K", stderr);
+        m_shown = false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    bool m_shown = false;
+};
 
 } // namespace
 
@@ -83,27 +166,44 @@ int runExport(const QStringList &args)
         return 1;
     }
 
+    const InterruptGuard interruptGuard;
     const std::optional<ListedContacts> listed =
         loadListedContacts("export", parser.value(addressBook), parser.value(search));
     if (!listed)
         return 1;
-    const ContactExporter::Export result = ContactExporter::serialize(*listed->store, listed->contacts);
+
+    ExportJob job(listed->store, listed->contacts, file, ExportJob::TargetKind::UserFile);
+    interruptible.store(&job);
+    if (interrupted)
+        job.cancel();
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    ProgressBar bar;
+    const ExportJob::Summary result = job.run([&](qsizetype done, qsizetype total, qint64) {
+        if (terminal)
+            bar.show(done, total);
+    });
+    interruptible.store(nullptr);
+    bar.clear();
+    if (result.cancelled) {
+        std::fprintf(stderr, "pellumo export: cancelled; %s was not changed\n", qPrintable(file));
+        return 128 + (interrupted ? int(interrupted) : SIGINT);
+    }
     if (!result.leftOut.isEmpty())
         std::fprintf(stderr, "pellumo export: %s\n", terminalText(ContactExporter::leftOutSummary(result.leftOut)).constData());
     if (!result.ok()) {
         // Nothing is written: an existing file stays as it was.
-        std::fprintf(stderr, "pellumo export: %s\n", terminalText(result.error).constData());
-        return 1;
-    }
-    QString error;
-    if (!FileSystem::writeUserFile(file, result.data, &error)) {
-        std::fprintf(stderr, "pellumo export: could not write %s: %s\n", qPrintable(file), qPrintable(error));
+        if (result.leftOut.size() == listed->contacts.size())
+            std::fprintf(stderr, "pellumo export: %s\n", terminalText(result.error).constData());
+        else
+            std::fprintf(stderr, "pellumo export: could not write %s: %s\n", qPrintable(file),
+                         terminalText(result.error).constData());
         return 1;
     }
     // When the cards went to standard output, the summary must not end up among them.
     const bool toStdout = file == u"-" || file == u"/dev/stdout" || file == u"/dev/fd/1" || file == u"/proc/self/fd/1";
-    std::fprintf(toStdout ? stderr : stdout, "Exported %lld contacts to %s\n", static_cast<long long>(result.count),
-                 qPrintable(file));
+    std::fprintf(toStdout ? stderr : stdout, "Exported %lld contacts (%s, %s) to %s\n",
+                 static_cast<long long>(result.written), qPrintable(ExportJob::sizeText(result.bytes, false)),
+                 result.checked ? "checked" : "not checked", qPrintable(file));
     return 0;
 }
 

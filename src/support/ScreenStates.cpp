@@ -10,11 +10,14 @@
 #include "ui/permission/ContactsAccess.h"
 #include "linux/device/Device.h"
 #include "core/system/FileSystem.h"
+#include "core/contactlist/ExportJob.h"
+#include "ui/contactlist/MenuViewModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -174,6 +177,47 @@ std::function<bool(QQuickWindow &)> search(const QString &text)
     };
 }
 
+// The contact list's model.
+MenuViewModel *contactListModel(QQuickWindow &window)
+{
+    QQuickItem *menu = findItem(window, QStringLiteral("menuView"));
+    return menu ? qobject_cast<MenuViewModel *>(menu->property("viewModel").value<QObject *>()) : nullptr;
+}
+
+// Each card of the next export takes `ms` milliseconds, as from a slow address book.
+std::function<bool(QQuickWindow &)> paceExport(int ms)
+{
+    return [ms](QQuickWindow &window) {
+        MenuViewModel *model = contactListModel(window);
+        if (!model)
+            return false;
+        model->setExportJobSetup([ms](ExportJob &job) {
+            job.setWriteFault([ms](qsizetype, std::string &) { QThread::msleep(ms); });
+        });
+        return true;
+    };
+}
+
+// Waits until the export under way has written `count` cards.
+std::function<bool(QQuickWindow &)> exportedAtLeast(int count)
+{
+    return [count](QQuickWindow &window) {
+        MenuViewModel *model = contactListModel(window);
+        return model && model->exportDone() >= count;
+    };
+}
+
+// Removes the cards of the local book named <prefix>-<n>.vcf for these n: they leave the book
+// after the list has read it.
+std::function<bool(QQuickWindow &)> removeFromLocalBook(const QString &prefix, const QList<int> &numbers)
+{
+    return [prefix, numbers](QQuickWindow &) {
+        for (const int n : numbers)
+            QFile::remove(QStringLiteral("%1/%2-%3.vcf").arg(ContactStore::localVdirPath(), prefix).arg(n));
+        return true;
+    };
+}
+
 // Nothing can be written into the outputs directory once it is a file.
 bool blockOutputs(QQuickWindow &)
 {
@@ -303,6 +347,22 @@ const QList<ScreenState> &screenStates()
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
           click(QStringLiteral("shareActivity:pellumo.share.copy")), waitFor(QStringLiteral("noticeBubble"))}},
+        {QStringLiteral("export-progress"),
+         QStringLiteral("an export that takes a while: the progress sheet over the list"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          paceExport(120), click(QStringLiteral("exportButton")), waitFor(QStringLiteral("exportProgressText")),
+          exportedAtLeast(30)}},
+        {QStringLiteral("share-sheet-summary"),
+         QStringLiteral("the share sheet's summary, two contacts left out and the details shown"),
+         [] {
+             writeManyScriptsBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
+          click(QStringLiteral("selectAllButton")), removeFromLocalBook(QStringLiteral("scripts"), {3, 6}),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareSheetNote")), waitFor(QStringLiteral("shareSheetNoteDetail"))}},
         {QStringLiteral("share-sheet-keyboard"),
          QStringLiteral("the share sheet on a phone, Cancel reached with Tab"),
          contactListWith(QStringLiteral("sample")),

@@ -220,16 +220,34 @@ private slots:
         QCOMPARE(passed, (QStringList{"Ann Lee", "Bob Ann"}));
         QCOMPARE(list.filteredContacts().size(), 2);
 
+        // The selected contacts in list order (what the export takes) agree with the identifiers.
+        const auto selectedIdentifiers = [&] {
+            QStringList ids;
+            for (const Contact &contact : list.selectedContacts())
+                ids.append(contact.identifier);
+            return ids;
+        };
         QSignalSpy changed(&list, &ContactList::selectionChanged);
         list.toggleSelectAll(); // the search hides some; all are selected
         QCOMPARE(list.selectedCount(), 4);
+        QCOMPARE(list.selectedContacts(), list.contacts());
         list.toggleSelection(list.contacts()[0]);
         QCOMPARE(list.selectedIDs(), (QSet<QString>{"b", "c", "d"}));
+        QStringList expected;
+        for (const Contact &contact : list.contacts()) {
+            if (contact.identifier != list.contacts()[0].identifier)
+                expected.append(contact.identifier);
+        }
+        QCOMPARE(selectedIdentifiers(), expected);
         list.toggleSelectAll();
         QCOMPARE(list.selectedCount(), 4);
         list.toggleSelectAll();
         QCOMPARE(list.selectedCount(), 0);
-        QCOMPARE(changed.count(), 4);
+        QVERIFY(list.selectedContacts().isEmpty());
+        list.toggleSelection(list.contacts()[2]);
+        list.toggleSelection(list.contacts()[1]);
+        QCOMPARE(selectedIdentifiers(), (QStringList{list.contacts()[1].identifier, list.contacts()[2].identifier}));
+        QCOMPARE(changed.count(), 6);
     }
 };
 

@@ -11,9 +11,14 @@
 #include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace pellumo;
 
@@ -171,7 +176,9 @@ private slots:
                                     QStringLiteral("vdir:") + m_book, QStringLiteral("--output"), QStringLiteral("-")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(vcard::VCardSerialization::parse(run.out.toStdString()).cards.size(), std::size_t(5));
-        QVERIFY2(run.err.contains(QLatin1String("Exported 5 contacts to -")), qPrintable(run.err));
+        // What went to standard output cannot be read back.
+        QVERIFY2(run.err.endsWith(QStringLiteral("Exported 5 contacts (%1 bytes, not checked) to -\n").arg(run.out.toUtf8().size())),
+                 qPrintable(run.err));
     }
 
     void exportWritesTheListedContacts()
@@ -182,8 +189,8 @@ private slots:
             {QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book},
             work);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("Exported 5 contacts to Contacts.vcf\n"));
         const QByteArray all = readAll(work + QStringLiteral("/Contacts.vcf"));
+        QCOMPARE(run.out, QStringLiteral("Exported 5 contacts (%1 bytes, checked) to Contacts.vcf\n").arg(all.size()));
         const vcard::ParseResult parsed = vcard::VCardSerialization::parse(all.toStdString());
         QCOMPARE(parsed.cards.size(), std::size_t(5));
         QCOMPARE(parsed.cards[0].givenName(), std::string("Ann"));
@@ -196,7 +203,7 @@ private slots:
                           QStringLiteral("vdir:") + m_book, QStringLiteral("--search"), QStringLiteral("nn"),
                           QStringLiteral("--output"), chosen});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("Exported 2 contacts to %1\n").arg(chosen));
+        QCOMPARE(run.out, QStringLiteral("Exported 2 contacts (%1 bytes, checked) to %2\n").arg(QFileInfo(chosen).size()).arg(chosen));
         QCOMPARE(vcard::VCardSerialization::parse(readAll(chosen).toStdString()).cards.size(),
                  std::size_t(2));
     }
@@ -260,6 +267,54 @@ private slots:
         const Run run = runPellumo(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QLatin1String("usage: pellumo")));
+    }
+
+    // Ctrl+C during the export of a large book: exit 130, the old file as it was and no temporary
+    // beside it. The signal goes as soon as the temporary appears, so it lands while the cards are
+    // written or checked.
+    void interruptKeepsTheOldFile()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("interrupt"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString book = folder + QStringLiteral("/book.vcf");
+        {
+            QFile out(book);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            const QByteArray note = "NOTE:" + QByteArray(60000, 'n') + "\r\n";
+            for (int i = 0; i < 1500; ++i) {
+                out.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u" + QByteArray::number(i) + "\r\nN:Family;Given" +
+                          QByteArray::number(i) + ";;;\r\nFN:Given" + QByteArray::number(i) + " Family\r\n" + note +
+                          "END:VCARD\r\n");
+            }
+        }
+        const QString output = folder + QStringLiteral("/out.vcf");
+        {
+            QFile old(output);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the previous export\n");
+        }
+        QProcess process;
+        process.start(QStringLiteral(PELLUMO_BINARY),
+                      {QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("file:") + book,
+                       QStringLiteral("--output"), output});
+        QVERIFY(process.waitForStarted());
+        const auto temporaries = [&] {
+            return QDir(folder).entryList({QStringLiteral(".pellumo-tmp-*")}, QDir::Files | QDir::Hidden);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (temporaries().isEmpty() && process.state() == QProcess::Running && clock.elapsed() < 60000)
+            QThread::usleep(500);
+        QVERIFY2(process.state() == QProcess::Running, "the export ended before the temporary was seen");
+        QVERIFY(::kill(pid_t(process.processId()), SIGINT) == 0);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 130, qPrintable(err));
+        QVERIFY2(err.contains(QLatin1String("cancelled")), qPrintable(err));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        QCOMPARE(readAll(output), QByteArray("the previous export\n"));
+        QCOMPARE(temporaries(), QStringList());
     }
 
     // Access turned off on the platform's permissions page: both commands refuse and say where to

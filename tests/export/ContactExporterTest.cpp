@@ -114,6 +114,13 @@ private:
         return model;
     }
 
+    // Presses export and waits for the export, which runs on a thread of its own, to end.
+    static bool exportAndWait(MenuViewModel &model)
+    {
+        model.exportContacts();
+        return QTest::qWaitFor([&] { return !model.isExporting(); }, 120000);
+    }
+
     QString outputPath() const { return ContactExporter::outputFileURL().toLocalFile(); }
 
     // The export file holds exactly `expected`, in order, each card with every property the store
@@ -211,7 +218,7 @@ private slots:
         QVERIFY(model->filteredContacts().isEmpty());
         const QSet<QString> selectedBefore = model->selectedIDs();
 
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
         QVERIFY(!model->shouldShowAlert());
         QCOMPARE(model->selectedIDs(), selectedBefore);
@@ -239,7 +246,7 @@ private slots:
         QCOMPARE(model->contactCount(), int(cards.size()));
         model->toggleSelectAll();
         model->setSearchText(QStringLiteral("a"));
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
         checkExportedFile(*model, model->contacts());
 
@@ -318,7 +325,7 @@ private slots:
         logged.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         qInstallMessageHandler(previous);
 
         QCOMPARE(model->state(), MenuViewModel::State::ShowingContacts);
@@ -342,13 +349,13 @@ private slots:
         auto model = loadedModel(m_vdir);
         QVERIFY(model);
         model->toggleSelectAll();
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         const QByteArray all = readAll(outputPath());
         QCOMPARE(int(vcard::VCardSerialization::parse(all.toStdString()).cards.size()), m_cards);
 
         model->toggleSelectAll(); // clears
         model->toggleSelection(model->contacts().constLast());
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         QVERIFY(!model->shouldShowAlert());
         const QByteArray one = readAll(outputPath());
         QCOMPARE(vcard::VCardSerialization::parse(one.toStdString()).cards.size(), std::size_t(1));
@@ -401,7 +408,7 @@ private slots:
 
         // First a small export that fits, then every contact.
         model->toggleSelection(model->contacts().constLast());
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         const QByteArray previous = readAll(path);
         QVERIFY(!previous.isEmpty());
         model->toggleSelectAll();
@@ -423,7 +430,7 @@ private slots:
                 QFile::remove(contact.handle.location);
         }
 
-        model->exportContacts();
+        QVERIFY(exportAndWait(*model));
         QCOMPARE(model->state(), MenuViewModel::State::ExportFailed);
         QVERIFY(model->shouldShowAlert());
         QCOMPARE(model->selectedIDs(), selected);

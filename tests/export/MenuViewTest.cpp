@@ -33,7 +33,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -305,10 +307,96 @@ private slots:
         QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
         QQuickItem *note = item(QStringLiteral("shareSheetNote"));
         QVERIFY(note && note->isVisible());
-        const QString text = note->property("text").toString();
+        QCOMPARE(note->property("text").toString(), QStringLiteral("1 left out: no longer in the address book"));
+        // A tap on the line names them.
+        QQuickItem *detail = item(QStringLiteral("shareSheetNoteDetail"));
+        QVERIFY(detail && !detail->isVisible());
+        clickAt(note);
+        QTRY_VERIFY(detail->isVisible());
+        const QString text = detail->property("text").toString();
         QVERIFY2(text.startsWith(QLatin1String("1 contact left out: Bo Lee (")), qPrintable(text));
         QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
         shot(QStringLiteral("share-sheet-left-out"));
+    }
+
+    // An export that ends within a moment shows nothing new before the share sheet, which says
+    // what the file holds; a slow one (each card paced, as a slow store gives them) shows the
+    // progress sheet over the list first. Its Cancel stops the export: no sheet, no alert, the
+    // previous file and the selection as they were.
+    void progressSheetOnlyForSlowExports_data()
+    {
+        QTest::addColumn<int>("paceMs");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("fast") << 0 << false;
+        QTest::newRow("slow") << 40 << false;
+        QTest::newRow("slow, cancelled") << 40 << true;
+    }
+    void progressSheetOnlyForSlowExports()
+    {
+        QFETCH(int, paceMs);
+        QFETCH(bool, cancel);
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        const int selected = model()->selectedCount();
+        QVERIFY(selected > 20);
+        const QString output = ContactExporter::outputFileURL().toLocalFile();
+        QVERIFY(FileSystem::shared().createDirectoriesIfNeeded());
+        QVERIFY(FileSystem::writeAtomically(ContactExporter::outputFileURL(), "the previous export\n"));
+        if (paceMs > 0) {
+            model()->setExportJobSetup([paceMs](ExportJob &job) {
+                job.setWriteFault([paceMs](qsizetype, std::string &) { QThread::msleep(paceMs); });
+            });
+        }
+        bool progressShown = false;
+        QList<int> done;
+        connect(model(), &MenuViewModel::exportProgressChanged, this, [&] {
+            progressShown = progressShown || model()->exportProgressVisible();
+            done.append(model()->exportDone());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        click(QStringLiteral("exportButton"));
+        if (paceMs == 0) {
+            QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+            QVERIFY(!progressShown);
+            QVERIFY(!item(QStringLiteral("exportProgressText")) || !item(QStringLiteral("exportProgressText"))->isVisible());
+        } else {
+            QTRY_VERIFY(item(QStringLiteral("exportProgressText")) && item(QStringLiteral("exportProgressText"))->isVisible());
+            QVERIFY(clock.elapsed() >= MenuViewModel::exportProgressDelay);
+            QVERIFY(!ShareSheet::current());
+            QTRY_VERIFY(model()->exportDone() > 0);
+            const QString text = item(QStringLiteral("exportProgressText"))->property("text").toString();
+            QVERIFY2(text.startsWith(QLatin1String("Exporting ")) &&
+                         text.endsWith(QStringLiteral(" of %1").arg(selected)),
+                     qPrintable(text));
+            QVERIFY(item(QStringLiteral("exportProgressFill"))->width() > 0);
+            if (cancel) {
+                click(QStringLiteral("exportCancelButton"));
+                QTRY_VERIFY(!model()->isExporting());
+                QTRY_VERIFY(!item(QStringLiteral("exportProgressText")) || !item(QStringLiteral("exportProgressText"))->isVisible());
+                QTest::qWait(300);
+                QVERIFY(!ShareSheet::current());
+                QVERIFY(!model()->shouldShowAlert());
+                QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
+                QCOMPARE(model()->selectedCount(), selected);
+                QFile previous(output);
+                QVERIFY(previous.open(QIODevice::ReadOnly));
+                QCOMPARE(previous.readAll(), QByteArray("the previous export\n"));
+                QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden),
+                         QStringList{ContactExporter::fileName});
+                return;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(item(QStringLiteral("shareSheet"))), 30000);
+            QTRY_VERIFY(!item(QStringLiteral("exportProgressText")) || !item(QStringLiteral("exportProgressText"))->isVisible());
+            QVERIFY(progressShown);
+            for (qsizetype i = 1; i < done.size(); ++i)
+                QVERIFY(done[i] >= done[i - 1] || done[i] == 0);
+        }
+        const QString summary = item(QStringLiteral("shareSheetSummary"))->property("text").toString();
+        QCOMPARE(summary, QStringLiteral("%1 contacts · %2 · checked")
+                              .arg(selected)
+                              .arg(ExportJob::sizeText(QFileInfo(output).size())));
     }
 
     void edsBookLoads()

@@ -9,6 +9,7 @@
 #include "FileTestSupport.h"
 #include "core/addressbook/ContactStore.h"
 #include "core/addressbook/SampleContactStore.h"
+#include "core/addressbook/eds/EdsContactStore.h"
 #include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
@@ -442,6 +443,99 @@ private slots:
         // The book as the other tests know it.
         QVERIFY2(test::addToSystemBook(QList<QByteArray>{cardFor(1)}, &error), qPrintable(error));
         QVERIFY2(replaceInBook(e_contact_new_from_vcard(cardFor(0).constData())), qPrintable(error));
+    }
+
+    // After a change to the book, the export's reading asks the service again only for the cards
+    // whose REV changed: one edited contact costs one card, not the whole selection, and the cards
+    // come out as the book holds them now, in batches of the size asked for.
+    void edsRereadsOnlyChangedCards()
+    {
+        QString error;
+        // Three more contacts, so that the batches below are more than one.
+        QList<QByteArray> more;
+        for (int i = 0; i < 3; ++i) {
+            more.append("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pellumo-rev-" + QByteArray::number(i) +
+                        "\r\nN:Rev;Card" + QByteArray::number(i) + ";;;\r\nFN:Card" + QByteArray::number(i) +
+                        " Rev\r\nEND:VCARD\r\n");
+        }
+        QVERIFY2(test::addToSystemBook(more, &error), qPrintable(error));
+        QTest::qWait(1100); // the reading's cards are kept once the second of the last change has passed
+        const std::shared_ptr<ContactStore> opened = ContactStore::open("eds:");
+        auto *store = dynamic_cast<EdsContactStore *>(opened.get());
+        QVERIFY(store);
+        QList<Contact> contacts;
+        QVERIFY2(store->enumerateContacts([&](Contact &&c) { contacts.append(std::move(c)); }, &error),
+                 qPrintable(error));
+        QVERIFY(contacts.size() >= 4);
+        const auto readAll = [&] {
+            ContactStore::Cards all;
+            store->readCardsInBatches(contacts, 2, [&](qsizetype first, ContactStore::Cards &&batch) {
+                if (first != all.cards.size() || batch.cards.size() > 2)
+                    return false;
+                all.cards += batch.cards;
+                all.problems += batch.problems;
+                return true;
+            });
+            return all;
+        };
+        const ContactStore::Cards before = readAll();
+        QCOMPARE(before.cards.size(), contacts.size());
+        QCOMPARE(store->cardsFetched(), 0); // the book is as it was read
+
+        const qsizetype edited = std::distance(
+            contacts.cbegin(), std::find_if(contacts.cbegin(), contacts.cend(), [](const Contact &c) {
+                return c.identifier == QLatin1String("pellumo-rev-1");
+            }));
+        QVERIFY(edited < contacts.size());
+        EContact *card = e_contact_new_from_vcard(before.cards[edited].constData());
+        e_contact_set(card, E_CONTACT_NOTE, "edited after the reading");
+        QVERIFY2(test::changeSystemBook(
+                     [card](EBookClient *client, GError **failure) {
+                         return e_book_client_modify_contact_sync(client, card, E_BOOK_OPERATION_FLAG_NONE,
+                                                                  nullptr, failure);
+                     },
+                     &error),
+                 qPrintable(error));
+        g_object_unref(card);
+        const ContactStore::Cards after = readAll();
+        QCOMPARE(after.cards.size(), contacts.size());
+        QCOMPARE(store->cardsFetched(), 1);
+        QVERIFY(after.cards[edited].contains("NOTE:edited after the reading"));
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            QVERIFY(after.problems[i].isEmpty());
+            if (i != edited)
+                QCOMPARE(after.cards[i], before.cards[i]);
+        }
+
+        QVERIFY2(test::changeSystemBook(
+                     [](EBookClient *client, GError **failure) {
+                         return e_book_client_remove_contact_by_uid_sync(client, "pellumo-rev-2",
+                                                                         E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
+                     },
+                     &error),
+                 qPrintable(error));
+        const ContactStore::Cards removed = readAll();
+        QCOMPARE(store->cardsFetched(), 2); // the edited card again: its REV still differs from the reading's
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            const bool gone = contacts[i].identifier == QLatin1String("pellumo-rev-2");
+            QCOMPARE(removed.problems[i].isEmpty(), !gone);
+            if (gone)
+                QCOMPARE(removed.problems[i], QStringLiteral("no longer in the address book"));
+        }
+        // The book as the other tests know it.
+        QVERIFY2(test::changeSystemBook(
+                     [](EBookClient *client, GError **failure) {
+                         const char *uids[] = {"pellumo-rev-0", "pellumo-rev-1"};
+                         GSList *list = nullptr;
+                         for (const char *uid : uids)
+                             list = g_slist_append(list, const_cast<char *>(uid));
+                         const gboolean ok = e_book_client_remove_contacts_sync(client, list, E_BOOK_OPERATION_FLAG_NONE,
+                                                                                nullptr, failure);
+                         g_slist_free(list);
+                         return ok;
+                     },
+                     &error),
+                 qPrintable(error));
     }
 
     void choosingTheBook()

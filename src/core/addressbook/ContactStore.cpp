@@ -71,6 +71,16 @@ ContactStore::Cards ContactStore::readCards(const QList<Contact> &contacts) cons
     return read;
 }
 
+void ContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                      const std::function<bool(qsizetype, Cards &&)> &take) const
+{
+    batchSize = std::max<qsizetype>(1, batchSize);
+    for (qsizetype first = 0; first < contacts.size(); first += batchSize) {
+        if (!take(first, readCards(contacts.mid(first, batchSize))))
+            return;
+    }
+}
+
 std::shared_ptr<ContactStore> ContactStore::open(const QString &uri, QString *error)
 {
     if (uri == QLatin1String("sample"))

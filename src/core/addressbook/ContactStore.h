@@ -60,6 +60,13 @@ public:
     };
     [[nodiscard]] virtual Cards readCards(const QList<Contact> &contacts) const;
 
+    // The same a batch of at most `batchSize` cards at a time, in order, for reading a large
+    // selection without holding it: each batch goes to `take` with the position of its first
+    // contact, and the reading stops when `take` returns false. The default asks readCards() for
+    // each batch.
+    virtual void readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                    const std::function<bool(qsizetype first, Cards &&cards)> &take) const;
+
     // Opens the store that `uri` names. Nothing is read yet; a store that turns out unreadable
     // fails its enumeration. Returns nullptr with *error set for a URI that names no store.
     [[nodiscard]] static std::shared_ptr<ContactStore> open(const QString &uri, QString *error = nullptr);

@@ -57,6 +57,7 @@ ContactExporter::Export ContactExporter::serialize(const ContactStore &store, co
         // only the outer card is taken. Malformed lines were reported when the store was read and
         // are left out the same way here.
         std::optional<vcard::Card> card;
+        const bool gone = !problem.isEmpty();
         if (problem.isEmpty() && !bytes.isEmpty()) {
             card = vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
             if (!card)
@@ -65,7 +66,7 @@ ContactExporter::Export ContactExporter::serialize(const ContactStore &store, co
             problem = ContactExporterTexts::tr("its card can no longer be read");
         }
         if (!card) {
-            result.leftOut.append({contacts[i], problem});
+            result.leftOut.append({contacts[i], problem, gone});
             continue;
         }
         cards.push_back(std::move(*card));
@@ -83,15 +84,6 @@ ContactExporter::Export ContactExporter::serialize(const ContactStore &store, co
     }
     result.data = QByteArray(out.data(), qsizetype(out.size()));
     result.count = qsizetype(cards.size());
-    return result;
-}
-
-ContactExporter::Export ContactExporter::exportContacts(const ContactStore &store, const QList<Contact> &contacts,
-                                                       const QUrl &target)
-{
-    Export result = serialize(store, contacts);
-    if (result.ok())
-        FileSystem::writeAtomically(target, result.data, &result.error);
     return result;
 }
 

@@ -41,6 +41,9 @@ public:
     {
         Contact contact;
         QString reason;
+        // The store could not give its card (it left the book, its file changed); else the card
+        // was given but could not be read or written.
+        bool gone = true;
     };
     struct Export
     {
@@ -55,10 +58,6 @@ public:
 
     // One vCard file holding the cards of `contacts` that can still be read, in order.
     [[nodiscard]] static Export serialize(const ContactStore &store, const QList<Contact> &contacts);
-
-    // serialize() written atomically to the local file `target` (mode 0600). When it fails, the
-    // file at `target` is as it was before.
-    static Export exportContacts(const ContactStore &store, const QList<Contact> &contacts, const QUrl &target);
 
     // For the user (the share sheet, the terminal): how many were left out, the first few by name
     // with the reason. Empty when none was.

@@ -317,6 +317,21 @@ const QSet<QString> &ContactList::selectedIDs() const
     return m_selectedIDs;
 }
 
+QList<Contact> ContactList::selectedContacts() const
+{
+    if (!m_markedAreSelected && m_marked.isEmpty())
+        return m_contacts;
+    QList<Contact> selected;
+    if (m_markedAreSelected && m_marked.isEmpty())
+        return selected;
+    selected.reserve(selectedCount());
+    for (const Contact &contact : m_contacts) {
+        if (m_marked.contains(contact.identifier) == m_markedAreSelected)
+            selected.append(contact);
+    }
+    return selected;
+}
+
 void ContactList::toggleSelection(const Contact &contact)
 {
     if (!m_marked.remove(contact.identifier))

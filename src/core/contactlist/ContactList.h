@@ -66,6 +66,9 @@ public:
     // The selection. Select-all costs nothing at 100,000 contacts: the list keeps either the
     // selected identifiers or those left out of "everything loaded".
     [[nodiscard]] const QSet<QString> &selectedIDs() const;
+    // The selected contacts in list order, without building selectedIDs(): after select-all it
+    // is contacts() itself, shared.
+    [[nodiscard]] QList<Contact> selectedContacts() const;
     [[nodiscard]] bool isSelected(const QString &identifier) const;
     [[nodiscard]] int selectedCount() const;
     void toggleSelection(const Contact &contact);

@@ -226,68 +226,150 @@ void FileSystem::deleteAllFiles()
     removeStaleTemporaries(outputs.fd, kOldTemporaryPrefix, 0);
 }
 
-bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error, mode_t mode)
+ReplacementFile::~ReplacementFile()
 {
+    abandon();
+}
+
+QString ReplacementFile::temporaryPath() const
+{
+    return QFile::decodeName(m_temporary);
+}
+
+bool ReplacementFile::open(const QString &target, mode_t mode, QString *error)
+{
+    abandon();
     auto fail = [error](const QString &message) {
         if (error)
             *error = message;
         return false;
     };
-    if (!url.isLocalFile())
-        return fail(QStringLiteral("Not a local file: %1").arg(url.toString()));
-    const QString path = url.toLocalFile();
-    const QFileInfo info(path);
+    const QFileInfo info(target);
     if (info.fileName().isEmpty())
-        return fail(QStringLiteral("Not a file name: %1").arg(path));
+        return fail(QStringLiteral("Not a file name: %1").arg(target));
     const QString dir = info.absolutePath();
 
-    const Fd dirFd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.fd < 0)
+    m_dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dirFd < 0)
         return fail(errnoText(QStringLiteral("Could not open the folder"), dir));
-    removeStaleTemporaries(dirFd.fd, temporaryPrefix, kStaleAfterSeconds);
+    removeStaleTemporaries(m_dirFd, FileSystem::temporaryPrefix, kStaleAfterSeconds);
 
     // A short name of our own, whatever the length of the target's (a name may have 255 bytes).
-    QByteArray tempName = QFile::encodeName(dir) + '/' + temporaryPrefix + QByteArray(kTemporaryLetters, 'X');
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC); // created with mode 0600
-    if (fd < 0)
-        return fail(errnoText(QStringLiteral("Could not create a file in"), dir));
-    const QString tempPath = QFile::decodeName(tempName);
-
-    auto abandon = [&](const QString &message) {
-        const int saved = errno;
-        ::unlink(tempName.constData());
-        ::close(fd);
-        errno = saved;
+    m_temporary = QFile::encodeName(dir) + '/' + FileSystem::temporaryPrefix + QByteArray(kTemporaryLetters, 'X');
+    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC); // created with mode 0600
+    if (m_fd < 0) {
+        const QString message = errnoText(QStringLiteral("Could not create a file in"), dir);
+        abandon();
         return fail(message);
-    };
-
+    }
+    m_target = info.absoluteFilePath();
+    m_mode = mode;
     // Held until the file has its name: a later write's clean-up leaves it alone meanwhile.
-    ::flock(fd, LOCK_EX);
-    if (::fchmod(fd, 0600) != 0)
-        return abandon(errnoText(QStringLiteral("Could not set the mode of"), tempPath));
-    if (!writeAll(fd, data) || ::fsync(fd) != 0)
-        return abandon(errnoText(QStringLiteral("Could not write"), path));
-    if ((mode & 0777) != 0600 && ::fchmod(fd, mode & 0777) != 0)
-        return abandon(errnoText(QStringLiteral("Could not set the mode of"), tempPath));
-    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-        return abandon(errnoText(QStringLiteral("Could not replace"), path));
-    ::close(fd);
-    // Make the rename itself durable.
-    ::fsync(dirFd.fd);
+    ::flock(m_fd, LOCK_EX);
+    if (::fchmod(m_fd, 0600) != 0) {
+        const QString message = errnoText(QStringLiteral("Could not set the mode of"), temporaryPath());
+        abandon();
+        return fail(message);
+    }
     return true;
 }
 
-bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QString *error)
+bool ReplacementFile::write(std::string_view bytes, QString *error)
 {
-    auto fail = [&](const QString &message) {
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = errnoText(QStringLiteral("Could not write"), m_target);
+            return false;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
+bool ReplacementFile::sync(QString *error)
+{
+    if (::fsync(m_fd) == 0)
+        return true;
+    if (error)
+        *error = errnoText(QStringLiteral("Could not write"), m_target);
+    return false;
+}
+
+bool ReplacementFile::commit(QString *error)
+{
+    auto fail = [&](const QString &what, const QString &path) {
         if (error)
-            *error = message;
+            *error = errnoText(what, path);
+        const int saved = errno;
+        abandon();
+        errno = saved;
         return false;
     };
-    auto stream = [&](int fd, const QString &name) {
-        if (!writeAll(fd, data))
-            return fail(errnoText(QStringLiteral("Could not write"), name));
-        return true;
+    if (m_fd < 0) {
+        if (error)
+            *error = QStringLiteral("Nothing to write");
+        return false;
+    }
+    if (::fsync(m_fd) != 0)
+        return fail(QStringLiteral("Could not write"), m_target);
+    if ((m_mode & 0777) != 0600 && ::fchmod(m_fd, m_mode & 0777) != 0)
+        return fail(QStringLiteral("Could not set the mode of"), temporaryPath());
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_target).constData()) != 0)
+        return fail(QStringLiteral("Could not replace"), m_target);
+    ::close(m_fd);
+    m_fd = -1;
+    m_temporary.clear();
+    // Make the rename itself durable.
+    ::fsync(m_dirFd);
+    ::close(m_dirFd);
+    m_dirFd = -1;
+    return true;
+}
+
+void ReplacementFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::unlink(m_temporary.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_temporary.clear();
+    if (m_dirFd >= 0) {
+        ::close(m_dirFd);
+        m_dirFd = -1;
+    }
+}
+
+bool FileSystem::writeAtomically(const QUrl &url, const QByteArray &data, QString *error, mode_t mode)
+{
+    if (!url.isLocalFile()) {
+        if (error)
+            *error = QStringLiteral("Not a local file: %1").arg(url.toString());
+        return false;
+    }
+    ReplacementFile file;
+    if (!file.open(url.toLocalFile(), mode, error))
+        return false;
+    if (!file.write(std::string_view(data.constData(), std::size_t(data.size())), error)) {
+        file.abandon();
+        return false;
+    }
+    return file.commit(error);
+}
+
+std::optional<FileSystem::UserFileTarget> FileSystem::resolveUserFile(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &message) -> std::optional<UserFileTarget> {
+        if (error)
+            *error = message;
+        return std::nullopt;
     };
     // Follow symlinks by hand, so that the file that is replaced is the link's target.
     QString target = QDir::cleanPath(QDir::current().absoluteFilePath(path));
@@ -297,7 +379,7 @@ bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QStr
         if (const int fd = namedDescriptor(hops == 0 ? path : target); fd >= 0) {
             if (::fcntl(fd, F_GETFD) < 0)
                 return fail(QStringLiteral("%1 is not an open file descriptor").arg(path));
-            return stream(fd, path);
+            return UserFileTarget{UserFileTarget::Kind::Stream, path, fd, 0};
         }
         if (hops > 40)
             return fail(QStringLiteral("%1: too many levels of symbolic links").arg(path));
@@ -319,15 +401,12 @@ bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QStr
         exists = false;
     }
     if (!exists)
-        return writeAtomically(QUrl::fromLocalFile(target), data, error, 0600);
+        return UserFileTarget{UserFileTarget::Kind::Replace, target, -1, 0600};
     if (S_ISDIR(st.st_mode))
         return fail(QStringLiteral("%1 is a directory").arg(target));
     if (!S_ISREG(st.st_mode)) {
         // A device, a FIFO or a socket: written to, never replaced by a regular file.
-        const Fd fd(::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (fd.fd < 0)
-            return fail(errnoText(QStringLiteral("Could not open"), target));
-        return stream(fd.fd, target);
+        return UserFileTarget{UserFileTarget::Kind::Stream, target, -1, 0};
     }
     if (st.st_nlink > 1) {
         return fail(QStringLiteral("%1 has %2 hard links: replacing it would part it from the others; "
@@ -337,7 +416,41 @@ bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QStr
     }
     if ((st.st_mode & 0222) == 0 || ::access(QFile::encodeName(target).constData(), W_OK) != 0)
         return fail(QStringLiteral("%1 is read-only").arg(target));
-    return writeAtomically(QUrl::fromLocalFile(target), data, error, st.st_mode & 0777);
+    return UserFileTarget{UserFileTarget::Kind::Replace, target, -1, mode_t(st.st_mode & 0777)};
+}
+
+int FileSystem::openStream(const UserFileTarget &target, bool *owned, QString *error)
+{
+    *owned = false;
+    if (target.fd >= 0)
+        return target.fd;
+    const int fd = ::open(QFile::encodeName(target.path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errnoText(QStringLiteral("Could not open"), target.path);
+        return -1;
+    }
+    *owned = true;
+    return fd;
+}
+
+bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QString *error)
+{
+    const std::optional<UserFileTarget> target = resolveUserFile(path, error);
+    if (!target)
+        return false;
+    if (target->kind == UserFileTarget::Kind::Replace)
+        return writeAtomically(QUrl::fromLocalFile(target->path), data, error, target->mode);
+    bool owned = false;
+    const int fd = openStream(*target, &owned, error);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, data);
+    if (!written && error)
+        *error = errnoText(QStringLiteral("Could not write"), target->path);
+    if (owned)
+        ::close(fd);
+    return written;
 }
 
 } // namespace pellumo

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+#include <string_view>
+
 #include <sys/types.h>
 
 namespace pellumo {
@@ -55,10 +58,61 @@ public:
     // or replaced. False with *error set when nothing could be written.
     static bool writeUserFile(const QString &path, const QByteArray &data, QString *error);
 
+    // Where writeUserFile() puts what it writes: the file to replace (atomically, through a
+    // ReplacementFile) with the mode it keeps, or a stream (a descriptor the user named, a device,
+    // a FIFO) that is written to as it is. std::nullopt with *error set for a file that is refused.
+    struct UserFileTarget
+    {
+        enum class Kind { Replace, Stream };
+        Kind kind = Kind::Replace;
+        QString path;     // the file to replace, links resolved; for a stream, the name to report
+        int fd = -1;      // a stream named as a descriptor ("-", /dev/fd/N ...): that descriptor
+        mode_t mode = 0600;
+    };
+    [[nodiscard]] static std::optional<UserFileTarget> resolveUserFile(const QString &path, QString *error);
+    // Opens a stream target for writing: its descriptor (not to be closed) or a new one that the
+    // caller closes (*owned set). -1 with *error set when it cannot be opened.
+    [[nodiscard]] static int openStream(const UserFileTarget &target, bool *owned, QString *error);
+
     // The export's file in the outputs directory.
     static inline const QString exportFileName = QStringLiteral("Contacts.vcf");
     // Temporaries of writeAtomically() are named this prefix and six letters or digits.
     static inline const char temporaryPrefix[] = ".pellumo-tmp-";
+};
+
+// A file written in the place of another, a piece at a time, as writeAtomically() writes one: a
+// temporary (0600) beside the target, locked while it is written, given its mode and renamed over
+// the target by commit(). Until then the target is as it was; a ReplacementFile that is destroyed
+// or abandoned without commit() removes its temporary.
+class ReplacementFile
+{
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile &) = delete;
+    ReplacementFile &operator=(const ReplacementFile &) = delete;
+
+    // Creates the temporary for the local file `target`, removing stale ones of earlier writes.
+    bool open(const QString &target, mode_t mode, QString *error);
+    bool write(std::string_view bytes, QString *error);
+    // Flushes the data to the disk (fsync); the bytes can then be read back through temporaryPath().
+    bool sync(QString *error);
+    // Gives the temporary its mode and its name (the target's); false, with the temporary removed,
+    // when it cannot.
+    bool commit(QString *error);
+    // Removes the temporary; the target stays as it was.
+    void abandon();
+
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+    [[nodiscard]] const QString &target() const { return m_target; }
+    [[nodiscard]] QString temporaryPath() const;
+
+private:
+    int m_fd = -1;
+    int m_dirFd = -1;
+    mode_t m_mode = 0600;
+    QString m_target;
+    QByteArray m_temporary;
 };
 
 } // namespace pellumo

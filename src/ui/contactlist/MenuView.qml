@@ -413,6 +413,94 @@ NavigationPage {
         }
     }
 
+    // The export that runs longer than a moment: how far it is, and a way to stop it. It covers
+    // the list until the export ends; then the share sheet or the alert follows.
+    Popup {
+        id: exportProgress
+        objectName: "exportProgress"
+        parent: Overlay.overlay
+        visible: menu.viewModel.exportProgressVisible
+        x: (parent.width - width) / 2
+        y: parent.height - height - menu.defaultPadding
+        width: Math.min(parent.width - 2 * menu.defaultPadding, 420)
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        focus: true
+        padding: 20
+        onOpened: exportCancelButton.forceActiveFocus(Qt.OtherFocusReason)
+        Overlay.modal: Rectangle { color: Theme.scrim }
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
+        background: Rectangle {
+            radius: Theme.cardRadius
+            color: "white"
+        }
+        contentItem: Column {
+            spacing: 14
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: exportProgressText.text
+            Keys.onEscapePressed: menu.viewModel.cancelExport()
+            Text {
+                id: exportProgressText
+                objectName: "exportProgressText"
+                width: parent.width
+                text: menu.viewModel.exportProgressText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.bodySize
+                font.weight: Font.DemiBold
+            }
+            // The bar: the share of the cards done.
+            Rectangle {
+                objectName: "exportProgressBar"
+                width: parent.width
+                height: 6
+                radius: 3
+                color: Theme.lightFill
+                Rectangle {
+                    objectName: "exportProgressFill"
+                    height: parent.height
+                    radius: parent.radius
+                    color: Theme.accent
+                    width: menu.viewModel.exportTotal > 0
+                           ? parent.width * Math.min(1, menu.viewModel.exportDone / menu.viewModel.exportTotal) : 0
+                }
+            }
+            AbstractButton {
+                id: exportCancelButton
+                objectName: "exportCancelButton"
+                width: parent.width
+                height: 44
+                focus: true
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Cancel")
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: menu.viewModel.cancelExport()
+                background: Rectangle {
+                    radius: Theme.cellRadius
+                    color: exportCancelButton.pressed ? Theme.mediumFill : Theme.secondaryFill
+                    FocusRing {
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        control: exportCancelButton
+                        radius: Theme.cellRadius + 4
+                    }
+                }
+                contentItem: Text {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    text: qsTr("Cancel")
+                    font.pixelSize: Theme.bodySize
+                    font.weight: Font.DemiBold
+                    color: Theme.accent
+                }
+            }
+        }
+    }
+
     // The one alert: a refused permission or a failed export. Its texts are chosen by the state
     // when it is shown.
     Popup {

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QTextStream>
 
@@ -225,34 +226,100 @@ void MenuViewModel::registerRelevantAction()
 
 void MenuViewModel::exportContacts()
 {
-    const QList<Contact> selected = ContactExporter::selectedInOrder(contacts(), selectedIDs());
+    if (m_exportJob)
+        return;
+    const QList<Contact> selected = m_contactList->selectedContacts();
     const QUrl target = ContactExporter::outputFileURL();
-    ContactExporter::Export result;
     if (!m_contactStore)
-        result.error = QCoreApplication::translate("MenuViewModel", "No address book to read");
-    else if (!FileSystem::shared().createDirectoriesIfNeeded())
-        result.error = QStringLiteral("the outputs folder cannot be used");
-    else
-        result = ContactExporter::exportContacts(*m_contactStore, selected, target);
+        return failExport(QCoreApplication::translate("MenuViewModel", "No address book to read"));
+    if (!FileSystem::shared().createDirectoriesIfNeeded())
+        return failExport(QStringLiteral("the outputs folder cannot be used"));
+
+    m_exportJob = new ExportJob(m_contactStore, selected, target.toLocalFile(), ExportJob::TargetKind::AppFile, this);
+    if (m_exportJobSetup)
+        m_exportJobSetup(*m_exportJob);
+    m_exportDone = 0;
+    m_exportTotal = selected.size();
+    connect(m_exportJob, &ExportJob::progress, this, [this](qsizetype done, qsizetype total, qint64) {
+        if (sender() != m_exportJob)
+            return;
+        m_exportDone = done;
+        m_exportTotal = total;
+        emit exportProgressChanged();
+    });
+    connect(m_exportJob, &ExportJob::finished, this, [this](const ExportJob::Summary &summary) {
+        if (sender() == m_exportJob)
+            exportFinished(summary);
+    });
+    if (!m_exportProgressTimer) {
+        m_exportProgressTimer = new QTimer(this);
+        m_exportProgressTimer->setSingleShot(true);
+        connect(m_exportProgressTimer, &QTimer::timeout, this, [this] {
+            if (m_exportJob)
+                setExportProgressVisible(true);
+        });
+    }
+    m_exportProgressTimer->start(exportProgressDelay);
+    emit exportingChanged();
+    emit exportProgressChanged();
+    m_exportJob->start();
+}
+
+void MenuViewModel::cancelExport()
+{
+    if (m_exportJob)
+        m_exportJob->cancel();
+}
+
+QString MenuViewModel::exportProgressText() const
+{
+    const QLocale locale;
+    return QCoreApplication::translate("MenuViewModel", "Exporting %1 of %2")
+        .arg(locale.toString(qlonglong(m_exportDone)), locale.toString(qlonglong(m_exportTotal)));
+}
+
+void MenuViewModel::setExportProgressVisible(bool visible)
+{
+    if (m_exportProgressVisible == visible)
+        return;
+    m_exportProgressVisible = visible;
+    emit exportProgressChanged();
+}
+
+void MenuViewModel::failExport(const QString &error)
+{
+    // The previous export file, if any, is still whole; the selection stays for another try.
+    qCWarning(lcContacts).noquote() << "Export failed:" << error;
+    setState(State::ExportFailed);
+    setShouldShowAlert(true);
+}
+
+void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
+{
+    m_exportJob->deleteLater();
+    m_exportJob = nullptr;
+    m_exportProgressTimer->stop();
+    setExportProgressVisible(false);
+    emit exportingChanged();
     // The log names no contact; the share sheet does, for the user.
-    if (!result.leftOut.isEmpty())
-        qCWarning(lcContacts).noquote() << "Export:" << ContactExporter::leftOutForLog(result.leftOut);
-    if (!result.ok()) {
-        // The previous export file, if any, is still whole; the selection stays for another try.
-        qCWarning(lcContacts).noquote() << "Export failed:" << result.error;
-        setState(State::ExportFailed);
-        setShouldShowAlert(true);
+    if (!summary.leftOut.isEmpty())
+        qCWarning(lcContacts).noquote() << "Export:" << ContactExporter::leftOutForLog(summary.leftOut);
+    if (summary.cancelled) {
+        qCInfo(lcContacts) << "Export cancelled";
         return;
     }
+    if (!summary.ok())
+        return failExport(summary.error);
     const QPointer<MenuViewModel> model(this);
     // Shared or cancelled, the sheet closing counts the same.
     shareFiles(
-        {target},
+        {ContactExporter::outputFileURL()},
         [model](const QString &, bool, const QVariantList &, const QString &) {
             if (MenuViewModel *m = model.data())
                 m->shareSheetClosed();
         },
-        ContactExporter::leftOutSummary(result.leftOut));
+        ExportJob::leftOutLine(summary.leftOut), ExportJob::summaryLine(summary),
+        ContactExporter::leftOutSummary(summary.leftOut));
 }
 
 void MenuViewModel::shareSheetClosed()

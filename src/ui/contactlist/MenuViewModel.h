@@ -10,13 +10,16 @@
 #include "ui/sharesheet/CanShareFiles.h"
 #include "ui/feedback/AppFeedbackRule.h"
 #include "core/addressbook/Contact.h"
+#include "core/contactlist/ExportJob.h"
 #include "linux/haptics/Haptics.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace pellumo {
@@ -43,6 +46,13 @@ class MenuViewModel : public QObject, public CanShareFiles, public AppFeedbackRu
     Q_PROPERTY(QString exportButtonTitle READ exportButtonTitle NOTIFY selectedIDsChanged)
     // The contacts that the list shows (the filter applied), as a list model.
     Q_PROPERTY(pellumo::ContactListModel *filteredContacts READ filteredContactsModel CONSTANT)
+    // The export under way: whether there is one, whether it has run long enough for the progress
+    // sheet, and how far it is ("Exporting 41,200 of 100,000").
+    Q_PROPERTY(bool exporting READ isExporting NOTIFY exportingChanged)
+    Q_PROPERTY(bool exportProgressVisible READ exportProgressVisible NOTIFY exportProgressChanged)
+    Q_PROPERTY(int exportDone READ exportDone NOTIFY exportProgressChanged)
+    Q_PROPERTY(int exportTotal READ exportTotal NOTIFY exportProgressChanged)
+    Q_PROPERTY(QString exportProgressText READ exportProgressText NOTIFY exportProgressChanged)
 public:
     enum class State { PermissionPending, PermissionDenied, FetchingContacts, ShowingContacts, ExportFailed };
     Q_ENUM(State)
@@ -100,11 +110,25 @@ public:
     Q_INVOKABLE virtual void registerRelevantAction();
 
     // Writes the selected contacts (those the search hides too, in list order) into Contacts.vcf in
-    // the outputs directory, replacing the previous file atomically, and offers it in the share
-    // sheet. A selected contact that has left the book since the list was loaded is left out, and
-    // the sheet says which. A failed write, or nothing left to export, sets state exportFailed and
-    // asks for the alert; the selection stays.
+    // the outputs directory, replacing the previous file atomically once it has been read back and
+    // found as meant, and offers it in the share sheet with a summary. The export runs on a thread
+    // of its own (ExportJob); after exportProgressDelay ms the progress sheet shows. A selected
+    // contact that has left the book since the list was loaded is left out, and the sheet says
+    // which. A failed write or check, or nothing left to export, sets state exportFailed and asks
+    // for the alert; the selection stays. A press while an export runs does nothing.
     Q_INVOKABLE void exportContacts();
+    // Stops the export under way: the previous file stays, the list is as it was.
+    Q_INVOKABLE void cancelExport();
+    [[nodiscard]] bool isExporting() const { return m_exportJob != nullptr; }
+    [[nodiscard]] bool exportProgressVisible() const { return m_exportProgressVisible; }
+    [[nodiscard]] int exportDone() const { return int(m_exportDone); }
+    [[nodiscard]] int exportTotal() const { return int(m_exportTotal); }
+    [[nodiscard]] QString exportProgressText() const;
+    // Adjusts each export job before it starts; for tests and screen states, which pace it (a
+    // slow store) or make its writer fail.
+    void setExportJobSetup(std::function<void(ExportJob &)> setup) { m_exportJobSetup = std::move(setup); }
+    // An export that ends within this many milliseconds shows no progress sheet.
+    static constexpr int exportProgressDelay = 300;
     // Opens the platform's app-permissions page with the Contacts access switch.
     Q_INVOKABLE void openAppSettings();
 
@@ -123,10 +147,15 @@ signals:
     void contactsSorted(const QList<int> &newPosition);
     // The app-permissions page opened by openAppSettings() has gone: the list is in view again.
     void appSettingsClosed();
+    void exportingChanged();
+    void exportProgressChanged();
 
 private:
     void loadFinished();
     void shareSheetClosed();
+    void exportFinished(const ExportJob::Summary &summary);
+    void failExport(const QString &error);
+    void setExportProgressVisible(bool visible);
 
     PopupCoordinator *m_popupCoordinator = nullptr;
     std::shared_ptr<ContactStore> m_contactStore;
@@ -137,6 +166,12 @@ private:
     State m_state = State::PermissionPending;
     bool m_shouldShowAlert = false;
     ContactListModel *m_listModel = nullptr;
+    ExportJob *m_exportJob = nullptr;
+    std::function<void(ExportJob &)> m_exportJobSetup;
+    QTimer *m_exportProgressTimer = nullptr;
+    bool m_exportProgressVisible = false;
+    qsizetype m_exportDone = 0;
+    qsizetype m_exportTotal = 0;
 };
 
 } // namespace pellumo

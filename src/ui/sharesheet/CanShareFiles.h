@@ -19,10 +19,12 @@ public:
     // view on a tablet). The completion gets the sheet's outcome (activity type, completed, returned
     // items, error) once the sheet has gone, for a share and a cancel alike. With no window, or while
     // something else is presented, nothing is shown and the completion never runs. `note`, when
-    // given, is shown under the sheet's title.
-    bool shareFiles(const QList<QUrl> &urls, ShareSheet::Completion completion, const QString &note = {})
+    // given, is shown under the sheet's title, and `noteDetail` when the note is tapped; `summary`
+    // says what the files hold.
+    bool shareFiles(const QList<QUrl> &urls, ShareSheet::Completion completion, const QString &note = {},
+                    const QString &summary = {}, const QString &noteDetail = {})
     {
-        return ShareSheet::present(urls, std::move(completion), note);
+        return ShareSheet::present(urls, std::move(completion), note, summary, noteDetail);
     }
 
 protected:

@@ -104,13 +104,16 @@ ShareSheet::ShareSheet(QList<QUrl> items, Completion completion)
         m_activityTypes << bluetooth;
 }
 
-bool ShareSheet::present(const QList<QUrl> &items, Completion completion, const QString &note)
+bool ShareSheet::present(const QList<QUrl> &items, Completion completion, const QString &note,
+                         const QString &summary, const QString &noteDetail)
 {
     QQuickWindow *window = Presenter::window();
     if (!window || !window->contentItem() || Presenter::shared().isPresenting())
         return false;
     auto *sheet = new ShareSheet(items, std::move(completion));
     sheet->m_note = note;
+    sheet->m_summary = summary;
+    sheet->m_noteDetail = noteDetail;
     const QQuickItem *root = window->contentItem();
     const bool popover = Device::idiom() == Device::Idiom::Pad;
     // On a tablet the popover points at a zero-size rectangle in the middle of the root view.

@@ -50,6 +50,10 @@ class ShareSheet : public QObject
     // A line about what is shared, shown under the sheet's title (say, which contacts were left
     // out of the file); empty for none.
     Q_PROPERTY(QString note READ note CONSTANT)
+    // More about the note, shown when the note is tapped (say, who was left out); empty for none.
+    Q_PROPERTY(QString noteDetail READ noteDetail CONSTANT)
+    // What the files hold, under the title ("100,000 contacts · 51.5 MB · checked"); empty for none.
+    Q_PROPERTY(QString summary READ summary CONSTANT)
 public:
     using Completion = std::function<void(const QString &activityType, bool completed,
                                           const QVariantList &returnedItems, const QString &error)>;
@@ -65,7 +69,8 @@ public:
     // `sourceRect` (in the window's coordinates) on a tablet, a bottom sheet elsewhere. Returns
     // false when there is no window or something is already presented; the completion never runs
     // then.
-    static bool present(const QList<QUrl> &items, Completion completion, const QString &note = {});
+    static bool present(const QList<QUrl> &items, Completion completion, const QString &note = {},
+                        const QString &summary = {}, const QString &noteDetail = {});
     // The sheet on screen, if any.
     [[nodiscard]] static ShareSheet *current();
 
@@ -76,6 +81,8 @@ public:
     [[nodiscard]] const QString &errorText() const { return m_errorText; }
     [[nodiscard]] const QString &errorDetail() const { return m_errorDetail; }
     [[nodiscard]] const QString &note() const { return m_note; }
+    [[nodiscard]] const QString &noteDetail() const { return m_noteDetail; }
+    [[nodiscard]] const QString &summary() const { return m_summary; }
 
     // Runs one target. Save to… asks the desktop portal for a place, or, without a portal, asks
     // the sheet to show its own save dialog (saveLocationRequested); the dialog's answer comes
@@ -129,6 +136,8 @@ private:
     QString m_errorText;
     QString m_errorDetail;
     QString m_note;
+    QString m_noteDetail;
+    QString m_summary;
     QString m_failedActivity;
     QPointer<QProcess> m_process;
     bool m_finishing = false;

@@ -251,9 +251,25 @@ Item {
                                 font.pixelSize: Theme.footnoteSize
                                 color: Theme.gray
                             }
-                            // What the file lacks, say contacts left out of it.
+                            // What the file holds: "100,000 contacts · 51.5 MB · checked".
                             Text {
+                                objectName: "shareSheetSummary"
+                                visible: text !== ""
+                                width: parent.width
+                                text: root.sheet.summary
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            // What the file lacks, say contacts left out of it; a tap shows who.
+                            Text {
+                                id: noteText
                                 objectName: "shareSheetNote"
+                                property bool expandable: root.sheet.noteDetail !== ""
+                                property bool expanded: false
                                 visible: text !== ""
                                 width: parent.width
                                 text: root.sheet.note
@@ -262,7 +278,28 @@ Item {
                                 maximumLineCount: 4
                                 elide: Text.ElideRight
                                 font.pixelSize: Theme.footnoteSize
+                                font.underline: expandable && !expanded
                                 color: "#c93400"
+                                Accessible.role: expandable ? Accessible.Button : Accessible.StaticText
+                                Accessible.name: text
+                                Accessible.description: expandable ? qsTr("Shows who was left out") : ""
+                                Accessible.onPressAction: expanded = !expanded
+                                TapHandler {
+                                    enabled: noteText.expandable
+                                    onTapped: noteText.expanded = !noteText.expanded
+                                }
+                            }
+                            Text {
+                                objectName: "shareSheetNoteDetail"
+                                visible: noteText.expanded && text !== ""
+                                width: parent.width
+                                text: root.sheet.noteDetail
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 8
+                                elide: Text.ElideRight
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                             }

@@ -423,7 +423,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision.clear();
-        m_cache = {};
+        m_cache.reset();
     }
     Session session;
     EBookClient *client = session.connect(m_sourceUid, error);
@@ -475,7 +475,7 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     if (keep) {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision = revision;
-        m_cache = std::move(cards);
+        m_cache = std::make_shared<const CardCache>(std::move(cards));
     }
     return true;
 }
@@ -503,54 +503,205 @@ std::optional<QList<QByteArray>> EdsContactStore::cardData(const QList<Contact> 
 ContactStore::Cards EdsContactStore::readCards(const QList<Contact> &contacts) const
 {
     Cards read;
-    read.cards = QList<QByteArray>(contacts.size());
-    read.problems = QStringList(contacts.size(), QString());
+    readCardsInBatches(contacts, std::max<qsizetype>(1, contacts.size()), [&](qsizetype, Cards &&cards) {
+        read = std::move(cards);
+        return true;
+    });
+    return read;
+}
+
+namespace {
+
+// The REV of a card as the service writes it ("REV:2026-12-13T06:54:45Z"); empty when it has none.
+std::string_view revisionLine(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > 4 && vcard::text::equalsIgnoringCase(line.substr(0, 4), "REV:"))
+            return line.substr(4);
+        at = end + 1;
+    }
+    return {};
+}
+
+// The UID and REV of every contact of the book, as a view with only those fields gives them: the
+// service answers it from its index, without reading the cards. std::nullopt with *error set.
+std::optional<QHash<QString, QByteArray>> revisionsOfBook(EBookClient *client, QString *error)
+{
+    EBookQuery *everyone = e_book_query_any_field_contains("");
+    gchar *expression = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    ErrorPtr failure;
+    EBookClientView *view = nullptr;
+    const gboolean made = e_book_client_get_view_sync(client, expression, &view, nullptr, &failure.error);
+    g_free(expression);
+    if (!made) {
+        if (error)
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+        return std::nullopt;
+    }
+    const GObjectPtr<EBookClientView> owned(view);
+    GSList *fields = nullptr;
+    fields = g_slist_append(fields, const_cast<char *>(e_contact_field_name(E_CONTACT_UID)));
+    fields = g_slist_append(fields, const_cast<char *>(e_contact_field_name(E_CONTACT_REV)));
+    e_book_client_view_set_fields_of_interest(view, fields, nullptr);
+    g_slist_free(fields);
+
+    struct Collected
+    {
+        QHash<QString, QByteArray> revisions;
+        bool complete = false;
+        QString error;
+    } collected;
+    const auto added = +[](EBookClientView *, const GSList *contacts, gpointer data) {
+        auto *into = static_cast<Collected *>(data);
+        for (const GSList *item = contacts; item; item = item->next) {
+            EContact *contact = E_CONTACT(item->data);
+            const auto *uid = static_cast<const char *>(e_contact_get_const(contact, E_CONTACT_UID));
+            const auto *rev = static_cast<const char *>(e_contact_get_const(contact, E_CONTACT_REV));
+            if (uid)
+                into->revisions.insert(QString::fromUtf8(uid), QByteArray(rev ? rev : ""));
+        }
+    };
+    const auto complete = +[](EBookClientView *, const GError *failure, gpointer data) {
+        auto *into = static_cast<Collected *>(data);
+        if (failure)
+            into->error = QString::fromUtf8(failure->message);
+        into->complete = true;
+    };
+    g_signal_connect(view, "objects-added", G_CALLBACK(added), &collected);
+    g_signal_connect(view, "complete", G_CALLBACK(complete), &collected);
+    e_book_client_view_start(view, &failure.error);
+    if (failure.error) {
+        g_signal_handlers_disconnect_by_data(view, &collected);
+        if (error)
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+        return std::nullopt;
+    }
+    // The view's signals come on the main context of the session, which is this thread's.
+    GMainContext *context = g_main_context_get_thread_default();
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 120000;
+    while (!collected.complete && QDateTime::currentMSecsSinceEpoch() < deadline)
+        g_main_context_iteration(context, TRUE);
+    e_book_client_view_stop(view, nullptr);
+    g_signal_handlers_disconnect_by_data(view, &collected);
+    if (!collected.complete || !collected.error.isEmpty()) {
+        if (error) {
+            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1")
+                         .arg(collected.complete ? collected.error : EdsContactStoreTexts::tr("no answer"));
+        }
+        return std::nullopt;
+    }
+    return std::move(collected.revisions);
+}
+
+} // namespace
+
+void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                         const std::function<bool(qsizetype, Cards &&)> &take) const
+{
+    batchSize = std::max<qsizetype>(1, batchSize);
+    const auto failAll = [&](const QString &error) {
+        for (qsizetype first = 0; first < contacts.size(); first += batchSize) {
+            const qsizetype count = std::min(batchSize, contacts.size() - first);
+            Cards failed;
+            failed.cards = QList<QByteArray>(count);
+            failed.problems = QStringList(count, error);
+            if (!take(first, std::move(failed)))
+                return;
+        }
+    };
     QString error;
     Session session;
     EBookClient *client = session.connect(m_sourceUid, &error);
-    if (!client) {
-        read.problems.fill(error);
-        return read;
-    }
+    if (!client)
+        return failAll(error);
 
-    bool cached = false;
+    // Where each card comes from: the reading's (a view of the kept card), or the service's now.
+    std::vector<std::string_view> kept(std::size_t(contacts.size()));
+    QList<Contact> toFetch;
+    QSet<QString> gone;
+    std::shared_ptr<const CardCache> cache;
     {
-        // The cards of the last reading, while the book has not changed since.
         const QString revision = revisionOf(client);
-        const std::lock_guard lock(m_cacheMutex);
-        if (!revision.isEmpty() && revision == m_cacheRevision) {
-            cached = true;
-            for (qsizetype i = 0; i < contacts.size() && cached; ++i) {
-                // The handle may come from an earlier reading: the card there must be this contact's.
-                const std::string_view card = m_cache.at(contacts[i].handle.offset, contacts[i].handle.length);
-                Contact found;
-                cached = !card.empty() && readNames(card, found) && found.identifier == contacts[i].identifier;
-                if (cached)
-                    read.cards[i] = QByteArray(card.data(), qsizetype(card.size()));
-            }
+        QString cacheRevision;
+        {
+            const std::lock_guard lock(m_cacheMutex);
+            cache = m_cache;
+            cacheRevision = m_cacheRevision;
         }
-    }
-    if (!cached) {
-        const std::optional<QHash<QString, QByteArray>> byUid = fetchCards(client, contacts, &error);
-        if (!byUid) {
-            read.problems.fill(error);
-            return read;
+        const bool haveCache = cache && !cacheRevision.isEmpty();
+        const bool bookUnchanged = haveCache && !revision.isEmpty() && revision == cacheRevision;
+        std::optional<QHash<QString, QByteArray>> revisions;
+        if (haveCache && !bookUnchanged) {
+            // The book changed since the reading: which cards did?
+            revisions = revisionsOfBook(client, &error);
         }
         for (qsizetype i = 0; i < contacts.size(); ++i) {
-            const auto it = byUid->constFind(contacts[i].handle.location);
-            if (it == byUid->constEnd())
-                read.problems[i] = EdsContactStoreTexts::tr("no longer in the address book");
+            const Contact &contact = contacts[i];
+            std::string_view card;
+            if (haveCache) {
+                // The handle may come from an earlier reading: the card there must be this contact's.
+                card = cache->at(contact.handle.offset, contact.handle.length);
+                Contact found;
+                if (!card.empty() && !(readNames(card, found) && found.identifier == contact.identifier))
+                    card = {};
+            }
+            if (!card.empty() && revisions) {
+                const auto it = revisions->constFind(contact.handle.location);
+                if (it == revisions->cend()) {
+                    gone.insert(contact.handle.location);
+                    continue;
+                }
+                const std::string_view rev = revisionLine(card);
+                if (rev.empty() || it->isEmpty() || rev != std::string_view(it->constData(), std::size_t(it->size())))
+                    card = {};
+            } else if (!card.empty() && !bookUnchanged) {
+                card = {}; // the book changed and its revisions could not be asked for
+            }
+            if (card.empty())
+                toFetch.append(contact);
             else
-                read.cards[i] = it.value();
+                kept[std::size_t(i)] = card;
         }
+    }
+    // The views into the kept cards stay valid while `cache` is held.
+    QHash<QString, QByteArray> fetched;
+    if (!toFetch.isEmpty()) {
+        std::optional<QHash<QString, QByteArray>> byUid = fetchCards(client, toFetch, &error);
+        if (!byUid)
+            return failAll(error);
+        m_cardsFetched.fetch_add(byUid->size());
+        fetched = std::move(*byUid);
     }
 
     const QStringList photoFolders = photoFoldersOf(session.bookUid());
-    for (QByteArray &text : read.cards) {
-        if (!text.isEmpty())
-            text = withServicePhotosInlined(text, photoFolders);
+    for (qsizetype first = 0; first < contacts.size(); first += batchSize) {
+        const qsizetype count = std::min(batchSize, contacts.size() - first);
+        Cards batch;
+        batch.cards = QList<QByteArray>(count);
+        batch.problems = QStringList(count, QString());
+        for (qsizetype j = 0; j < count; ++j) {
+            const qsizetype i = first + j;
+            const std::string_view card = kept[std::size_t(i)];
+            QByteArray text;
+            if (!card.empty()) {
+                text = QByteArray(card.data(), qsizetype(card.size()));
+            } else if (const auto it = fetched.constFind(contacts[i].handle.location); it != fetched.cend()) {
+                text = *it;
+            }
+            if (text.isEmpty()) {
+                batch.problems[j] = EdsContactStoreTexts::tr("no longer in the address book");
+                continue;
+            }
+            batch.cards[j] = withServicePhotosInlined(text, photoFolders);
+        }
+        if (!take(first, std::move(batch)))
+            return;
     }
-    return read;
 }
 
 std::optional<QHash<QString, QByteArray>> EdsContactStore::fetchCards(EBookClient *client, const QList<Contact> &contacts,

@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,6 +49,16 @@ public:
                                                             QString *error) const override;
     // One connection for all; a contact the book no longer holds is "no longer in the address book".
     [[nodiscard]] Cards readCards(const QList<Contact> &contacts) const override;
+    // One connection for all batches. While the book's revision is the one of the list's reading,
+    // the cards come from that reading; once it has changed, the service is asked for the UID and
+    // REV of every contact (which it answers from its index, without the cards) and only the cards
+    // whose REV differs from the one read are fetched again.
+    void readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                            const std::function<bool(qsizetype first, Cards &&cards)> &take) const override;
+
+    // How many cards the service was asked for since this store was made (not those taken from
+    // the reading); for tests and benchmarks.
+    [[nodiscard]] qint64 cardsFetched() const { return m_cardsFetched.load(); }
 
 private:
     // The cards of `contacts` that the service still holds, by UID.
@@ -55,12 +67,14 @@ private:
                                                                        QString *error) const;
 
     QString m_sourceUid;
+    mutable std::atomic<qint64> m_cardsFetched{0};
     // The cards of the last enumeration as the service sent them, one after the other (a contact's
     // handle holds the offset and length of its card), and the book's revision when they were
     // asked for. The export takes its cards from here while the revision holds.
     mutable std::mutex m_cacheMutex;
     QString m_cacheRevision;
-    CardCache m_cache;
+    // Shared with a reading of cards under way, which keeps it while a new enumeration replaces it.
+    std::shared_ptr<const CardCache> m_cache;
 };
 
 } // namespace pellumo

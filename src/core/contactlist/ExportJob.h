@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The export of a selection as a job: the cards are read from the store in bounded batches, each
+// read through our vCard reader and written by its writer straight into a temporary file beside
+// the target, which is then read back and compared with what was meant (number of cards, each
+// card's UID, or its position where it has none, and its length in bytes) before it is renamed
+// over the target. Memory follows the largest card and one batch, not the book.
+//
+// The job runs on a thread of its own (start()) or on the calling thread (run()). It reports
+// progress at most once a frame and always once at the total, can be cancelled from any thread,
+// and ends with a Summary. A cancel or a failure removes the temporary and leaves the target as it
+// was. A target that cannot be replaced (standard output, a FIFO, a device) is written as a
+// stream and cannot be read back: its summary says it was not checked.
+#pragma once
+
+#include "core/addressbook/Contact.h"
+#include "core/contactlist/ContactExporter.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace pellumo {
+
+class ContactStore;
+
+class ExportJob : public QObject
+{
+    Q_OBJECT
+public:
+    // Where the file goes.
+    enum class TargetKind {
+        AppFile,  // a file of the application's own (the outputs folder): replaced atomically, mode 0600
+        UserFile, // a file the user named, by the rules of FileSystem::writeUserFile()
+    };
+
+    struct Summary
+    {
+        qsizetype written = 0; // cards in the file
+        qint64 bytes = 0;      // the file's size
+        bool checked = false;  // read back and found as meant
+        bool cancelled = false;
+        QList<ContactExporter::LeftOut> leftOut; // in the order asked for
+        qint64 elapsedMs = 0; // the whole job
+        qint64 checkMs = 0;   // of which reading the file back
+        // Empty on success; else why there is no new file (the old one is as it was). Names no contact.
+        QString error;
+        [[nodiscard]] bool ok() const { return error.isEmpty() && !cancelled; }
+    };
+
+    // What the job writes for one card, before it is written: a test changes it to stand for a
+    // writer that went wrong. `index` counts the cards written, from 0.
+    using WriteFault = std::function<void(qsizetype index, std::string &bytes)>;
+
+    ExportJob(std::shared_ptr<const ContactStore> store, QList<Contact> contacts, QString target,
+              TargetKind kind, QObject *parent = nullptr);
+    // Cancels a job still running and waits for its thread.
+    ~ExportJob() override;
+
+    // Runs the job on a thread of its own; progress() and finished() arrive on this object's thread.
+    void start();
+    // Runs the job on the calling thread and returns its summary; `onProgress` (when given) is
+    // called there, at most once a frame and once at the total. finished() is emitted too.
+    Summary run(const std::function<void(qsizetype done, qsizetype total, qint64 bytes)> &onProgress = {});
+    // Asks the job to stop; it ends soon after with a cancelled summary. Safe from any thread and
+    // from a signal handler.
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    [[nodiscard]] bool isRunning() const { return m_running.load(); }
+    [[nodiscard]] qsizetype total() const { return m_contacts.size(); }
+
+    void setWriteFault(WriteFault fault) { m_writeFault = std::move(fault); }
+    // Cards read from the store at a time (default 64).
+    void setBatchSize(qsizetype size) { m_batchSize = std::max<qsizetype>(1, size); }
+
+    // For the user: "100,000 contacts · 51.5 MB · checked", in the locale's digit grouping.
+    [[nodiscard]] static QString summaryLine(const Summary &summary);
+    // For the user: "2 left out: no longer in the address book", the reasons without names.
+    [[nodiscard]] static QString leftOutLine(const QList<ContactExporter::LeftOut> &leftOut);
+    // A size as the summary shows it: "51.5 MB" (decimal units), "812 bytes".
+    [[nodiscard]] static QString sizeText(qint64 bytes, bool localized = true);
+
+    // The shortest time between two progress reports, in milliseconds.
+    static constexpr int progressInterval = 16;
+
+signals:
+    void progress(qsizetype done, qsizetype total, qint64 bytes);
+    void finished(const pellumo::ExportJob::Summary &summary);
+
+private:
+    Summary execute(const std::function<void(qsizetype, qsizetype, qint64)> &report);
+    Summary runSteps(const std::function<void(qsizetype, qsizetype, qint64)> &report);
+
+    std::shared_ptr<const ContactStore> m_store;
+    QList<Contact> m_contacts;
+    QString m_target;
+    TargetKind m_kind;
+    WriteFault m_writeFault;
+    qsizetype m_batchSize = 64;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
+
+} // namespace pellumo
+
+Q_DECLARE_METATYPE(pellumo::ExportJob::Summary)
