@@ -174,12 +174,13 @@ void inAppRow(const QString &uri, const QString &what, int expected, const QStri
     QFile::remove(output);
 
     // The application's own window, reading `uri`.
-    ContactsAccess::setAuthorizationStatus(ContactsAccess::AuthorizationStatus::Authorized);
-    ContactStore::setAddressBookUri(uri);
+    test::storeContactsPermission(ContactsAccess::AuthorizationStatus::Authorized);
     UserSettings::shared().setDidShowIntro(true);
     std::unique_ptr<PellumoApp> app;
     std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = test::launchMainWindow(app, engine);
+    PellumoApp::Parts parts;
+    parts.addressBook = uri;
+    QQuickWindow *window = test::launchMainWindow(app, engine, std::move(parts));
     if (!window || !QTest::qWaitForWindowExposed(window)) {
         std::printf("%-44s no window\n", qPrintable(what));
         return;

@@ -355,9 +355,9 @@ const QList<ScreenState> &screenStates()
           exportedAtLeast(30)}},
         {QStringLiteral("share-sheet-summary"),
          QStringLiteral("the share sheet's summary, two contacts left out and the details shown"),
-         [] {
+         [](PellumoApp::Parts &parts) {
              writeManyScriptsBook();
-             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())(parts);
          },
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
           click(QStringLiteral("selectAllButton")), removeFromLocalBook(QStringLiteral("scripts"), {3, 6}),
