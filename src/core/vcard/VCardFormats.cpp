@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace pellumo::vcard {
 
@@ -52,13 +53,182 @@ bool isX(std::string_view name)
     return text::startsWithIgnoringCase(name, "X-");
 }
 
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '_';
+}
+
+bool isName(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), isNameChar);
+}
+
+// The element at `index` of `v`, made when `v` is not that long yet: the elements keep their
+// strings' storage from one card to the next.
+template <typename T>
+T &slot(std::vector<T> &v, std::size_t index)
+{
+    if (index == v.size())
+        v.emplace_back();
+    return v[index];
+}
+
+// The properties of a card read as valid 3.0, split from its bytes the way the reader decodes
+// them, without the reader's full pass. It takes the lines that need no decoding but the unfolding
+// and an ENCODING=b value: a name or group.name from the grammar and NAME=value parameters without
+// quotes. False for a card with anything else in it (quoted or bare parameters, CHARSET, data:
+// URIs, other encodings, a nested card, ...), which the reader then decodes. The first `count`
+// elements of `out` are the card's.
+bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    count = 0;
+    if (!card.writtenAsIs())
+        return false;
+    const std::string_view s = card.source;
+    std::size_t at = s.find("\r\n");
+    if (at == npos || !text::equalsIgnoringCase(s.substr(0, at), "BEGIN:VCARD"))
+        return false;
+    at += 2;
+    std::size_t lineNo = (card.line == 0 ? 1 : card.line) + 1;
+    while (at < s.size()) {
+        const std::size_t end = s.find("\r\n", at);
+        if (end == npos)
+            return false;
+        std::string_view line = s.substr(at, end - at);
+        std::size_t next = end + 2;
+        std::size_t physical = 1;
+        if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
+            unfolded.assign(line);
+            while (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
+                const std::size_t e = s.find("\r\n", next);
+                if (e == npos)
+                    return false;
+                unfolded.append(s.substr(next + 1, e - next - 1));
+                next = e + 2;
+                ++physical;
+            }
+            line = unfolded;
+        }
+        if (line.find_first_of("\r\n") != npos)
+            return false;
+        if (next == s.size()) // the last line: the card's END
+            return physical == 1 && text::equalsIgnoringCase(line, "END:VCARD");
+        const std::size_t lineOfProperty = lineNo;
+        at = next;
+        lineNo += physical;
+
+        const std::size_t n = line.size();
+        std::size_t i = 0;
+        while (i < n && line[i] != ';' && line[i] != ':')
+            ++i;
+        if (i >= n)
+            return false;
+        const std::string_view head = line.substr(0, i);
+        std::string_view group;
+        std::string_view name = head;
+        if (!isName(head)) {
+            const std::size_t dot = head.find('.');
+            if (dot == npos || !isName(head.substr(0, dot)) || !isName(head.substr(dot + 1)))
+                return false;
+            group = head.substr(0, dot);
+            name = head.substr(dot + 1);
+        } else if (text::equalsIgnoringCase(name, "VERSION")) {
+            continue; // the reader keeps it as the card's version
+        } else if (text::equalsIgnoringCase(name, "BEGIN") || text::equalsIgnoringCase(name, "END")) {
+            return false;
+        }
+
+        Property &p = slot(out, count++);
+        p.group.assign(group);
+        p.name.assign(name);
+        text::toUpper(p.name);
+        p.line = lineOfProperty;
+        p.binary = false;
+        p.value.clear();
+        std::size_t params = 0;
+        bool base64 = false;
+        while (i < n && line[i] == ';') {
+            const std::size_t start = ++i;
+            while (i < n && line[i] != ';' && line[i] != ':') {
+                if (line[i] == '"')
+                    return false;
+                ++i;
+            }
+            const std::string_view raw = line.substr(start, i - start);
+            const std::size_t eq = raw.find('=');
+            if (eq == npos || !isName(raw.substr(0, eq)))
+                return false;
+            const std::string_view paramName = raw.substr(0, eq);
+            const std::string_view values = raw.substr(eq + 1);
+            if (text::equalsIgnoringCase(paramName, "ENCODING")) {
+                if (base64 || !text::equalsIgnoringCase(values, "b"))
+                    return false;
+                base64 = true;
+                continue;
+            }
+            if (text::equalsIgnoringCase(paramName, "CHARSET"))
+                return false;
+            Parameter &param = slot(p.parameters, params++);
+            param.name.assign(paramName);
+            text::toUpper(param.name);
+            std::size_t valueCount = 0;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = std::min(values.find(',', from), values.size());
+                slot(param.values, valueCount++).assign(values.substr(from, comma - from));
+                if (comma == values.size())
+                    break;
+                from = comma + 1;
+            }
+            param.values.resize(valueCount);
+        }
+        p.parameters.resize(params);
+        if (i >= n)
+            return false;
+        const std::string_view value = line.substr(i + 1);
+        std::string_view trimmed = value;
+        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+            trimmed.remove_prefix(1);
+        if (text::startsWithIgnoringCase(trimmed, "data:"))
+            return false;
+        if (base64) {
+            if (!text::base64Decode(value, p.value))
+                return false;
+            p.binary = true;
+        } else {
+            p.value.assign(value);
+        }
+    }
+    return false;
+}
+
+// Storage kept from card to card by the writers of one thread.
+struct Scratch
+{
+    std::vector<Property> split; // splitPlain's
+    std::vector<Property> decoded; // the reader's
+    std::string unfolded;
+    std::string line;
+};
+
+Scratch &scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
 // The properties a card holds in a form every version can start from: a card read as valid 3.0
 // as it is, any other through the 3.0 writer first (which makes up N and FN where one is missing
 // and gives names outside the grammar an X- name), so that each version's writer has one input.
-std::optional<std::vector<Property>> canonicalProperties(const Card &card, std::string *error)
+std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error)
 {
-    if (card.writtenAsIs())
-        return card.properties();
+    if (card.writtenAsIs()) {
+        std::size_t count = 0;
+        if (splitPlain(card, s.split, count, s.unfolded))
+            return std::span<const Property>(s.split.data(), count);
+        s.decoded = card.properties();
+        return std::span<const Property>(s.decoded);
+    }
     std::string written;
     if (!Writer::write(card, written, error))
         return std::nullopt;
@@ -68,7 +238,8 @@ std::optional<std::vector<Property>> canonicalProperties(const Card &card, std::
             *error = "the card at line " + std::to_string(card.line) + " could not be read";
         return std::nullopt;
     }
-    return canonical->properties();
+    s.decoded = canonical->properties();
+    return std::span<const Property>(s.decoded);
 }
 
 // The card's own frame, and a photo the caller leaves out (counted).
@@ -344,7 +515,7 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     line += value;
 }
 
-bool write40(const std::vector<Property> &properties, const WriteOptions &options, std::string &out,
+bool write40(std::span<const Property> properties, const WriteOptions &options, std::string &out,
              WriteCounts &counts)
 {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
@@ -554,7 +725,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
     out += "\r\n";
 }
 
-bool write21(const std::vector<Property> &properties, const WriteOptions &options, std::string &out,
+bool write21(std::span<const Property> properties, const WriteOptions &options, std::string &out,
              WriteCounts &counts)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
@@ -603,6 +774,17 @@ void FormatWriter::appendQuotedPrintable(std::string_view in, std::size_t column
     }
 }
 
+std::optional<std::vector<Property>> FormatWriter::splitProperties(const Card &card)
+{
+    std::vector<Property> properties;
+    std::size_t count = 0;
+    std::string unfolded;
+    if (!splitPlain(card, properties, count, unfolded))
+        return std::nullopt;
+    properties.resize(count);
+    return properties;
+}
+
 std::string FormatWriter::mediaType(const Property &p)
 {
     std::string type;
@@ -636,27 +818,29 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
     WriteCounts &c = counts ? *counts : local;
     if (options.version == Version::V30 && (options.photos || !mayHavePhoto(card)))
         return Writer::write(card, out, error);
-    std::optional<std::vector<Property>> properties = canonicalProperties(card, error);
-    if (!properties)
+    Scratch &scratchSpace = scratch();
+    const std::optional<std::span<const Property>> canonical = canonicalProperties(card, scratchSpace, error);
+    if (!canonical)
         return false;
     WriteCounts mine;
     std::string written;
     switch (options.version) {
     case Version::V30: {
-        const std::size_t before = properties->size();
-        std::erase_if(*properties, [](const Property &p) { return p.name == "PHOTO"; });
-        if (properties->size() == before)
+        std::vector<Property> properties(canonical->begin(), canonical->end());
+        const std::size_t before = properties.size();
+        std::erase_if(properties, [](const Property &p) { return p.name == "PHOTO"; });
+        if (properties.size() == before)
             return Writer::write(card, out, error);
-        mine.photosLeftOut = before - properties->size();
-        if (!Writer::writeProperties(*properties, written, error))
+        mine.photosLeftOut = before - properties.size();
+        if (!Writer::writeProperties(properties, written, error))
             return false;
         break;
     }
     case Version::V40:
-        write40(*properties, options, written, mine);
+        write40(*canonical, options, written, mine);
         break;
     case Version::V21:
-        write21(*properties, options, written, mine);
+        write21(*canonical, options, written, mine);
         break;
     }
     out += written;
