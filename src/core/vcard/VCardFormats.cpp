@@ -110,7 +110,7 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             }
             line = unfolded;
         }
-        if (line.find_first_of("\r\n") != npos)
+        if (line.find('\r') != npos || line.find('\n') != npos)
             return false;
         if (next == s.size()) // the last line: the card's END
             return physical == 1 && text::equalsIgnoringCase(line, "END:VCARD");
@@ -209,6 +209,7 @@ struct Scratch
     std::vector<Property> decoded; // the reader's
     std::string unfolded;
     std::string line;
+    std::string value;
 };
 
 Scratch &scratch()
@@ -259,6 +260,15 @@ bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts
 // RFC 6868 caret encoding, then quotes where the value holds ';', ':' or ','.
 void appendParamValue40(std::string_view value, std::string &out)
 {
+    // Most values need neither: appended as they are.
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+        return c == '^' || c == '"' || c == ';' || c == ':' || c == ',' ||
+               (static_cast<unsigned char>(c) < 0x20 && c != '\t');
+    });
+    if (plain) {
+        out += value;
+        return;
+    }
     std::string clean;
     clean.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -413,6 +423,15 @@ std::optional<std::string> utcOffset(std::string_view v)
     return out.size() == 5 ? std::optional(out) : std::nullopt;
 }
 
+// The TYPE values 4.0 writes in lower case.
+bool isKnownType40(std::string_view v)
+{
+    static constexpr std::string_view kKnown[] = {"home", "work",  "voice", "fax",  "cell",  "video", "pager", "text",
+                                                  "textphone", "msg", "car", "isdn", "modem", "bbs", "pcs"};
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](std::string_view k) { return text::equalsIgnoringCase(v, k); });
+}
+
 constexpr std::array<std::string_view, 7> kGoneIn40 = {"NAME",  "MAILER",      "LABEL",  "CLASS",
                                                        "AGENT", "SORT-STRING", "PROFILE"};
 
@@ -432,29 +451,37 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
 
     const bool isTel = p.name == "TEL";
     const bool isEmail = p.name == "EMAIL";
-    std::string value = p.value;
-    std::optional<std::string> valueType; // VALUE= we decide
+    std::string_view value = p.value;
+    std::string converted; // the value when it is not p.value
+    std::string_view valueType; // VALUE= we decide
     if (p.binary) {
-        value = "data:" + FormatWriter::mediaType(p) + ";base64,";
-        text::base64Encode(p.value, value);
+        converted = "data:" + FormatWriter::mediaType(p) + ";base64,";
+        text::base64Encode(p.value, converted);
+        value = converted;
     } else if (!gone) {
         if (isTel) {
             if (text::startsWithIgnoringCase(p.value, "tel:"))
                 valueType = "uri";
-            else if (std::optional<std::string> uri = telUri(p.text())) {
-                value = *uri;
+            else if (std::optional<std::string> uri = telUri(p.value.find('\\') == std::string::npos ? p.value : p.text())) {
+                converted = std::move(*uri);
+                value = converted;
                 valueType = "uri";
             }
         } else if (oneOf(p.name, {"BDAY", "ANNIVERSARY", "DEATHDATE", "REV"})) {
-            if (std::optional<std::string> basic = basicDateTime(p.value))
-                value = *basic;
+            if (std::optional<std::string> basic = basicDateTime(p.value)) {
+                converted = std::move(*basic);
+                value = converted;
+            }
         } else if (p.name == "GEO" && !text::startsWithIgnoringCase(p.value, "geo:")) {
             const std::vector<std::string> c = p.components();
-            if (c.size() == 2)
-                value = "geo:" + c[0] + ',' + c[1];
+            if (c.size() == 2) {
+                converted = "geo:" + c[0] + ',' + c[1];
+                value = converted;
+            }
         } else if (p.name == "TZ") {
             if (std::optional<std::string> offset = utcOffset(p.value)) {
-                value = *offset;
+                converted = std::move(*offset);
+                value = converted;
                 valueType = "utc-offset";
             }
         }
@@ -468,7 +495,7 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
         if (param.name == "VALUE") {
             // A binary value is a data: URI now; a TEL's value type is decided above; URI is the
             // default of PHOTO, LOGO, SOUND, KEY and URL.
-            if (p.binary || (isTel && valueType))
+            if (p.binary || (isTel && !valueType.empty()))
                 continue;
             if (!param.values.empty() && (text::equalsIgnoringCase(param.values.front(), "uri") ||
                                           text::equalsIgnoringCase(param.values.front(), "url")) &&
@@ -477,46 +504,56 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
         }
         if (param.name == "PREF")
             hasPref = true;
-        std::vector<std::string> values;
         if (param.name == "TYPE") {
             if (p.binary)
                 continue; // it is in the media type
+            // PREF becomes PREF=1 and an EMAIL's INTERNET is implied; the types 4.0 knows in
+            // lower case, any other as it is.
+            const auto dropped = [&](const std::string &v) {
+                return text::equalsIgnoringCase(v, "pref") || (isEmail && text::equalsIgnoringCase(v, "internet"));
+            };
+            bool first = true;
             for (const std::string &v : param.values) {
-                const std::string l = lowerAscii(v);
-                if (l == "pref")
-                    pref = true;
-                else if (isEmail && l == "internet")
+                if (dropped(v)) {
+                    if (text::equalsIgnoringCase(v, "pref"))
+                        pref = true;
                     continue;
-                else if (oneOf(l, {"home", "work", "voice", "fax", "cell", "video", "pager", "text", "textphone",
-                                   "msg", "car", "isdn", "modem", "bbs", "pcs"}))
-                    values.push_back(l);
+                }
+                if (first)
+                    line += ";TYPE=";
                 else
-                    values.push_back(v);
+                    line.push_back(',');
+                first = false;
+                if (isKnownType40(v)) {
+                    for (char c : v)
+                        line.push_back(lower(c));
+                } else {
+                    appendParamValue40(v, line);
+                }
             }
-            if (values.empty())
-                continue;
-        } else {
-            values = param.values;
+            continue;
         }
         line.push_back(';');
         line += param.name;
         line.push_back('=');
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t i = 0; i < param.values.size(); ++i) {
             if (i > 0)
                 line.push_back(',');
-            appendParamValue40(values[i], line);
+            appendParamValue40(param.values[i], line);
         }
     }
     if (pref && !hasPref)
         line += ";PREF=1";
-    if (valueType)
-        line += ";VALUE=" + *valueType;
+    if (!valueType.empty()) {
+        line += ";VALUE=";
+        line += valueType;
+    }
     line.push_back(':');
     line += value;
 }
 
 bool write40(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts)
+             WriteCounts &counts, std::string &line)
 {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
     // KIND first: the card's own, else what Apple's and others' X- properties say.
@@ -532,7 +569,6 @@ bool write40(std::span<const Property> properties, const WriteOptions &options, 
         }
         Writer::appendFolded("KIND:" + escapeText(kind), out);
     }
-    std::string line;
     for (const Property &p : properties) {
         if (skipped(p, options, counts))
             continue;
@@ -585,9 +621,9 @@ std::string paramValue21(std::string_view v)
 // A 3.0 escaped value in 2.1 form: ';' that separates components stays, a ';' in text is "\;",
 // a backslash is "\\", a line break is a raw CRLF (the value then goes out quoted-printable) and
 // ',' is plain ("\," only in the list properties).
-std::string value21(std::string_view in, bool structured, bool list)
+void value21(std::string_view in, bool structured, bool list, std::string &out)
 {
-    std::string out;
+    out.clear();
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
         const char c = in[i];
@@ -615,7 +651,6 @@ std::string value21(std::string_view in, bool structured, bool list)
             out.push_back(c);
         }
     }
-    return out;
 }
 
 bool needsQuotedPrintable(std::string_view value, std::size_t column)
@@ -663,9 +698,9 @@ void appendParams21(const Property &p, std::string &line)
     }
 }
 
-void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
+void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
 {
-    std::string line;
+    line.clear();
     if (!p.group.empty()) {
         line += p.group;
         line.push_back('.');
@@ -706,7 +741,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
         return;
     }
 
-    std::string v21 = value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME");
+    value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME", v21);
     if (name == "GEO") // 2.1 separates latitude and longitude with a comma
         std::replace(v21.begin(), v21.end(), ';', ',');
     if (!needsQuotedPrintable(v21, line.size() + 1)) {
@@ -726,12 +761,12 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
 }
 
 bool write21(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts)
+             WriteCounts &counts, std::string &line, std::string &v21)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
     for (const Property &p : properties)
         if (!skipped(p, options, counts))
-            appendProperty21(p, out, counts);
+            appendProperty21(p, out, counts, line, v21);
     out += "END:VCARD\r\n";
     return true;
 }
@@ -836,11 +871,11 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
             return false;
         break;
     }
-    case Version::V40:
-        write40(*canonical, options, written, mine);
+    case Version::V40: // neither fails: written straight into `out`
+        write40(*canonical, options, out, mine, scratchSpace.line);
         break;
     case Version::V21:
-        write21(*canonical, options, written, mine);
+        write21(*canonical, options, out, mine, scratchSpace.line, scratchSpace.value);
         break;
     }
     out += written;
