@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <unordered_set>
 
 namespace pellumo::vcard {
 
@@ -43,9 +44,20 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether `name` is one of `names` (exactly). The length and first octet are compared before
+// the rest: these lookups run for every property written.
+template <typename Names>
+bool inNames(std::string_view name, const Names &names)
+{
+    for (std::string_view n : names)
+        if (n.size() == name.size() && !n.empty() && n.front() == name.front() && n == name)
+            return true;
+    return false;
+}
+
 bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    return inNames(name, names);
 }
 
 bool isX(std::string_view name)
@@ -53,14 +65,22 @@ bool isX(std::string_view name)
     return text::startsWithIgnoringCase(name, "X-");
 }
 
-bool isNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '_';
-}
+constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_';
+    return t;
+}();
 
 bool isName(std::string_view s)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), isNameChar);
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!kNameChars[static_cast<unsigned char>(c)])
+            return false;
+    return true;
 }
 
 // The element at `index` of `v`, made when `v` is not that long yet: the elements keep their
@@ -246,9 +266,9 @@ std::optional<std::span<const Property>> canonicalProperties(const Card &card, S
 // The card's own frame, and a photo the caller leaves out (counted).
 bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts)
 {
-    if (p.group.empty() && (p.name == "VERSION" || p.name == "BEGIN" || p.name == "END"))
+    if (p.group.empty() && (std::string_view(p.name) == "VERSION" || std::string_view(p.name) == "BEGIN" || std::string_view(p.name) == "END"))
         return true;
-    if (p.name == "PHOTO" && !options.photos) {
+    if (std::string_view(p.name) == "PHOTO" && !options.photos) {
         ++counts.photosLeftOut;
         return true;
     }
@@ -442,15 +462,15 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
         line += p.group;
         line.push_back('.');
     }
-    const bool gone = std::find(kGoneIn40.begin(), kGoneIn40.end(), p.name) != kGoneIn40.end();
+    const bool gone = inNames(p.name, kGoneIn40);
     if (gone) {
         line += "X-";
         ++counts.carriedAsX;
     }
     line += p.name;
 
-    const bool isTel = p.name == "TEL";
-    const bool isEmail = p.name == "EMAIL";
+    const bool isTel = std::string_view(p.name) == "TEL";
+    const bool isEmail = std::string_view(p.name) == "EMAIL";
     std::string_view value = p.value;
     std::string converted; // the value when it is not p.value
     std::string_view valueType; // VALUE= we decide
@@ -472,13 +492,13 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
                 converted = std::move(*basic);
                 value = converted;
             }
-        } else if (p.name == "GEO" && !text::startsWithIgnoringCase(p.value, "geo:")) {
+        } else if (std::string_view(p.name) == "GEO" && !text::startsWithIgnoringCase(p.value, "geo:")) {
             const std::vector<std::string> c = p.components();
             if (c.size() == 2) {
                 converted = "geo:" + c[0] + ',' + c[1];
                 value = converted;
             }
-        } else if (p.name == "TZ") {
+        } else if (std::string_view(p.name) == "TZ") {
             if (std::optional<std::string> offset = utcOffset(p.value)) {
                 converted = std::move(*offset);
                 value = converted;
@@ -490,9 +510,9 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     bool pref = false;
     bool hasPref = false;
     for (const Parameter &param : p.parameters) {
-        if (param.name == "ENCODING" || param.name == "CHARSET")
+        if (std::string_view(param.name) == "ENCODING" || std::string_view(param.name) == "CHARSET")
             continue;
-        if (param.name == "VALUE") {
+        if (std::string_view(param.name) == "VALUE") {
             // A binary value is a data: URI now; a TEL's value type is decided above; URI is the
             // default of PHOTO, LOGO, SOUND, KEY and URL.
             if (p.binary || (isTel && !valueType.empty()))
@@ -502,9 +522,9 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
                 oneOf(p.name, {"PHOTO", "LOGO", "SOUND", "KEY", "URL"}))
                 continue;
         }
-        if (param.name == "PREF")
+        if (std::string_view(param.name) == "PREF")
             hasPref = true;
-        if (param.name == "TYPE") {
+        if (std::string_view(param.name) == "TYPE") {
             if (p.binary)
                 continue; // it is in the media type
             // PREF becomes PREF=1 and an EMAIL's INTERNET is implied; the types 4.0 knows in
@@ -558,13 +578,13 @@ bool write40(std::span<const Property> properties, const WriteOptions &options, 
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
     // KIND first: the card's own, else what Apple's and others' X- properties say.
     const bool hasKind =
-        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "KIND"; });
+        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return std::string_view(p.name) == "KIND"; });
     if (!hasKind) {
         std::string kind = "individual";
         for (const Property &p : properties) {
-            if (p.name == "X-ADDRESSBOOKSERVER-KIND" && !p.value.empty())
+            if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !p.value.empty())
                 kind = lowerAscii(p.text());
-            else if (p.name == "X-ABSHOWAS" && text::equalsIgnoringCase(p.value, "COMPANY") && kind == "individual")
+            else if (std::string_view(p.name) == "X-ABSHOWAS" && text::equalsIgnoringCase(p.value, "COMPANY") && kind == "individual")
                 kind = "org";
         }
         Writer::appendFolded("KIND:" + escapeText(kind), out);
@@ -572,7 +592,7 @@ bool write40(std::span<const Property> properties, const WriteOptions &options, 
     for (const Property &p : properties) {
         if (skipped(p, options, counts))
             continue;
-        if (p.name == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
+        if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
         appendProperty40(p, line, counts);
         Writer::appendFolded(line, out);
@@ -587,6 +607,12 @@ constexpr std::array<std::string_view, 22> kIn21 = {
     "FN",  "N",   "PHOTO", "BDAY", "ADR", "LABEL", "TEL",  "EMAIL", "MAILER", "TZ",  "GEO",
     "TITLE", "ROLE", "LOGO", "AGENT", "ORG", "NOTE", "REV", "SOUND", "URL", "UID", "KEY"};
 
+bool isIn21(std::string_view name)
+{
+    static const std::unordered_set<std::string_view> kNames(kIn21.begin(), kIn21.end());
+    return kNames.contains(name);
+}
+
 // The type values vCard 2.1 knows, which it writes without "TYPE=".
 constexpr std::array<std::string_view, 44> kKnownTypes21 = {
     "DOM",  "INTL", "POSTAL", "PARCEL", "HOME", "WORK",  "PREF",  "VOICE", "FAX",  "MSG",  "CELL",
@@ -596,16 +622,22 @@ constexpr std::array<std::string_view, 44> kKnownTypes21 = {
 
 bool isKnownType21(std::string_view upper)
 {
-    return std::find(kKnownTypes21.begin(), kKnownTypes21.end(), upper) != kKnownTypes21.end() ||
-           oneOf(upper, {"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"}) || isX(upper);
+    static const std::unordered_set<std::string_view> kKnown = [] {
+        std::unordered_set<std::string_view> known(kKnownTypes21.begin(), kKnownTypes21.end());
+        known.insert({"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"});
+        return known;
+    }();
+    return kKnown.contains(upper) || isX(upper);
 }
 
 // The properties whose value is one text, where a 2.1 ';' is a plain character (the reader's
 // rule, so that what is written reads back the same).
 bool isSingleText21(std::string_view name)
 {
-    return oneOf(name, {"FN", "NOTE", "TITLE", "ROLE", "LABEL", "EMAIL", "URL", "TEL", "UID", "MAILER",
-                        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV", "PRODID", "TZ", "KEY", "CATEGORIES"});
+    static const std::unordered_set<std::string_view> kSingle = {
+        "FN",  "NOTE",        "TITLE", "ROLE",     "LABEL", "EMAIL", "URL",    "TEL", "UID",       "MAILER",
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
+    return kSingle.contains(name);
 }
 
 // A 2.1 parameter value has no quoting: the characters that would end it become blanks.
@@ -621,11 +653,25 @@ std::string paramValue21(std::string_view v)
 // A 3.0 escaped value in 2.1 form: ';' that separates components stays, a ';' in text is "\;",
 // a backslash is "\\", a line break is a raw CRLF (the value then goes out quoted-printable) and
 // ',' is plain ("\," only in the list properties).
+constexpr std::array<bool, 256> kChanged21 = [] {
+    std::array<bool, 256> t{};
+    t['\\'] = t[';'] = t['\r'] = t['\n'] = true;
+    return t;
+}();
+
 void value21(std::string_view in, bool structured, bool list, std::string &out)
 {
     out.clear();
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
+        // The run up to the next character that changes, copied as it is.
+        std::size_t run = i;
+        while (run < in.size() && !kChanged21[static_cast<unsigned char>(in[run])])
+            ++run;
+        out.append(in.substr(i, run - i));
+        if (run == in.size())
+            break;
+        i = run;
         const char c = in[i];
         if (c == '\\' && i + 1 < in.size()) {
             const char d = in[++i];
@@ -668,9 +714,9 @@ bool needsQuotedPrintable(std::string_view value, std::size_t column)
 void appendParams21(const Property &p, std::string &line)
 {
     for (const Parameter &param : p.parameters) {
-        if (param.name == "ENCODING" || param.name == "CHARSET")
+        if (std::string_view(param.name) == "ENCODING" || std::string_view(param.name) == "CHARSET")
             continue;
-        if (param.name == "TYPE") {
+        if (std::string_view(param.name) == "TYPE") {
             for (const std::string &v : param.values) {
                 const std::string upper = upperAscii(v);
                 if (isKnownType21(upper)) {
@@ -682,11 +728,11 @@ void appendParams21(const Property &p, std::string &line)
             }
             continue;
         }
-        if (param.name == "PREF") { // 4.0's preference order: 2.1 has only "preferred"
+        if (std::string_view(param.name) == "PREF") { // 4.0's preference order: 2.1 has only "preferred"
             line += ";PREF";
             continue;
         }
-        if (param.name == "VALUE") {
+        if (std::string_view(param.name) == "VALUE") {
             if (p.binary)
                 continue;
             for (const std::string &v : param.values)
@@ -705,7 +751,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
         line += p.group;
         line.push_back('.');
     }
-    const bool known = std::find(kIn21.begin(), kIn21.end(), p.name) != kIn21.end();
+    const bool known = isIn21(p.name);
     const std::string name = known || isX(p.name) ? p.name : "X-" + p.name;
     if (!known && !isX(p.name))
         ++counts.carriedAsX;
@@ -716,7 +762,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
 
     if (p.binary) {
         const bool hasType = std::any_of(p.parameters.begin(), p.parameters.end(),
-                                         [](const Parameter &x) { return x.name == "TYPE"; });
+                                         [](const Parameter &x) { return std::string_view(x.name) == "TYPE"; });
         if (!hasType) {
             const std::string type = Writer::imageType(p.value);
             if (!type.empty())
@@ -786,6 +832,11 @@ bool mayHavePhoto(const Card &card)
 void FormatWriter::appendQuotedPrintable(std::string_view in, std::size_t column, std::string &out)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    // Written in place: at most three octets per input octet, and a soft break ("=" CRLF, three
+    // octets) at most once per input octet.
+    const std::size_t start = out.size();
+    out.resize(start + 6 * in.size());
+    char *o = out.data() + start;
     std::size_t col = column;
     for (std::size_t i = 0; i < in.size(); ++i) {
         const auto u = static_cast<unsigned char>(in[i]);
@@ -795,18 +846,21 @@ void FormatWriter::appendQuotedPrintable(std::string_view in, std::size_t column
         const std::size_t width = encode ? 3 : 1;
         // Room for this and a soft break's '=' on the line.
         if (col + width + 1 > kQpLineLimit) {
-            out += "=\r\n";
+            *o++ = '=';
+            *o++ = '\r';
+            *o++ = '\n';
             col = 0;
         }
         if (encode) {
-            out.push_back('=');
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 0xf]);
+            *o++ = '=';
+            *o++ = kHex[u >> 4];
+            *o++ = kHex[u & 0xf];
         } else {
-            out.push_back(char(u));
+            *o++ = char(u);
         }
         col += width;
     }
+    out.resize(std::size_t(o - out.data()));
 }
 
 std::optional<std::vector<Property>> FormatWriter::splitProperties(const Card &card)
@@ -834,9 +888,9 @@ std::string FormatWriter::mediaType(const Property &p)
         return type;
     if (type == "jpg")
         type = "jpeg";
-    if (p.name == "SOUND")
+    if (std::string_view(p.name) == "SOUND")
         return type == "wave" ? "audio/wav" : "audio/" + type;
-    if (p.name == "KEY") {
+    if (std::string_view(p.name) == "KEY") {
         if (type == "pgp")
             return "application/pgp-keys";
         if (type == "x509")
@@ -863,7 +917,7 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
     case Version::V30: {
         std::vector<Property> properties(canonical->begin(), canonical->end());
         const std::size_t before = properties.size();
-        std::erase_if(properties, [](const Property &p) { return p.name == "PHOTO"; });
+        std::erase_if(properties, [](const Property &p) { return std::string_view(p.name) == "PHOTO"; });
         if (properties.size() == before)
             return Writer::write(card, out, error);
         mine.photosLeftOut = before - properties.size();
