@@ -86,6 +86,7 @@ void TestCardArchive::safeFileNames_data()
     QTest::newRow("reserved lower case") << QStringLiteral("nul") << QStringLiteral("_nul.vcf");
     QTest::newRow("reserved with extension") << QStringLiteral("com1.tar") << QStringLiteral("_com1.tar.vcf");
     QTest::newRow("reserved with blank") << QStringLiteral("AUX .x") << QStringLiteral("_AUX .x.vcf");
+    QTest::newRow("reserved with many blanks") << QStringLiteral("CON      .txt") << QStringLiteral("_CON      .txt.vcf");
     QTest::newRow("reserved superscript") << QStringLiteral("LPT\u00b9") << QStringLiteral("_LPT\u00b9.vcf");
     QTest::newRow("not reserved") << QStringLiteral("Connie") << QStringLiteral("Connie.vcf");
     QTest::newRow("decomposed to composed") << QStringLiteral("Zoe\u0308") << QStringLiteral("Zo\u00eb.vcf");

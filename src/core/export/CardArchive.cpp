@@ -321,10 +321,35 @@ zip_int64_t archiveFileSource(void *state, void *data, zip_uint64_t length, zip_
 
 namespace {
 
-// safeName() for a name of printable ASCII (most of them), without QString's allocations.
-QString safeAsciiName(const QString &displayName)
+// isReservedStem() for a name of printable ASCII: the stem before the first dot, blanks trimmed,
+// compared without case. (The superscript digits of COM¹ and LPT³ are not ASCII.)
+bool isReservedAsciiStem(std::string_view name)
 {
-    std::string name = displayName.toStdString();
+    std::string_view stem = name.substr(0, std::min(name.find('.'), name.size()));
+    while (!stem.empty() && stem.front() == ' ')
+        stem.remove_prefix(1);
+    while (!stem.empty() && stem.back() == ' ')
+        stem.remove_suffix(1);
+    if (stem.size() < 3 || stem.size() > 7)
+        return false;
+    char upper[8] = {};
+    for (std::size_t i = 0; i < stem.size(); ++i)
+        upper[i] = stem[i] >= 'a' && stem[i] <= 'z' ? char(stem[i] - 'a' + 'A') : stem[i];
+    const std::string_view u(upper, stem.size());
+    if (u == "CON" || u == "PRN" || u == "AUX" || u == "NUL" || u == "CONIN$" || u == "CONOUT$")
+        return true;
+    return u.size() == 4 && (u.substr(0, 3) == "COM" || u.substr(0, 3) == "LPT") && u[3] >= '0' && u[3] <= '9';
+}
+
+// safeName() for a name of printable ASCII (most of them), without QString's allocations.
+bool isPrintableAscii(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+std::string safeAsciiName(const QString &displayName)
+{
+    std::string name = displayName.toLatin1().toStdString();
     for (char &c : name)
         if (isForbidden(char32_t(c)))
             c = '_';
@@ -343,20 +368,18 @@ QString safeAsciiName(const QString &displayName)
         trim(name);
     }
     if (name.empty())
-        return QStringLiteral("Contact");
-    // A reserved stem is at most 7 letters (CONOUT$): only those need the full check.
-    const std::size_t stem = std::min(name.find('.'), name.size());
-    if (stem <= 8 && isReservedStem(QString::fromStdString(name)))
+        return "Contact";
+    if (isReservedAsciiStem(name))
         name.insert(0, 1, '_');
-    return QString::fromStdString(name);
+    return name;
 }
 
 } // namespace
 
 QString CardFileNames::safeName(const QString &displayName)
 {
-    if (std::all_of(displayName.begin(), displayName.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
-        return safeAsciiName(displayName);
+    if (isPrintableAscii(displayName))
+        return QString::fromLatin1(safeAsciiName(displayName));
     const QString nfc = displayName.normalized(QString::NormalizationForm_C);
     QString clean;
     clean.reserve(nfc.size());
@@ -399,7 +422,8 @@ std::string folded(const std::string &name)
 
 std::string CardFileNames::add(const QString &displayName)
 {
-    std::string name = safeName(displayName).toStdString();
+    std::string name =
+        isPrintableAscii(displayName) ? safeAsciiName(displayName) : safeName(displayName).toStdString();
     const std::string key = folded(name);
     if (taken_.insert(key).second)
         return name + ".vcf";
