@@ -93,6 +93,13 @@ T &slot(std::vector<T> &v, std::size_t index)
     return v[index];
 }
 
+// `to` = `from`, which is never part of `to` (cheaper than assign(), which allows for that).
+void set(std::string &to, std::string_view from)
+{
+    to.clear();
+    to.append(from.data(), from.size());
+}
+
 // The properties of a card read as valid 3.0, split from its bytes the way the reader decodes
 // them, without the reader's full pass. It takes the lines that need no decoding but the unfolding
 // and an ENCODING=b value: a name or group.name from the grammar and NAME=value parameters without
@@ -119,7 +126,7 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         std::size_t next = end + 2;
         std::size_t physical = 1;
         if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
-            unfolded.assign(line);
+            set(unfolded, line);
             while (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
                 const std::size_t e = s.find("\r\n", next);
                 if (e == npos)
@@ -160,8 +167,8 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         }
 
         Property &p = slot(out, count++);
-        p.group.assign(group);
-        p.name.assign(name);
+        set(p.group, group);
+        set(p.name, name);
         text::toUpper(p.name);
         p.line = lineOfProperty;
         p.binary = false;
@@ -190,12 +197,12 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             if (text::equalsIgnoringCase(paramName, "CHARSET"))
                 return false;
             Parameter &param = slot(p.parameters, params++);
-            param.name.assign(paramName);
+            set(param.name, paramName);
             text::toUpper(param.name);
             std::size_t valueCount = 0;
             for (std::size_t from = 0;;) {
                 const std::size_t comma = std::min(values.find(',', from), values.size());
-                slot(param.values, valueCount++).assign(values.substr(from, comma - from));
+                set(slot(param.values, valueCount++), values.substr(from, comma - from));
                 if (comma == values.size())
                     break;
                 from = comma + 1;
@@ -216,7 +223,7 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
                 return false;
             p.binary = true;
         } else {
-            p.value.assign(value);
+            set(p.value, value);
         }
     }
     return false;
