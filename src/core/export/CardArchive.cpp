@@ -36,8 +36,13 @@ bool isForbidden(char32_t c)
 
 bool isReservedStem(const QString &name)
 {
-    // Windows reserves these device names with any extension ("CON.txt", "nul.tar.gz").
-    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toUpper();
+    // Windows reserves these device names with any extension ("CON.txt", "nul.tar.gz"), all of
+    // three to seven characters: a longer stem is none of them.
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QStringView rawStem = QStringView(name).left(dot < 0 ? name.size() : dot).trimmed();
+    if (rawStem.size() < 3 || rawStem.size() > 7)
+        return false;
+    const QString stem = rawStem.toString().toUpper();
     static const QSet<QString> kReserved = [] {
         QSet<QString> names = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
                                QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
