@@ -625,12 +625,15 @@ void TestVCardFormats::splitAgreesWithTheReader()
     QFETCH(QByteArray, body);
     QFETCH(bool, fast);
     const std::string input = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nFN:B A\r\n" + body.toStdString() + "END:VCARD\r\n";
-    const ParseResult parsed = VCardSerialization::parse(input);
-    QVERIFY(!parsed.cards.empty());
-    const std::optional<std::vector<Property>> split = FormatWriter::splitProperties(parsed.cards.front());
-    QCOMPARE(split.has_value(), fast);
-    if (split)
-        QVERIFY(*split == parsed.cards.front().properties());
+    // The same at the end of a file without a last line end.
+    for (const std::string_view bytes : {std::string_view(input), std::string_view(input).substr(0, input.size() - 2)}) {
+        const ParseResult parsed = VCardSerialization::parse(bytes);
+        QVERIFY(!parsed.cards.empty());
+        const std::optional<std::vector<Property>> split = FormatWriter::splitProperties(parsed.cards.front());
+        QCOMPARE(split.has_value(), fast);
+        if (split)
+            QVERIFY(*split == parsed.cards.front().properties());
+    }
 }
 
 void TestVCardFormats::splitAgreesOnEveryKnownCard()

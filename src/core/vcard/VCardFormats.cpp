@@ -119,11 +119,10 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
     at += 2;
     std::size_t lineNo = (card.line == 0 ? 1 : card.line) + 1;
     while (at < s.size()) {
-        const std::size_t end = s.find("\r\n", at);
-        if (end == npos)
-            return false;
+        // (The last line of a file may have no line end.)
+        const std::size_t end = std::min(s.find("\r\n", at), s.size());
         std::string_view line = s.substr(at, end - at);
-        std::size_t next = end + 2;
+        std::size_t next = std::min(end + 2, s.size());
         std::size_t physical = 1;
         if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
             set(unfolded, line);
