@@ -7,7 +7,9 @@
 // does), and the writing alone. Then the duplicates pass over the same cards. Build in Release:
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-rel --target bench_formats && build-rel/bench/formats/bench_formats [CONTACTS]
+//   cmake --build build-rel --target bench_formats && build-rel/bench/formats/bench_formats [CONTACTS [RUNS]]
+//
+// RUNS (default 3): each figure is the best of that many runs; more settle a busy machine.
 //
 // Targets: no vCard format slower than 1.5x the 3.0 export, the per-contact zip within 2x.
 #include "core/addressbook/DisplayName.h"
@@ -44,7 +46,9 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double best(const std::function<void()> &fn, int runs = 3)
+int gRuns = 3; // best of how many runs
+
+double best(const std::function<void()> &fn, int runs = gRuns)
 {
     double b = 1e30;
     for (int i = 0; i < runs; ++i) {
@@ -193,9 +197,10 @@ void run(const char *title, const std::string &bytes, const fs::path &dir)
 int main(int argc, char **argv)
 {
     const int contacts = argc > 1 ? std::atoi(argv[1]) : 100000;
+    gRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const fs::path dir = fs::temp_directory_path() / ("bench-formats-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("CPU seconds, best of 3; ratios against the vCard 3.0 export of the same cards in this run\n");
+    std::printf("CPU seconds, best of %d; ratios against the vCard 3.0 export of the same cards in this run\n", gRuns);
     run("small contacts", book(contacts, 0, 0), dir);
     run("1% with 30 KB photos", book(contacts, 100, 30000), dir);
     fs::remove_all(dir);

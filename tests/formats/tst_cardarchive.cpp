@@ -66,6 +66,7 @@ private slots:
     void failureKeepsTheOldFile_data();
     void failureKeepsTheOldFile();
     void oddTargets();
+    void entriesOfEverySize();
 };
 
 void TestCardArchive::safeFileNames_data()
@@ -86,6 +87,7 @@ void TestCardArchive::safeFileNames_data()
     QTest::newRow("reserved lower case") << QStringLiteral("nul") << QStringLiteral("_nul.vcf");
     QTest::newRow("reserved with extension") << QStringLiteral("com1.tar") << QStringLiteral("_com1.tar.vcf");
     QTest::newRow("reserved with blank") << QStringLiteral("AUX .x") << QStringLiteral("_AUX .x.vcf");
+    QTest::newRow("reserved with many blanks") << QStringLiteral("CON      .txt") << QStringLiteral("_CON      .txt.vcf");
     QTest::newRow("reserved superscript") << QStringLiteral("LPT\u00b9") << QStringLiteral("_LPT\u00b9.vcf");
     QTest::newRow("not reserved") << QStringLiteral("Connie") << QStringLiteral("Connie.vcf");
     QTest::newRow("decomposed to composed") << QStringLiteral("Zoe\u0308") << QStringLiteral("Zo\u00eb.vcf");
@@ -288,6 +290,53 @@ void TestCardArchive::oddTargets()
     QCOMPARE(other.readAll(), QByteArray("not ours"));
     QString readError;
     QCOMPARE(zipEntries(link, &readError).size(), 1);
+}
+
+// Entries of many sizes, one larger than anything held back before writing, so that entries and
+// the headers written again after their data fall on every side of the points where the archive
+// goes to its file; each entry reads back as written. A replaced file keeps its permissions.
+void TestCardArchive::entriesOfEverySize()
+{
+    std::vector<std::string> cards;
+    std::vector<std::string> entries;
+    CardFileNames names;
+    std::uint32_t seed = 14;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::size_t size = i == 350 ? 3'000'000 : seed >> 19; // up to 8 KiB
+        std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;C" + std::to_string(i) + ";;;\r\nFN:C" + std::to_string(i) +
+                           "\r\nNOTE:";
+        for (std::size_t k = 0; k < size; ++k)
+            card.push_back(char('a' + (k * 7 + std::size_t(i)) % 26));
+        card += "\r\nEND:VCARD\r\n";
+        cards.push_back(std::move(card));
+        entries.push_back(names.add(QStringLiteral("C%1").arg(i)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Contacts.zip"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    std::string error;
+    QVERIFY2(CardArchive::write(
+                 path.toStdString(), entries,
+                 [&](std::size_t i, std::string &out, std::string *) {
+                     out = cards[i];
+                     return true;
+                 },
+                 &error),
+             error.c_str());
+    QString readError;
+    const QStringList read = zipEntries(path, &readError);
+    QVERIFY2(readError.isEmpty(), qPrintable(readError));
+    QCOMPARE(read.size(), qsizetype(cards.size()));
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        QCOMPARE(read[qsizetype(i)], QString::fromStdString(entries[i]) + QLatin1Char('\t') + sha256(cards[i]));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Contacts.zip")});
 }
 
 QTEST_GUILESS_MAIN(TestCardArchive)

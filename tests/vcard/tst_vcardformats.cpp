@@ -15,6 +15,7 @@
 #include "core/vcard/VCardWriter.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +268,9 @@ private slots:
     void otherReadersAgree();
     void hostileValues_data();
     void hostileValues();
+    void splitAgreesWithTheReader_data();
+    void splitAgreesWithTheReader();
+    void splitAgreesOnEveryKnownCard();
 };
 
 void TestVCardFormats::writesEachVersionsOwnForm_data()
@@ -570,6 +574,105 @@ void TestVCardFormats::hostileValues()
         QCOMPARE(QByteArray::fromStdString(p->text()), note);
         QVERIFY(text::isValidUtf8(out));
     }
+}
+
+// The writers split most cards from their bytes instead of asking the reader to decode them: the
+// properties they get that way must be the reader's, down to the line numbers. `fast` says
+// whether the card is one the split takes (else the reader decodes it).
+void TestVCardFormats::splitAgreesWithTheReader_data()
+{
+    QTest::addColumn<QByteArray>("body"); // between VERSION:3.0 and END:VCARD
+    QTest::addColumn<bool>("fast");
+
+    std::string photo = "\xFF\xD8\xFF\xE0";
+    for (int i = 0; photo.size() < 3'000'000; ++i)
+        photo.push_back(char(i * 7919 >> 3));
+    std::string encoded;
+    text::base64Encode(photo, encoded);
+    std::string photoLines;
+    Writer::appendFolded("PHOTO;ENCODING=b;TYPE=JPEG:" + encoded, photoLines);
+
+    QTest::newRow("plain") << QByteArray("TEL;TYPE=CELL,pref:+44 20 7946 0018\r\nitem1.EMAIL;type=INTERNET:a@b.org\r\n"
+                                         "NOTE:a\\, b\\; c\\nd\\\\e: f\r\nX-EMPTY;X-P=;X-Q=a,,b:\r\n")
+                           << true;
+    QTest::newRow("lower-case names") << QByteArray("tel;type=cell:1\r\nItem2.x-Custom;x-Param=Mixed:Value\r\n") << true;
+    QTest::newRow("folds at character boundaries")
+        << QByteArray("NOTE:Zo\xC3\xAB\r\n M\xC3\xBC\r\n\tller\r\n \r\nFN:x\r\n") << true;
+    QTest::newRow("fold inside UTF-8") << QByteArray("NOTE:Zo\xC3\r\n \xABM\r\n") << false;
+    QTest::newRow("QP-looking value") << QByteArray("NOTE:caf=C3=A9=\r\nNOTE:=\r\n =41\r\n") << true;
+    QTest::newRow("QP declared") << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:caf=C3=A9\r\n") << false;
+    QTest::newRow("huge photo") << QByteArray::fromStdString(photoLines) << true;
+    QTest::newRow("photo ENCODING=B") << QByteArray("PHOTO;ENCODING=B;TYPE=PNG:iVBORw0KGgo=\r\n") << true;
+    QTest::newRow("photo ENCODING=BASE64") << QByteArray("PHOTO;ENCODING=BASE64;TYPE=PNG:iVBORw0KGgo=\r\n") << false;
+    QTest::newRow("bad base64") << QByteArray("PHOTO;ENCODING=b:*not base64*\r\n") << false;
+    QTest::newRow("photo as data: URI") << QByteArray("PHOTO:data:image/png;base64,iVBORw0KGgo=\r\n") << false;
+    QTest::newRow("data: after blanks") << QByteArray("URL: data:text/plain,hi\r\n") << false;
+    QTest::newRow("quoted parameter") << QByteArray("EMAIL;TYPE=\"work,home\":a@b.org\r\n") << false;
+    QTest::newRow("colon inside quotes") << QByteArray("X-A;X-P=\"a:b;c\":v\r\n") << false;
+    QTest::newRow("CHARSET") << QByteArray("NOTE;CHARSET=UTF-8:caf\xC3\xA9\r\n") << false;
+    QTest::newRow("bare parameter") << QByteArray("TEL;CELL:1\r\n") << false;
+    QTest::newRow("blank before colon") << QByteArray("NOTE :x\r\n") << false;
+    QTest::newRow("grouped VERSION and BEGIN") << QByteArray("a.VERSION:9\r\nb.BEGIN:x\r\n") << true;
+    QTest::newRow("second VERSION") << QByteArray("VERSION:3.0\r\n") << false;
+    QTest::newRow("lone CR in a value") << QByteArray("NOTE:a\rb\r\n") << false;
+    QTest::newRow("empty line") << QByteArray("NOTE:a\r\n\r\nTEL:1\r\n") << false;
+    QTest::newRow("nested card") << QByteArray("AGENT:\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:C;D;;;\r\nFN:D C\r\nEND:VCARD\r\n")
+                                 << false;
+}
+
+void TestVCardFormats::splitAgreesWithTheReader()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, fast);
+    const std::string input = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nFN:B A\r\n" + body.toStdString() + "END:VCARD\r\n";
+    // The same at the end of a file without a last line end.
+    for (const std::string_view bytes : {std::string_view(input), std::string_view(input).substr(0, input.size() - 2)}) {
+        const ParseResult parsed = VCardSerialization::parse(bytes);
+        QVERIFY(!parsed.cards.empty());
+        const std::optional<std::vector<Property>> split = FormatWriter::splitProperties(parsed.cards.front());
+        QCOMPARE(split.has_value(), fast);
+        if (split)
+            QVERIFY(*split == parsed.cards.front().properties());
+    }
+}
+
+void TestVCardFormats::splitAgreesOnEveryKnownCard()
+{
+    std::vector<Card> cards = test::sharedCards();
+    const std::size_t shared = cards.size();
+    QDirIterator it(QStringLiteral(PELLUMO_SOURCE_DIR "/tests/vcard/regressions"), {QStringLiteral("*.vcf")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (Card &card : VCardSerialization::parse(file.readAll().toStdString()).cards)
+            cards.push_back(std::move(card));
+    }
+    const std::size_t known = cards.size();
+    for (Card &card : generatedCards(60))
+        cards.push_back(std::move(card));
+    std::size_t splitShared = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const std::optional<std::vector<Property>> split = FormatWriter::splitProperties(cards[i]);
+        if (!split) {
+            QVERIFY2(i < known, "a generated card was not split");
+            continue;
+        }
+        if (i < shared)
+            ++splitShared;
+        const std::vector<Property> decoded = cards[i].properties();
+        if (*split != decoded) {
+            std::string diff = "card at line " + std::to_string(cards[i].line) + ":";
+            for (std::size_t k = 0; k < std::max(split->size(), decoded.size()); ++k)
+                if (k >= split->size() || k >= decoded.size() || (*split)[k] != decoded[k]) {
+                    diff += " property " + std::to_string(k) + " (" +
+                            (k < decoded.size() ? decoded[k].name : std::string("none")) + ")";
+                    break;
+                }
+            QFAIL(diff.c_str());
+        }
+    }
+    QVERIFY2(splitShared > 0, "no shared card took the split");
+    qInfo("%zu of %zu shared cards split, the rest decoded by the reader", splitShared, shared);
 }
 
 QTEST_GUILESS_MAIN(TestVCardFormats)

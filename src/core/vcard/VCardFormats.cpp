@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
+#include <unordered_set>
 
 namespace pellumo::vcard {
 
@@ -42,9 +44,20 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether `name` is one of `names` (exactly). The length and first octet are compared before
+// the rest: these lookups run for every property written.
+template <typename Names>
+bool inNames(std::string_view name, const Names &names)
+{
+    for (std::string_view n : names)
+        if (n.size() == name.size() && !n.empty() && n.front() == name.front() && n == name)
+            return true;
+    return false;
+}
+
 bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    return inNames(name, names);
 }
 
 bool isX(std::string_view name)
@@ -52,13 +65,197 @@ bool isX(std::string_view name)
     return text::startsWithIgnoringCase(name, "X-");
 }
 
+constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_';
+    return t;
+}();
+
+bool isName(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!kNameChars[static_cast<unsigned char>(c)])
+            return false;
+    return true;
+}
+
+// The element at `index` of `v`, made when `v` is not that long yet: the elements keep their
+// strings' storage from one card to the next.
+template <typename T>
+T &slot(std::vector<T> &v, std::size_t index)
+{
+    if (index == v.size())
+        v.emplace_back();
+    return v[index];
+}
+
+// `to` = `from`, which is never part of `to` (cheaper than assign(), which allows for that).
+void set(std::string &to, std::string_view from)
+{
+    to.clear();
+    to.append(from.data(), from.size());
+}
+
+// The properties of a card read as valid 3.0, split from its bytes the way the reader decodes
+// them, without the reader's full pass. It takes the lines that need no decoding but the unfolding
+// and an ENCODING=b value: a name or group.name from the grammar and NAME=value parameters without
+// quotes. False for a card with anything else in it (quoted or bare parameters, CHARSET, data:
+// URIs, other encodings, a nested card, ...), which the reader then decodes. The first `count`
+// elements of `out` are the card's.
+bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    count = 0;
+    if (!card.writtenAsIs())
+        return false;
+    const std::string_view s = card.source;
+    std::size_t at = s.find("\r\n");
+    if (at == npos || !text::equalsIgnoringCase(s.substr(0, at), "BEGIN:VCARD"))
+        return false;
+    at += 2;
+    std::size_t lineNo = (card.line == 0 ? 1 : card.line) + 1;
+    while (at < s.size()) {
+        // (The last line of a file may have no line end.)
+        const std::size_t end = std::min(s.find("\r\n", at), s.size());
+        std::string_view line = s.substr(at, end - at);
+        std::size_t next = std::min(end + 2, s.size());
+        std::size_t physical = 1;
+        if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
+            set(unfolded, line);
+            while (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
+                const std::size_t e = s.find("\r\n", next);
+                if (e == npos)
+                    return false;
+                unfolded.append(s.substr(next + 1, e - next - 1));
+                next = e + 2;
+                ++physical;
+            }
+            line = unfolded;
+        }
+        if (line.find('\r') != npos || line.find('\n') != npos)
+            return false;
+        if (next == s.size()) // the last line: the card's END
+            return physical == 1 && text::equalsIgnoringCase(line, "END:VCARD");
+        const std::size_t lineOfProperty = lineNo;
+        at = next;
+        lineNo += physical;
+
+        const std::size_t n = line.size();
+        std::size_t i = 0;
+        while (i < n && line[i] != ';' && line[i] != ':')
+            ++i;
+        if (i >= n)
+            return false;
+        const std::string_view head = line.substr(0, i);
+        std::string_view group;
+        std::string_view name = head;
+        if (!isName(head)) {
+            const std::size_t dot = head.find('.');
+            if (dot == npos || !isName(head.substr(0, dot)) || !isName(head.substr(dot + 1)))
+                return false;
+            group = head.substr(0, dot);
+            name = head.substr(dot + 1);
+        } else if (text::equalsIgnoringCase(name, "VERSION")) {
+            continue; // the reader keeps it as the card's version
+        } else if (text::equalsIgnoringCase(name, "BEGIN") || text::equalsIgnoringCase(name, "END")) {
+            return false;
+        }
+
+        Property &p = slot(out, count++);
+        set(p.group, group);
+        set(p.name, name);
+        text::toUpper(p.name);
+        p.line = lineOfProperty;
+        p.binary = false;
+        p.value.clear();
+        std::size_t params = 0;
+        bool base64 = false;
+        while (i < n && line[i] == ';') {
+            const std::size_t start = ++i;
+            while (i < n && line[i] != ';' && line[i] != ':') {
+                if (line[i] == '"')
+                    return false;
+                ++i;
+            }
+            const std::string_view raw = line.substr(start, i - start);
+            const std::size_t eq = raw.find('=');
+            if (eq == npos || !isName(raw.substr(0, eq)))
+                return false;
+            const std::string_view paramName = raw.substr(0, eq);
+            const std::string_view values = raw.substr(eq + 1);
+            if (text::equalsIgnoringCase(paramName, "ENCODING")) {
+                if (base64 || !text::equalsIgnoringCase(values, "b"))
+                    return false;
+                base64 = true;
+                continue;
+            }
+            if (text::equalsIgnoringCase(paramName, "CHARSET"))
+                return false;
+            Parameter &param = slot(p.parameters, params++);
+            set(param.name, paramName);
+            text::toUpper(param.name);
+            std::size_t valueCount = 0;
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = std::min(values.find(',', from), values.size());
+                set(slot(param.values, valueCount++), values.substr(from, comma - from));
+                if (comma == values.size())
+                    break;
+                from = comma + 1;
+            }
+            param.values.resize(valueCount);
+        }
+        p.parameters.resize(params);
+        if (i >= n)
+            return false;
+        const std::string_view value = line.substr(i + 1);
+        std::string_view trimmed = value;
+        while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+            trimmed.remove_prefix(1);
+        if (text::startsWithIgnoringCase(trimmed, "data:"))
+            return false;
+        if (base64) {
+            if (!text::base64Decode(value, p.value))
+                return false;
+            p.binary = true;
+        } else {
+            set(p.value, value);
+        }
+    }
+    return false;
+}
+
+// Storage kept from card to card by the writers of one thread.
+struct Scratch
+{
+    std::vector<Property> split; // splitPlain's
+    std::vector<Property> decoded; // the reader's
+    std::string unfolded;
+    std::string line;
+    std::string value;
+};
+
+Scratch &scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
 // The properties a card holds in a form every version can start from: a card read as valid 3.0
 // as it is, any other through the 3.0 writer first (which makes up N and FN where one is missing
 // and gives names outside the grammar an X- name), so that each version's writer has one input.
-std::optional<std::vector<Property>> canonicalProperties(const Card &card, std::string *error)
+std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error)
 {
-    if (card.writtenAsIs())
-        return card.properties();
+    if (card.writtenAsIs()) {
+        std::size_t count = 0;
+        if (splitPlain(card, s.split, count, s.unfolded))
+            return std::span<const Property>(s.split.data(), count);
+        s.decoded = card.properties();
+        return std::span<const Property>(s.decoded);
+    }
     std::string written;
     if (!Writer::write(card, written, error))
         return std::nullopt;
@@ -68,15 +265,16 @@ std::optional<std::vector<Property>> canonicalProperties(const Card &card, std::
             *error = "the card at line " + std::to_string(card.line) + " could not be read";
         return std::nullopt;
     }
-    return canonical->properties();
+    s.decoded = canonical->properties();
+    return std::span<const Property>(s.decoded);
 }
 
 // The card's own frame, and a photo the caller leaves out (counted).
 bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts)
 {
-    if (p.group.empty() && (p.name == "VERSION" || p.name == "BEGIN" || p.name == "END"))
+    if (p.group.empty() && (std::string_view(p.name) == "VERSION" || std::string_view(p.name) == "BEGIN" || std::string_view(p.name) == "END"))
         return true;
-    if (p.name == "PHOTO" && !options.photos) {
+    if (std::string_view(p.name) == "PHOTO" && !options.photos) {
         ++counts.photosLeftOut;
         return true;
     }
@@ -88,6 +286,15 @@ bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts
 // RFC 6868 caret encoding, then quotes where the value holds ';', ':' or ','.
 void appendParamValue40(std::string_view value, std::string &out)
 {
+    // Most values need neither: appended as they are.
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+        return c == '^' || c == '"' || c == ';' || c == ':' || c == ',' ||
+               (static_cast<unsigned char>(c) < 0x20 && c != '\t');
+    });
+    if (plain) {
+        out += value;
+        return;
+    }
     std::string clean;
     clean.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -242,6 +449,15 @@ std::optional<std::string> utcOffset(std::string_view v)
     return out.size() == 5 ? std::optional(out) : std::nullopt;
 }
 
+// The TYPE values 4.0 writes in lower case.
+bool isKnownType40(std::string_view v)
+{
+    static constexpr std::string_view kKnown[] = {"home", "work",  "voice", "fax",  "cell",  "video", "pager", "text",
+                                                  "textphone", "msg", "car", "isdn", "modem", "bbs", "pcs"};
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](std::string_view k) { return text::equalsIgnoringCase(v, k); });
+}
+
 constexpr std::array<std::string_view, 7> kGoneIn40 = {"NAME",  "MAILER",      "LABEL",  "CLASS",
                                                        "AGENT", "SORT-STRING", "PROFILE"};
 
@@ -252,38 +468,46 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
         line += p.group;
         line.push_back('.');
     }
-    const bool gone = std::find(kGoneIn40.begin(), kGoneIn40.end(), p.name) != kGoneIn40.end();
+    const bool gone = inNames(p.name, kGoneIn40);
     if (gone) {
         line += "X-";
         ++counts.carriedAsX;
     }
     line += p.name;
 
-    const bool isTel = p.name == "TEL";
-    const bool isEmail = p.name == "EMAIL";
-    std::string value = p.value;
-    std::optional<std::string> valueType; // VALUE= we decide
+    const bool isTel = std::string_view(p.name) == "TEL";
+    const bool isEmail = std::string_view(p.name) == "EMAIL";
+    std::string_view value = p.value;
+    std::string converted; // the value when it is not p.value
+    std::string_view valueType; // VALUE= we decide
     if (p.binary) {
-        value = "data:" + FormatWriter::mediaType(p) + ";base64,";
-        text::base64Encode(p.value, value);
+        converted = "data:" + FormatWriter::mediaType(p) + ";base64,";
+        text::base64Encode(p.value, converted);
+        value = converted;
     } else if (!gone) {
         if (isTel) {
             if (text::startsWithIgnoringCase(p.value, "tel:"))
                 valueType = "uri";
-            else if (std::optional<std::string> uri = telUri(p.text())) {
-                value = *uri;
+            else if (std::optional<std::string> uri = telUri(p.value.find('\\') == std::string::npos ? p.value : p.text())) {
+                converted = std::move(*uri);
+                value = converted;
                 valueType = "uri";
             }
         } else if (oneOf(p.name, {"BDAY", "ANNIVERSARY", "DEATHDATE", "REV"})) {
-            if (std::optional<std::string> basic = basicDateTime(p.value))
-                value = *basic;
-        } else if (p.name == "GEO" && !text::startsWithIgnoringCase(p.value, "geo:")) {
+            if (std::optional<std::string> basic = basicDateTime(p.value)) {
+                converted = std::move(*basic);
+                value = converted;
+            }
+        } else if (std::string_view(p.name) == "GEO" && !text::startsWithIgnoringCase(p.value, "geo:")) {
             const std::vector<std::string> c = p.components();
-            if (c.size() == 2)
-                value = "geo:" + c[0] + ',' + c[1];
-        } else if (p.name == "TZ") {
+            if (c.size() == 2) {
+                converted = "geo:" + c[0] + ',' + c[1];
+                value = converted;
+            }
+        } else if (std::string_view(p.name) == "TZ") {
             if (std::optional<std::string> offset = utcOffset(p.value)) {
-                value = *offset;
+                converted = std::move(*offset);
+                value = converted;
                 valueType = "utc-offset";
             }
         }
@@ -292,80 +516,89 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     bool pref = false;
     bool hasPref = false;
     for (const Parameter &param : p.parameters) {
-        if (param.name == "ENCODING" || param.name == "CHARSET")
+        if (std::string_view(param.name) == "ENCODING" || std::string_view(param.name) == "CHARSET")
             continue;
-        if (param.name == "VALUE") {
+        if (std::string_view(param.name) == "VALUE") {
             // A binary value is a data: URI now; a TEL's value type is decided above; URI is the
             // default of PHOTO, LOGO, SOUND, KEY and URL.
-            if (p.binary || (isTel && valueType))
+            if (p.binary || (isTel && !valueType.empty()))
                 continue;
             if (!param.values.empty() && (text::equalsIgnoringCase(param.values.front(), "uri") ||
                                           text::equalsIgnoringCase(param.values.front(), "url")) &&
                 oneOf(p.name, {"PHOTO", "LOGO", "SOUND", "KEY", "URL"}))
                 continue;
         }
-        if (param.name == "PREF")
+        if (std::string_view(param.name) == "PREF")
             hasPref = true;
-        std::vector<std::string> values;
-        if (param.name == "TYPE") {
+        if (std::string_view(param.name) == "TYPE") {
             if (p.binary)
                 continue; // it is in the media type
+            // PREF becomes PREF=1 and an EMAIL's INTERNET is implied; the types 4.0 knows in
+            // lower case, any other as it is.
+            const auto dropped = [&](const std::string &v) {
+                return text::equalsIgnoringCase(v, "pref") || (isEmail && text::equalsIgnoringCase(v, "internet"));
+            };
+            bool first = true;
             for (const std::string &v : param.values) {
-                const std::string l = lowerAscii(v);
-                if (l == "pref")
-                    pref = true;
-                else if (isEmail && l == "internet")
+                if (dropped(v)) {
+                    if (text::equalsIgnoringCase(v, "pref"))
+                        pref = true;
                     continue;
-                else if (oneOf(l, {"home", "work", "voice", "fax", "cell", "video", "pager", "text", "textphone",
-                                   "msg", "car", "isdn", "modem", "bbs", "pcs"}))
-                    values.push_back(l);
+                }
+                if (first)
+                    line += ";TYPE=";
                 else
-                    values.push_back(v);
+                    line.push_back(',');
+                first = false;
+                if (isKnownType40(v)) {
+                    for (char c : v)
+                        line.push_back(lower(c));
+                } else {
+                    appendParamValue40(v, line);
+                }
             }
-            if (values.empty())
-                continue;
-        } else {
-            values = param.values;
+            continue;
         }
         line.push_back(';');
         line += param.name;
         line.push_back('=');
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t i = 0; i < param.values.size(); ++i) {
             if (i > 0)
                 line.push_back(',');
-            appendParamValue40(values[i], line);
+            appendParamValue40(param.values[i], line);
         }
     }
     if (pref && !hasPref)
         line += ";PREF=1";
-    if (valueType)
-        line += ";VALUE=" + *valueType;
+    if (!valueType.empty()) {
+        line += ";VALUE=";
+        line += valueType;
+    }
     line.push_back(':');
     line += value;
 }
 
-bool write40(const std::vector<Property> &properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts)
+bool write40(std::span<const Property> properties, const WriteOptions &options, std::string &out,
+             WriteCounts &counts, std::string &line)
 {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
     // KIND first: the card's own, else what Apple's and others' X- properties say.
     const bool hasKind =
-        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return p.name == "KIND"; });
+        std::any_of(properties.begin(), properties.end(), [](const Property &p) { return std::string_view(p.name) == "KIND"; });
     if (!hasKind) {
         std::string kind = "individual";
         for (const Property &p : properties) {
-            if (p.name == "X-ADDRESSBOOKSERVER-KIND" && !p.value.empty())
+            if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !p.value.empty())
                 kind = lowerAscii(p.text());
-            else if (p.name == "X-ABSHOWAS" && text::equalsIgnoringCase(p.value, "COMPANY") && kind == "individual")
+            else if (std::string_view(p.name) == "X-ABSHOWAS" && text::equalsIgnoringCase(p.value, "COMPANY") && kind == "individual")
                 kind = "org";
         }
         Writer::appendFolded("KIND:" + escapeText(kind), out);
     }
-    std::string line;
     for (const Property &p : properties) {
         if (skipped(p, options, counts))
             continue;
-        if (p.name == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
+        if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
         appendProperty40(p, line, counts);
         Writer::appendFolded(line, out);
@@ -380,6 +613,12 @@ constexpr std::array<std::string_view, 22> kIn21 = {
     "FN",  "N",   "PHOTO", "BDAY", "ADR", "LABEL", "TEL",  "EMAIL", "MAILER", "TZ",  "GEO",
     "TITLE", "ROLE", "LOGO", "AGENT", "ORG", "NOTE", "REV", "SOUND", "URL", "UID", "KEY"};
 
+bool isIn21(std::string_view name)
+{
+    static const std::unordered_set<std::string_view> kNames(kIn21.begin(), kIn21.end());
+    return kNames.contains(name);
+}
+
 // The type values vCard 2.1 knows, which it writes without "TYPE=".
 constexpr std::array<std::string_view, 44> kKnownTypes21 = {
     "DOM",  "INTL", "POSTAL", "PARCEL", "HOME", "WORK",  "PREF",  "VOICE", "FAX",  "MSG",  "CELL",
@@ -389,16 +628,22 @@ constexpr std::array<std::string_view, 44> kKnownTypes21 = {
 
 bool isKnownType21(std::string_view upper)
 {
-    return std::find(kKnownTypes21.begin(), kKnownTypes21.end(), upper) != kKnownTypes21.end() ||
-           oneOf(upper, {"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"}) || isX(upper);
+    static const std::unordered_set<std::string_view> kKnown = [] {
+        std::unordered_set<std::string_view> known(kKnownTypes21.begin(), kKnownTypes21.end());
+        known.insert({"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"});
+        return known;
+    }();
+    return kKnown.contains(upper) || isX(upper);
 }
 
 // The properties whose value is one text, where a 2.1 ';' is a plain character (the reader's
 // rule, so that what is written reads back the same).
 bool isSingleText21(std::string_view name)
 {
-    return oneOf(name, {"FN", "NOTE", "TITLE", "ROLE", "LABEL", "EMAIL", "URL", "TEL", "UID", "MAILER",
-                        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV", "PRODID", "TZ", "KEY", "CATEGORIES"});
+    static const std::unordered_set<std::string_view> kSingle = {
+        "FN",  "NOTE",        "TITLE", "ROLE",     "LABEL", "EMAIL", "URL",    "TEL", "UID",       "MAILER",
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
+    return kSingle.contains(name);
 }
 
 // A 2.1 parameter value has no quoting: the characters that would end it become blanks.
@@ -414,11 +659,25 @@ std::string paramValue21(std::string_view v)
 // A 3.0 escaped value in 2.1 form: ';' that separates components stays, a ';' in text is "\;",
 // a backslash is "\\", a line break is a raw CRLF (the value then goes out quoted-printable) and
 // ',' is plain ("\," only in the list properties).
-std::string value21(std::string_view in, bool structured, bool list)
+constexpr std::array<bool, 256> kChanged21 = [] {
+    std::array<bool, 256> t{};
+    t['\\'] = t[';'] = t['\r'] = t['\n'] = true;
+    return t;
+}();
+
+void value21(std::string_view in, bool structured, bool list, std::string &out)
 {
-    std::string out;
+    out.clear();
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
+        // The run up to the next character that changes, copied as it is.
+        std::size_t run = i;
+        while (run < in.size() && !kChanged21[static_cast<unsigned char>(in[run])])
+            ++run;
+        out.append(in.substr(i, run - i));
+        if (run == in.size())
+            break;
+        i = run;
         const char c = in[i];
         if (c == '\\' && i + 1 < in.size()) {
             const char d = in[++i];
@@ -444,7 +703,6 @@ std::string value21(std::string_view in, bool structured, bool list)
             out.push_back(c);
         }
     }
-    return out;
 }
 
 bool needsQuotedPrintable(std::string_view value, std::size_t column)
@@ -462,9 +720,9 @@ bool needsQuotedPrintable(std::string_view value, std::size_t column)
 void appendParams21(const Property &p, std::string &line)
 {
     for (const Parameter &param : p.parameters) {
-        if (param.name == "ENCODING" || param.name == "CHARSET")
+        if (std::string_view(param.name) == "ENCODING" || std::string_view(param.name) == "CHARSET")
             continue;
-        if (param.name == "TYPE") {
+        if (std::string_view(param.name) == "TYPE") {
             for (const std::string &v : param.values) {
                 const std::string upper = upperAscii(v);
                 if (isKnownType21(upper)) {
@@ -476,11 +734,11 @@ void appendParams21(const Property &p, std::string &line)
             }
             continue;
         }
-        if (param.name == "PREF") { // 4.0's preference order: 2.1 has only "preferred"
+        if (std::string_view(param.name) == "PREF") { // 4.0's preference order: 2.1 has only "preferred"
             line += ";PREF";
             continue;
         }
-        if (param.name == "VALUE") {
+        if (std::string_view(param.name) == "VALUE") {
             if (p.binary)
                 continue;
             for (const std::string &v : param.values)
@@ -492,14 +750,14 @@ void appendParams21(const Property &p, std::string &line)
     }
 }
 
-void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
+void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
 {
-    std::string line;
+    line.clear();
     if (!p.group.empty()) {
         line += p.group;
         line.push_back('.');
     }
-    const bool known = std::find(kIn21.begin(), kIn21.end(), p.name) != kIn21.end();
+    const bool known = isIn21(p.name);
     const std::string name = known || isX(p.name) ? p.name : "X-" + p.name;
     if (!known && !isX(p.name))
         ++counts.carriedAsX;
@@ -510,7 +768,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
 
     if (p.binary) {
         const bool hasType = std::any_of(p.parameters.begin(), p.parameters.end(),
-                                         [](const Parameter &x) { return x.name == "TYPE"; });
+                                         [](const Parameter &x) { return std::string_view(x.name) == "TYPE"; });
         if (!hasType) {
             const std::string type = Writer::imageType(p.value);
             if (!type.empty())
@@ -535,7 +793,7 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
         return;
     }
 
-    std::string v21 = value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME");
+    value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME", v21);
     if (name == "GEO") // 2.1 separates latitude and longitude with a comma
         std::replace(v21.begin(), v21.end(), ';', ',');
     if (!needsQuotedPrintable(v21, line.size() + 1)) {
@@ -554,13 +812,13 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts)
     out += "\r\n";
 }
 
-bool write21(const std::vector<Property> &properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts)
+bool write21(std::span<const Property> properties, const WriteOptions &options, std::string &out,
+             WriteCounts &counts, std::string &line, std::string &v21)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
     for (const Property &p : properties)
         if (!skipped(p, options, counts))
-            appendProperty21(p, out, counts);
+            appendProperty21(p, out, counts, line, v21);
     out += "END:VCARD\r\n";
     return true;
 }
@@ -580,6 +838,11 @@ bool mayHavePhoto(const Card &card)
 void FormatWriter::appendQuotedPrintable(std::string_view in, std::size_t column, std::string &out)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    // Written in place: at most three octets per input octet, and a soft break ("=" CRLF, three
+    // octets) at most once per input octet.
+    const std::size_t start = out.size();
+    out.resize(start + 6 * in.size());
+    char *o = out.data() + start;
     std::size_t col = column;
     for (std::size_t i = 0; i < in.size(); ++i) {
         const auto u = static_cast<unsigned char>(in[i]);
@@ -589,18 +852,32 @@ void FormatWriter::appendQuotedPrintable(std::string_view in, std::size_t column
         const std::size_t width = encode ? 3 : 1;
         // Room for this and a soft break's '=' on the line.
         if (col + width + 1 > kQpLineLimit) {
-            out += "=\r\n";
+            *o++ = '=';
+            *o++ = '\r';
+            *o++ = '\n';
             col = 0;
         }
         if (encode) {
-            out.push_back('=');
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 0xf]);
+            *o++ = '=';
+            *o++ = kHex[u >> 4];
+            *o++ = kHex[u & 0xf];
         } else {
-            out.push_back(char(u));
+            *o++ = char(u);
         }
         col += width;
     }
+    out.resize(std::size_t(o - out.data()));
+}
+
+std::optional<std::vector<Property>> FormatWriter::splitProperties(const Card &card)
+{
+    std::vector<Property> properties;
+    std::size_t count = 0;
+    std::string unfolded;
+    if (!splitPlain(card, properties, count, unfolded))
+        return std::nullopt;
+    properties.resize(count);
+    return properties;
 }
 
 std::string FormatWriter::mediaType(const Property &p)
@@ -617,9 +894,9 @@ std::string FormatWriter::mediaType(const Property &p)
         return type;
     if (type == "jpg")
         type = "jpeg";
-    if (p.name == "SOUND")
+    if (std::string_view(p.name) == "SOUND")
         return type == "wave" ? "audio/wav" : "audio/" + type;
-    if (p.name == "KEY") {
+    if (std::string_view(p.name) == "KEY") {
         if (type == "pgp")
             return "application/pgp-keys";
         if (type == "x509")
@@ -636,27 +913,29 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
     WriteCounts &c = counts ? *counts : local;
     if (options.version == Version::V30 && (options.photos || !mayHavePhoto(card)))
         return Writer::write(card, out, error);
-    std::optional<std::vector<Property>> properties = canonicalProperties(card, error);
-    if (!properties)
+    Scratch &scratchSpace = scratch();
+    const std::optional<std::span<const Property>> canonical = canonicalProperties(card, scratchSpace, error);
+    if (!canonical)
         return false;
     WriteCounts mine;
     std::string written;
     switch (options.version) {
     case Version::V30: {
-        const std::size_t before = properties->size();
-        std::erase_if(*properties, [](const Property &p) { return p.name == "PHOTO"; });
-        if (properties->size() == before)
+        std::vector<Property> properties(canonical->begin(), canonical->end());
+        const std::size_t before = properties.size();
+        std::erase_if(properties, [](const Property &p) { return std::string_view(p.name) == "PHOTO"; });
+        if (properties.size() == before)
             return Writer::write(card, out, error);
-        mine.photosLeftOut = before - properties->size();
-        if (!Writer::writeProperties(*properties, written, error))
+        mine.photosLeftOut = before - properties.size();
+        if (!Writer::writeProperties(properties, written, error))
             return false;
         break;
     }
-    case Version::V40:
-        write40(*properties, options, written, mine);
+    case Version::V40: // neither fails: written straight into `out`
+        write40(*canonical, options, out, mine, scratchSpace.line);
         break;
     case Version::V21:
-        write21(*properties, options, written, mine);
+        write21(*canonical, options, out, mine, scratchSpace.line, scratchSpace.value);
         break;
     }
     out += written;

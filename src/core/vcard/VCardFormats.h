@@ -45,6 +45,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,13 @@ public:
     [[nodiscard]] static bool serialize(const std::vector<Card> &cards, const WriteOptions &options,
                                         const std::function<bool(std::string_view)> &write, WriteCounts *counts,
                                         std::string *error);
+
+    // The properties of a card read as valid 3.0 whose lines need nothing decoded but their
+    // folds and an ENCODING=b value, split from its bytes in one pass the way the reader would
+    // decode them; nullopt for any other card, which the writers hand to Card::properties(). The
+    // writers take this path for most cards; it is public so that tests can hold it against the
+    // reader.
+    [[nodiscard]] static std::optional<std::vector<Property>> splitProperties(const Card &card);
 
     // Quoted-printable of `in` as vCard 2.1 writes it: '=', control octets, octets above 0x7E and
     // a blank at the end of a line encoded; soft line breaks ("=" CRLF) so that no line is longer
