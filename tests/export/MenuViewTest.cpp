@@ -314,7 +314,8 @@ private slots:
         clickAt(note);
         QTRY_VERIFY(detail->isVisible());
         const QString text = detail->property("text").toString();
-        QVERIFY2(text.startsWith(QLatin1String("1 contact left out: Bo Lee (")), qPrintable(text));
+        // The window says why in plain words; the store's reason names the book's folder.
+        QCOMPARE(text, QStringLiteral("1 contact left out: Bo Lee (no longer in the address book)"));
         QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
         shot(QStringLiteral("share-sheet-left-out"));
     }

@@ -87,14 +87,16 @@ ContactExporter::Export ContactExporter::serialize(const ContactStore &store, co
     return result;
 }
 
-QString ContactExporter::leftOutSummary(const QList<LeftOut> &leftOut)
+QString ContactExporter::leftOutSummary(const QList<LeftOut> &leftOut, bool plainReasons)
 {
     constexpr qsizetype named = 3;
     QStringList entries;
     for (qsizetype i = 0; i < leftOut.size() && i < named; ++i) {
         const Contact &contact = leftOut[i].contact;
-        entries.append(QStringLiteral("%1 (%2)").arg(displayName(contact.givenName, contact.familyName),
-                                                     leftOut[i].reason));
+        const QString reason = plainReasons && leftOut[i].gone
+                                   ? QCoreApplication::translate("ExportJob", "no longer in the address book")
+                                   : leftOut[i].reason;
+        entries.append(QStringLiteral("%1 (%2)").arg(displayName(contact.givenName, contact.familyName), reason));
     }
     if (leftOut.size() > named)
         entries.append(ContactExporterTexts::tr("and %1 more").arg(leftOut.size() - named));

@@ -61,7 +61,9 @@ public:
 
     // For the user (the share sheet, the terminal): how many were left out, the first few by name
     // with the reason. Empty when none was.
-    [[nodiscard]] static QString leftOutSummary(const QList<LeftOut> &leftOut);
+    // `plainReasons` (the window): a contact the store could not give says "no longer in the
+    // address book" instead of the store's own reason, which may name files and folders.
+    [[nodiscard]] static QString leftOutSummary(const QList<LeftOut> &leftOut, bool plainReasons = false);
     // For the log: how many were left out and the reasons, naming no contact.
     [[nodiscard]] static QString leftOutForLog(const QList<LeftOut> &leftOut);
 };

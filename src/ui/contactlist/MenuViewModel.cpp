@@ -319,7 +319,7 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
                 m->shareSheetClosed();
         },
         ExportJob::leftOutLine(summary.leftOut), ExportJob::summaryLine(summary),
-        ContactExporter::leftOutSummary(summary.leftOut));
+        ContactExporter::leftOutSummary(summary.leftOut, true));
 }
 
 void MenuViewModel::shareSheetClosed()
