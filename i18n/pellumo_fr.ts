@@ -698,4 +698,27 @@
         <translation type="vanished">%1 est vide</translation>
     </message>
 </context>
+<context>
+    <name>ExportFormats</name>
+    <message>
+        <source>vCard 3.0</source>
+        <translation>vCard 3.0</translation>
+    </message>
+    <message>
+        <source>works almost everywhere</source>
+        <translation>fonctionne presque partout</translation>
+    </message>
+    <message>
+        <source>vCard 4.0</source>
+        <translation>vCard 4.0</translation>
+    </message>
+    <message>
+        <source>vCard 2.1 — older phones and car kits</source>
+        <translation>vCard 2.1 — anciens téléphones et kits mains libres de voiture</translation>
+    </message>
+    <message>
+        <source>One file per contact</source>
+        <translation>Un fichier par contact</translation>
+    </message>
+</context>
 </TS>

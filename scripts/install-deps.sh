@@ -25,6 +25,8 @@ PACKAGES=(
   libebook1.2-dev evolution-data-server dbus dbus-daemon
   # SHA-256 of the cards read
   libgcrypt20-dev
+  # the per-contact export's zip, and phone numbers compared as numbers for its duplicates
+  libzip-dev libphonenumber-dev
   # desktop integration
   xdg-utils desktop-file-utils appstream feedbackd
   # Wayland: the client library, and weston's headless backend for the tests (libweston for the

@@ -13,3 +13,4 @@ add_dependencies(tst_checkcommand pellumo)
 pellumo_add_test(tst_vcardregressions ${_vcard}/tst_vcardregressions.cpp)
 # The contact list's summary reader against the full reader.
 pellumo_add_test(tst_vcardsummary ${_vcard}/tst_vcardsummary.cpp)
+pellumo_add_test(tst_vcardformats ${_vcard}/tst_vcardformats.cpp)

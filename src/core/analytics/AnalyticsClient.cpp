@@ -308,6 +308,19 @@ void stopLocked(Client &c)
     c.thread = nullptr;
 }
 
+// Runs `work` on the worker's thread; nothing when the client is not configured.
+template<typename Work>
+void onWorker(Work work)
+{
+    Client &c = client();
+    QMutexLocker lock(&c.mutex);
+    if (!c.worker)
+        return;
+    Worker *worker = c.worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, work] { work(worker); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 AnalyticsClient::Config AnalyticsClient::defaultConfig()
@@ -387,24 +400,12 @@ void AnalyticsClient::logEvent(const QString &name, const std::optional<QVariant
                                                   : QJsonValue(QJsonValue::Null));
     const QByteArray line = QJsonDocument(event).toJson(QJsonDocument::Compact);
 
-    Client &c = client();
-    QMutexLocker lock(&c.mutex);
-    if (!c.worker)
-        return;
-    Worker *worker = c.worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, line] { worker->enqueue(line); }, Qt::QueuedConnection);
+    onWorker([line](Worker *worker) { worker->enqueue(line); });
 }
 
 void AnalyticsClient::discardQueue()
 {
-    Client &c = client();
-    QMutexLocker lock(&c.mutex);
-    if (!c.worker)
-        return;
-    Worker *worker = c.worker;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->discard(); }, Qt::QueuedConnection);
+    onWorker([](Worker *worker) { worker->discard(); });
 }
 
 void AnalyticsClient::shutdown()

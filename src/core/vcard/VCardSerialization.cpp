@@ -4,6 +4,8 @@
 
 #include "core/vcard/VCardSerialization.h"
 
+#include "core/vcard/VCardFormats.h"
+
 #include "core/vcard/VCardReader.h"
 #include "core/vcard/VCardText.h"
 #include "core/vcard/VCardWriter.h"
@@ -161,29 +163,7 @@ bool VCardSerialization::serialize(const std::vector<Card> &cards, std::string &
 bool VCardSerialization::serialize(const std::vector<Card> &cards,
                                    const std::function<bool(std::string_view)> &write, std::string *error)
 {
-    std::string buffer;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        const Card &card = cards[i];
-        bool written;
-        if (card.writtenAsIs() && !card.source.empty() && card.source.back() == '\n') {
-            written = write(card.source);
-        } else {
-            buffer.clear();
-            std::string reason;
-            if (!Writer::write(card, buffer, &reason)) {
-                if (error)
-                    *error = "contact " + std::to_string(i + 1) + ": " + reason;
-                return false;
-            }
-            written = write(buffer);
-        }
-        if (!written) {
-            if (error)
-                *error = "contact " + std::to_string(i + 1) + ": could not be written out";
-            return false;
-        }
-    }
-    return true;
+    return FormatWriter::serialize(cards, WriteOptions{}, write, nullptr, error);
 }
 
 } // namespace pellumo::vcard

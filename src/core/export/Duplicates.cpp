@@ -1,0 +1,246 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/export/Duplicates.h"
+
+#include "core/addressbook/DisplayName.h"
+#include "core/vcard/VCardText.h"
+#include "core/vcard/VCardWriter.h"
+
+#include <gcrypt.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <QLocale>
+
+#include <algorithm>
+#include <mutex>
+
+namespace pellumo {
+
+// The cards of one display name: their phone numbers are compared only once a second card has
+// that name (most names are unique, and reading a number costs some microseconds).
+struct DuplicateFinder::NameGroup
+{
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> unread; // cards whose numbers wait
+    std::unordered_map<std::string, std::size_t> byPhone;                 // phone key -> first card
+};
+
+namespace {
+
+// A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased:
+// a card read as valid 3.0 from its own bytes, any other as the 3.0 writer writes it. Reading
+// lines instead of decoding properties keeps the pass a fraction of the export's cost.
+struct CardLines
+{
+    std::vector<std::string> content; // every line but BEGIN, END, VERSION, UID, REV and PRODID
+    std::vector<std::string> phones;  // TEL values, unescaped
+    std::vector<std::string> emails;  // EMAIL values, unescaped
+};
+
+// Where the value starts: after the first ':' that is not inside a quoted parameter value.
+std::size_t valueStart(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i + 1;
+    }
+    return line.size();
+}
+
+void takeLine(std::string line, CardLines &out)
+{
+    // The group and name upper-cased; parameters and value as they are.
+    const std::size_t nameEnd = std::min(line.find_first_of(";:"), line.size());
+    for (std::size_t i = 0; i < nameEnd; ++i)
+        if (line[i] >= 'a' && line[i] <= 'z')
+            line[i] = char(line[i] - 'a' + 'A');
+    std::string_view name = std::string_view(line).substr(0, nameEnd);
+    const std::size_t dot = name.find('.');
+    const bool grouped = dot != std::string_view::npos;
+    if (grouped)
+        name.remove_prefix(dot + 1);
+    if (!grouped &&
+        (name == "BEGIN" || name == "END" || name == "VERSION" || name == "UID" || name == "REV" || name == "PRODID"))
+        return;
+    if (name == "TEL" || name == "EMAIL") {
+        std::string value = vcard::unescapeText(std::string_view(line).substr(valueStart(line)));
+        (name == "TEL" ? out.phones : out.emails).push_back(std::move(value));
+    }
+    out.content.push_back(std::move(line));
+}
+
+CardLines cardLines(const vcard::Card &card)
+{
+    std::string rewritten;
+    std::string_view text = card.source;
+    if (!card.writtenAsIs() && vcard::Writer::write(card, rewritten, nullptr))
+        text = rewritten;
+    CardLines out;
+    std::string logical;
+    bool have = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view physical = text.substr(at, end - at);
+        if (!physical.empty() && physical.back() == '\r')
+            physical.remove_suffix(1);
+        at = end + 1;
+        if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && have) {
+            logical.append(physical.substr(1));
+            continue;
+        }
+        if (have)
+            takeLine(std::move(logical), out);
+        logical.assign(physical);
+        have = !physical.empty();
+    }
+    if (have)
+        takeLine(std::move(logical), out);
+    return out;
+}
+
+// The card's lines sorted, hashed: two cards with the same are the same card, whatever the
+// order of their properties or the folding of their lines.
+std::string contentDigest(std::vector<std::string> &lines)
+{
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string &line : lines) {
+        all += line;
+        all.push_back('\n');
+    }
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { gcry_check_version(nullptr); });
+    std::string digest(32, '\0');
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), all.data(), all.size());
+    return digest;
+}
+
+QString emailKey(const std::string &address)
+{
+    return QString::fromUtf8(address).trimmed().toCaseFolded();
+}
+
+QString nameKey(const QString &name)
+{
+    return name.simplified().toCaseFolded();
+}
+
+} // namespace
+
+DuplicateFinder::DuplicateFinder(std::string region) : region_(region.empty() ? defaultRegion() : std::move(region))
+{
+}
+
+DuplicateFinder::~DuplicateFinder() = default;
+
+std::string DuplicateFinder::defaultRegion()
+{
+    const QString code = QLocale::territoryToCode(QLocale::system().territory());
+    return code.size() == 2 ? code.toStdString() : std::string("ZZ");
+}
+
+std::string DuplicateFinder::phoneKey(std::string_view number, const std::string &region)
+{
+    using i18n::phonenumbers::PhoneNumber;
+    using i18n::phonenumbers::PhoneNumberUtil;
+    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
+    PhoneNumber parsed;
+    std::string key;
+    if (util->Parse(std::string(number), region, &parsed) == PhoneNumberUtil::NO_PARSING_ERROR) {
+        util->Format(parsed, PhoneNumberUtil::E164, &key);
+        if (parsed.has_extension())
+            key += "x" + parsed.extension();
+        return key;
+    }
+    for (char c : number)
+        if ((c >= '0' && c <= '9') || (c == '+' && key.empty()))
+            key.push_back(c);
+    return key == "+" ? std::string() : key;
+}
+
+void DuplicateFinder::addPair(std::size_t first, std::size_t second, Reason reason)
+{
+    if (first == second)
+        return;
+    if (first > second)
+        std::swap(first, second);
+    pairs_[(std::uint64_t(first) << 32) | std::uint64_t(second)] |= reason;
+}
+
+std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
+{
+    const std::size_t index = count_++;
+    CardLines lines = cardLines(card);
+
+    const auto [it, inserted] = byContent_.try_emplace(contentDigest(lines.content), index);
+    if (!inserted) {
+        exact_.push_back({index, it->second});
+        return std::ptrdiff_t(it->second);
+    }
+
+    for (const std::string &address : lines.emails) {
+        const QString key = emailKey(address);
+        if (key.isEmpty())
+            continue;
+        const auto [at, isNew] = byEmail_.try_emplace(key.toStdString(), index);
+        if (!isNew)
+            addPair(at->second, index, SameEmail);
+    }
+    std::vector<std::string> phones;
+    for (std::string &number : lines.phones) {
+        if (number.starts_with("tel:") || number.starts_with("TEL:"))
+            number.erase(0, 4);
+        phones.push_back(std::move(number));
+    }
+    const std::string given = card.givenName();
+    const std::string family = card.familyName();
+
+    // A nameless contact shares its placeholder name with every other one: no name to match on.
+    const QString givenName = QString::fromStdString(given);
+    const QString familyName = QString::fromStdString(family);
+    if (phones.empty() || isNameless(givenName, familyName))
+        return -1;
+    std::unique_ptr<NameGroup> &group = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
+    if (!group) {
+        group = std::make_unique<NameGroup>();
+        group->unread.emplace_back(index, std::move(phones));
+        return -1;
+    }
+    const auto enter = [&](std::size_t card, const std::vector<std::string> &numbers) {
+        for (const std::string &number : numbers) {
+            const std::string key = phoneKey(number, region_);
+            if (key.empty())
+                continue;
+            const auto [at, isNew] = group->byPhone.try_emplace(key, card);
+            if (!isNew)
+                addPair(at->second, card, SamePhone);
+        }
+    };
+    for (const auto &[card, numbers] : group->unread)
+        enter(card, numbers);
+    group->unread.clear();
+    group->unread.shrink_to_fit();
+    enter(index, phones);
+    return -1;
+}
+
+std::vector<DuplicateFinder::Likely> DuplicateFinder::likely() const
+{
+    std::vector<Likely> out;
+    out.reserve(pairs_.size());
+    for (const auto &[key, reasons] : pairs_)
+        out.push_back({std::size_t(key >> 32), std::size_t(key & 0xffffffffu), reasons});
+    std::sort(out.begin(), out.end(), [](const Likely &a, const Likely &b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    return out;
+}
+
+} // namespace pellumo

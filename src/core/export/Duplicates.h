@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 The Pellumo developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Duplicates among the cards of an export, found while they are written:
+// - exact duplicates: the same card once UID, REV and PRODID are set aside (what a book synced
+//   through two services is full of). Cards are compared by their content lines in vCard 3.0
+//   form (a card of another version as the 3.0 writer writes it), unfolded, with property names
+//   in any case and in any order; parameters and values must be the same to the byte, so that a
+//   card that differs in anything is never taken for a copy. The export leaves the later copies
+//   out unless asked to keep them.
+// - likely duplicates: two cards with the same display name and a phone number in common,
+//   compared as numbers ("+44 20 7946 0018" and "020 7946 0018" are one number where the user's
+//   region is GB), or two cards with an e-mail address in common, compared without case. They are
+//   kept and listed.
+// Nothing here changes a card.
+#pragma once
+
+#include "core/vcard/VCard.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pellumo {
+
+class DuplicateFinder
+{
+public:
+    struct Exact
+    {
+        std::size_t duplicate; // the later card
+        std::size_t original;  // the first card it repeats
+        friend bool operator==(const Exact &, const Exact &) = default;
+    };
+    enum Reason : std::uint8_t { SamePhone = 1, SameEmail = 2 };
+    struct Likely
+    {
+        std::size_t first;
+        std::size_t second; // first < second
+        std::uint8_t reasons; // Reason flags
+        friend bool operator==(const Likely &, const Likely &) = default;
+    };
+
+    // `region`: the ISO 3166 code of the country whose numbers are written without a country
+    // code ("GB"); defaultRegion() when empty.
+    explicit DuplicateFinder(std::string region = {});
+    ~DuplicateFinder();
+    DuplicateFinder(const DuplicateFinder &) = delete;
+    DuplicateFinder &operator=(const DuplicateFinder &) = delete;
+
+    // Looks at the next card of the export (its index is the number of cards added before) and
+    // returns the index of the earlier card it is an exact duplicate of, or -1. An exact
+    // duplicate takes no part in the likely pairs: its original stands for it.
+    std::ptrdiff_t add(const vcard::Card &card);
+
+    [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
+    // Each pair once, ordered by its second card, then its first.
+    [[nodiscard]] std::vector<Likely> likely() const;
+    [[nodiscard]] std::size_t cardsSeen() const { return count_; }
+
+    // The region of the user's locale ("GB" for en_GB), or "ZZ" (unknown: only numbers with a
+    // country code are read as numbers) when the locale names none.
+    [[nodiscard]] static std::string defaultRegion();
+    // A phone number as a key for comparing: E.164 ("+442079460018") when it reads as a number
+    // for `region`, else its digits (and a leading '+'); empty when it has no digits.
+    [[nodiscard]] static std::string phoneKey(std::string_view number, const std::string &region);
+
+private:
+    struct NameGroup;
+    void addPair(std::size_t first, std::size_t second, Reason reason);
+
+    std::string region_;
+    std::size_t count_ = 0;
+    std::unordered_map<std::string, std::size_t> byContent_; // SHA-256 of the card's properties -> first card
+    std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
+    std::unordered_map<std::string, std::unique_ptr<NameGroup>> byName_; // case-folded display name
+    std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons
+    std::vector<Exact> exact_;
+};
+
+} // namespace pellumo
