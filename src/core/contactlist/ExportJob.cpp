@@ -135,6 +135,20 @@ QString compareWithFile(const QByteArray &path, const std::vector<Meant> &meant,
     return {};
 }
 
+// Whether the card may hold a photo: the writers treat a card without one alike with photos on
+// or off, so only these need writing twice to know the size the other way.
+bool hasPhoto(const vcard::Card &card)
+{
+    const std::string_view s = card.source;
+    for (std::size_t at = 0; (at = s.find_first_of("pP", at)) != std::string_view::npos; ++at) {
+        const std::string_view rest = s.substr(at, 5);
+        if (rest.size() == 5 && (rest[1] | 0x20) == 'h' && (rest[2] | 0x20) == 'o' && (rest[3] | 0x20) == 't' &&
+            (rest[4] | 0x20) == 'o')
+            return true;
+    }
+    return false;
+}
+
 // Reads a zip back: the entries must be the cards meant, in order, each under its name and
 // holding one card of that UID and length that our reader reads without a problem.
 QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vector<Meant> &meant,
@@ -415,6 +429,9 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
     std::vector<Meant> meant;
     meant.reserve(std::size_t(total));
     std::string buffer;
+    std::string other; // a card with the photos switched the other way, for its length
+    const vcard::WriteOptions otherOptions = format.writeOptions(!m_options.photos);
+    qint64 otherDifference = 0;
     bool writeFailed = false;
     m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
@@ -462,6 +479,12 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
                     continue;
                 }
                 out = buffer;
+            }
+            if (m_options.measureOtherPhotos && hasPhoto(*card)) {
+                other.clear();
+                vcard::WriteCounts ignored;
+                if (vcard::FormatWriter::write(*card, otherOptions, other, &ignored, nullptr))
+                    otherDifference += qint64(other.size()) - qint64(out.size());
             }
             Meant card_meant{card->uid(), out.size(), {}, spooled};
             if (format.onePerContact)
@@ -556,6 +579,8 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
         }
     }
     report(total, total, summary.bytes);
+    if (m_options.measureOtherPhotos)
+        summary.bytesOtherPhotos = summary.bytes + otherDifference;
 
     if (!file.isOpen()) {
         // A stream cannot be read back.

@@ -60,6 +60,9 @@ public:
         const ExportFormat *format = &ExportFormats::defaultFormat();
         bool photos = true;
         bool keepDuplicates = false; // false: exact duplicates are left out
+        // Also work out the size the file would have with the photos switched the other way
+        // (Summary::bytesOtherPhotos): each card with a photo is written a second time, aside.
+        bool measureOtherPhotos = false;
     };
 
     // Two contacts that are probably one person (both are in the file).
@@ -85,6 +88,8 @@ public:
         QList<LikelyDuplicate> likelyDuplicates; // in the file order of their second contact
         qsizetype carriedAsX = 0;    // properties the format has no place for, written as X-
         qsizetype photosLeftOut = 0; // PHOTO properties left out on request
+        // The file's size with the photos switched the other way; -1 when not measured.
+        qint64 bytesOtherPhotos = -1;
         // Empty on success; else why there is no new file (the old one is as it was). Names no contact.
         QString error;
         [[nodiscard]] bool ok() const { return error.isEmpty() && !cancelled; }
