@@ -149,6 +149,19 @@ bool hasPhoto(const vcard::Card &card)
     return false;
 }
 
+// The name of a contact's card file in a zip: the name as the list shows it, but a contact with a
+// family name only is "Solo.vcf" rather than the list's placeholder, and one without N its FN.
+QString entryName(const Contact &contact, const vcard::Card &card)
+{
+    if (!contact.givenName.isEmpty())
+        return displayName(contact.givenName, contact.familyName);
+    QString name = contact.familyName.trimmed();
+    if (name.isEmpty())
+        if (const std::optional<vcard::Property> fn = card.find("FN"))
+            name = QString::fromStdString(fn->text()).trimmed();
+    return name.isEmpty() ? noNameText() : name;
+}
+
 // Reads a zip back: the entries must be the cards meant, in order, each under its name and
 // holding one card of that UID and length that our reader reads without a problem.
 QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vector<Meant> &meant,
@@ -488,7 +501,7 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
             }
             Meant card_meant{card->uid(), out.size(), {}, spooled};
             if (format.onePerContact)
-                card_meant.entry = entryNames.add(displayName(contact.givenName, contact.familyName));
+                card_meant.entry = entryNames.add(entryName(contact, *card));
             meant.push_back(std::move(card_meant));
             if (m_writeFault) {
                 std::string changed(out);
