@@ -435,7 +435,7 @@ ExportJob::Summary ExportJob::execute(const std::function<void(qsizetype, qsizet
         return false;
     };
 
-    DuplicateFinder duplicates;
+    DuplicateFinder duplicates(m_options.region);
     std::vector<qsizetype> examined; // per card the finder saw: its contact's index
     examined.reserve(std::size_t(total));
     vcard::WriteCounts counts;

@@ -63,6 +63,9 @@ public:
         // Also work out the size the file would have with the photos switched the other way
         // (Summary::bytesOtherPhotos): each card with a photo is written a second time, aside.
         bool measureOtherPhotos = false;
+        // The ISO 3166 region whose phone numbers are written without a country code ("GB");
+        // empty: the locale's.
+        std::string region;
     };
 
     // Two contacts that are probably one person (both are in the file).
