@@ -662,7 +662,16 @@ QString ExportJob::leftOutLine(const QList<ContactExporter::LeftOut> &leftOut)
     return ExportJobTexts::tr("%1 left out: %2").arg(locale.toString(qlonglong(leftOut.size())), reasons);
 }
 
-QStringList ExportJob::formatLines(const Summary &summary)
+QString ExportJob::possibleDuplicatesLine(const Summary &summary)
+{
+    const qsizetype likely = summary.likelyDuplicates.size();
+    if (likely == 0)
+        return {};
+    return likely == 1 ? ExportJobTexts::tr("1 possible duplicate")
+                       : ExportJobTexts::tr("%1 possible duplicates").arg(QLocale().toString(qlonglong(likely)));
+}
+
+QStringList ExportJob::formatLines(const Summary &summary, bool possibleDuplicates)
 {
     const QLocale locale;
     const auto number = [&](qsizetype n) { return locale.toString(qlonglong(n)); };
@@ -674,10 +683,8 @@ QStringList ExportJob::formatLines(const Summary &summary)
     else if (exact > 0)
         lines << (exact == 1 ? ExportJobTexts::tr("1 exact duplicate kept")
                              : ExportJobTexts::tr("%1 exact duplicates kept").arg(number(exact)));
-    const qsizetype likely = summary.likelyDuplicates.size();
-    if (likely > 0)
-        lines << (likely == 1 ? ExportJobTexts::tr("1 possible duplicate")
-                              : ExportJobTexts::tr("%1 possible duplicates").arg(number(likely)));
+    if (possibleDuplicates && !summary.likelyDuplicates.isEmpty())
+        lines << possibleDuplicatesLine(summary);
     if (summary.carriedAsX > 0)
         lines << (summary.carriedAsX == 1
                       ? ExportJobTexts::tr("1 property kept as X-")

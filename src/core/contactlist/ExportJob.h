@@ -132,7 +132,10 @@ public:
     [[nodiscard]] static QString leftOutLine(const QList<ContactExporter::LeftOut> &leftOut);
     // For the user, one line each, in this order, only what happened: "3 exact duplicates left
     // out", "2 possible duplicates", "4 properties kept as X-", "5 photos left out".
-    [[nodiscard]] static QStringList formatLines(const Summary &summary);
+    // Without `possibleDuplicates`, the "2 possible duplicates" line is not among them.
+    [[nodiscard]] static QStringList formatLines(const Summary &summary, bool possibleDuplicates = true);
+    // "2 possible duplicates"; empty for none.
+    [[nodiscard]] static QString possibleDuplicatesLine(const Summary &summary);
     // "Ann Smith and Ann Smith: same phone number", one line per likely pair.
     [[nodiscard]] static QStringList likelyDuplicateLines(const Summary &summary);
     // A size as the summary shows it: "51.5 MB" (decimal units), "812 bytes".
