@@ -469,9 +469,11 @@ Item {
                             Keys.onReturnPressed: choice.pick()
                             Keys.onTabPressed: root.focusNext(1)
                             Keys.onBacktabPressed: root.focusNext(-1)
+                            // The list closes last: closing it destroys this row.
                             function pick() {
+                                const sheet = root.sheet
+                                sheet.chooseExport(modelData.id, sheet.photos)
                                 root.choosingFormat = false
-                                root.sheet.chooseExport(modelData.id, root.sheet.photos)
                             }
                             Rectangle {
                                 anchors.fill: parent
