@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -392,6 +393,10 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
         }
         UserSettings::shared().setExportFormat(summary.formatId);
         UserSettings::shared().setExportPhotos(summary.photos);
+        // The file of the format before (Contacts.vcf for a zip) goes: nothing is offered from it.
+        for (const QUrl &previous : sheet->items())
+            if (previous != m_exportTarget)
+                QFile::remove(previous.toLocalFile());
         return sheet->updateExport(exportContent(summary, m_exportTarget));
     }
     if (summary.cancelled) {

@@ -472,8 +472,11 @@ Item {
                             // The list closes last: closing it destroys this row.
                             function pick() {
                                 const sheet = root.sheet
+                                const sheetRoot = root
                                 sheet.chooseExport(modelData.id, sheet.photos)
-                                root.choosingFormat = false
+                                if (activeFocus)
+                                    formatRow.forceActiveFocus(Qt.OtherFocusReason)
+                                sheetRoot.choosingFormat = false
                             }
                             Rectangle {
                                 anchors.fill: parent
@@ -814,6 +817,13 @@ Item {
         for (let item = focused; item; item = item.parent) {
             if (item === root && focused !== root)
                 return
+        }
+        // The first target, where a share starts; the export's choices are a Shift+Tab away.
+        for (let i = 0; i < targets.count; ++i) {
+            if (targets.itemAt(i).enabled) {
+                targets.itemAt(i).forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
         }
         focusNext(1)
     }
