@@ -139,6 +139,29 @@
     </message>
 </context>
 <context>
+    <name>ExportFormats</name>
+    <message>
+        <source>vCard 3.0</source>
+        <translation>vCard 3.0</translation>
+    </message>
+    <message>
+        <source>works almost everywhere</source>
+        <translation>funktioniert fast überall</translation>
+    </message>
+    <message>
+        <source>vCard 4.0</source>
+        <translation>vCard 4.0</translation>
+    </message>
+    <message>
+        <source>vCard 2.1 — older phones and car kits</source>
+        <translation>vCard 2.1 — ältere Handys und Freisprechanlagen im Auto</translation>
+    </message>
+    <message>
+        <source>One file per contact</source>
+        <translation>Eine Datei pro Kontakt</translation>
+    </message>
+</context>
+<context>
     <name>ExportJob</name>
     <message>
         <source>No address book to read</source>
@@ -187,6 +210,66 @@
     <message>
         <source>%1 left out: %2</source>
         <translation>%1 ausgelassen: %2</translation>
+    </message>
+    <message>
+        <source>Could not make the archive: %1</source>
+        <translation>Das Archiv konnte nicht erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>1 possible duplicate</source>
+        <translation>1 mögliches Duplikat</translation>
+    </message>
+    <message>
+        <source>%1 possible duplicates</source>
+        <translation>%1 mögliche Duplikate</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate left out</source>
+        <translation>1 exaktes Duplikat ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates left out</source>
+        <translation>%1 exakte Duplikate ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate kept</source>
+        <translation>1 exaktes Duplikat behalten</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates kept</source>
+        <translation>%1 exakte Duplikate behalten</translation>
+    </message>
+    <message>
+        <source>1 property kept as X-</source>
+        <translation>1 Eigenschaft als X- behalten</translation>
+    </message>
+    <message>
+        <source>%1 properties kept as X-</source>
+        <translation>%1 Eigenschaften als X- behalten</translation>
+    </message>
+    <message>
+        <source>1 photo left out</source>
+        <translation>1 Foto ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 photos left out</source>
+        <translation>%1 Fotos ausgelassen</translation>
+    </message>
+    <message>
+        <source>same phone number and e-mail address</source>
+        <translation>gleiche Telefonnummer und E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>same phone number</source>
+        <translation>gleiche Telefonnummer</translation>
+    </message>
+    <message>
+        <source>same e-mail address</source>
+        <translation>gleiche E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>%1 and %2: %3</source>
+        <translation>%1 und %2: %3</translation>
     </message>
 </context>
 <context>
@@ -332,6 +415,10 @@
     <message>
         <source>Exporting %1 of %2</source>
         <translation>%1 von %2 werden exportiert</translation>
+    </message>
+    <message>
+        <source>The file could not be made</source>
+        <translation>Die Datei konnte nicht erstellt werden</translation>
     </message>
 </context>
 <context>
@@ -644,6 +731,34 @@
         <source>Shows who was left out</source>
         <translation>Zeigt, wer ausgelassen wurde</translation>
     </message>
+    <message>
+        <source>vCard files, one per contact</source>
+        <translation>vCard-Dateien, eine pro Kontakt</translation>
+    </message>
+    <message>
+        <source>Shows the contacts that may be the same person</source>
+        <translation>Zeigt die Kontakte, die dieselbe Person sein könnten</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>%1 with photos · %2 without</source>
+        <translation>%1 mit Fotos · %2 ohne</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>%1 von %2 werden exportiert</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>
@@ -700,29 +815,6 @@
     <message>
         <source>%1 is empty</source>
         <translation type="vanished">%1 ist leer</translation>
-    </message>
-</context>
-<context>
-    <name>ExportFormats</name>
-    <message>
-        <source>vCard 3.0</source>
-        <translation>vCard 3.0</translation>
-    </message>
-    <message>
-        <source>works almost everywhere</source>
-        <translation>funktioniert fast überall</translation>
-    </message>
-    <message>
-        <source>vCard 4.0</source>
-        <translation>vCard 4.0</translation>
-    </message>
-    <message>
-        <source>vCard 2.1 — older phones and car kits</source>
-        <translation>vCard 2.1 — ältere Handys und Freisprechanlagen im Auto</translation>
-    </message>
-    <message>
-        <source>One file per contact</source>
-        <translation>Eine Datei pro Kontakt</translation>
     </message>
 </context>
 </TS>

@@ -139,6 +139,29 @@
     </message>
 </context>
 <context>
+    <name>ExportFormats</name>
+    <message>
+        <source>vCard 3.0</source>
+        <translation>vCard 3.0</translation>
+    </message>
+    <message>
+        <source>works almost everywhere</source>
+        <translation>funciona casi en todas partes</translation>
+    </message>
+    <message>
+        <source>vCard 4.0</source>
+        <translation>vCard 4.0</translation>
+    </message>
+    <message>
+        <source>vCard 2.1 — older phones and car kits</source>
+        <translation>vCard 2.1 — móviles antiguos y kits de coche</translation>
+    </message>
+    <message>
+        <source>One file per contact</source>
+        <translation>Un archivo por contacto</translation>
+    </message>
+</context>
+<context>
     <name>ExportJob</name>
     <message>
         <source>No address book to read</source>
@@ -187,6 +210,66 @@
     <message>
         <source>%1 left out: %2</source>
         <translation>%1 omitidos: %2</translation>
+    </message>
+    <message>
+        <source>Could not make the archive: %1</source>
+        <translation>No se pudo crear el archivo comprimido: %1</translation>
+    </message>
+    <message>
+        <source>1 possible duplicate</source>
+        <translation>1 posible duplicado</translation>
+    </message>
+    <message>
+        <source>%1 possible duplicates</source>
+        <translation>%1 posibles duplicados</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate left out</source>
+        <translation>1 duplicado exacto omitido</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates left out</source>
+        <translation>%1 duplicados exactos omitidos</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate kept</source>
+        <translation>1 duplicado exacto conservado</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates kept</source>
+        <translation>%1 duplicados exactos conservados</translation>
+    </message>
+    <message>
+        <source>1 property kept as X-</source>
+        <translation>1 propiedad conservada como X-</translation>
+    </message>
+    <message>
+        <source>%1 properties kept as X-</source>
+        <translation>%1 propiedades conservadas como X-</translation>
+    </message>
+    <message>
+        <source>1 photo left out</source>
+        <translation>1 foto omitida</translation>
+    </message>
+    <message>
+        <source>%1 photos left out</source>
+        <translation>%1 fotos omitidas</translation>
+    </message>
+    <message>
+        <source>same phone number and e-mail address</source>
+        <translation>mismo número de teléfono y correo electrónico</translation>
+    </message>
+    <message>
+        <source>same phone number</source>
+        <translation>mismo número de teléfono</translation>
+    </message>
+    <message>
+        <source>same e-mail address</source>
+        <translation>mismo correo electrónico</translation>
+    </message>
+    <message>
+        <source>%1 and %2: %3</source>
+        <translation>%1 y %2: %3</translation>
     </message>
 </context>
 <context>
@@ -332,6 +415,10 @@
     <message>
         <source>Exporting %1 of %2</source>
         <translation>Exportando %1 de %2</translation>
+    </message>
+    <message>
+        <source>The file could not be made</source>
+        <translation>No se pudo crear el archivo</translation>
     </message>
 </context>
 <context>
@@ -644,6 +731,34 @@
         <source>Shows who was left out</source>
         <translation>Muestra quién se omitió</translation>
     </message>
+    <message>
+        <source>vCard files, one per contact</source>
+        <translation>Archivos vCard, uno por contacto</translation>
+    </message>
+    <message>
+        <source>Shows the contacts that may be the same person</source>
+        <translation>Muestra los contactos que pueden ser la misma persona</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Formato: %1</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>%1 with photos · %2 without</source>
+        <translation>%1 con fotos · %2 sin ellas</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportando %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>
@@ -700,29 +815,6 @@
     <message>
         <source>%1 is empty</source>
         <translation type="vanished">%1 está vacío</translation>
-    </message>
-</context>
-<context>
-    <name>ExportFormats</name>
-    <message>
-        <source>vCard 3.0</source>
-        <translation>vCard 3.0</translation>
-    </message>
-    <message>
-        <source>works almost everywhere</source>
-        <translation>funciona casi en todas partes</translation>
-    </message>
-    <message>
-        <source>vCard 4.0</source>
-        <translation>vCard 4.0</translation>
-    </message>
-    <message>
-        <source>vCard 2.1 — older phones and car kits</source>
-        <translation>vCard 2.1 — móviles antiguos y kits de coche</translation>
-    </message>
-    <message>
-        <source>One file per contact</source>
-        <translation>Un archivo por contacto</translation>
     </message>
 </context>
 </TS>

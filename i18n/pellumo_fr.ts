@@ -139,6 +139,29 @@
     </message>
 </context>
 <context>
+    <name>ExportFormats</name>
+    <message>
+        <source>vCard 3.0</source>
+        <translation>vCard 3.0</translation>
+    </message>
+    <message>
+        <source>works almost everywhere</source>
+        <translation>fonctionne presque partout</translation>
+    </message>
+    <message>
+        <source>vCard 4.0</source>
+        <translation>vCard 4.0</translation>
+    </message>
+    <message>
+        <source>vCard 2.1 — older phones and car kits</source>
+        <translation>vCard 2.1 — anciens téléphones et kits mains libres de voiture</translation>
+    </message>
+    <message>
+        <source>One file per contact</source>
+        <translation>Un fichier par contact</translation>
+    </message>
+</context>
+<context>
     <name>ExportJob</name>
     <message>
         <source>No address book to read</source>
@@ -187,6 +210,66 @@
     <message>
         <source>%1 left out: %2</source>
         <translation>%1 laissés de côté : %2</translation>
+    </message>
+    <message>
+        <source>Could not make the archive: %1</source>
+        <translation>Impossible de créer l’archive : %1</translation>
+    </message>
+    <message>
+        <source>1 possible duplicate</source>
+        <translation>1 doublon possible</translation>
+    </message>
+    <message>
+        <source>%1 possible duplicates</source>
+        <translation>%1 doublons possibles</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate left out</source>
+        <translation>1 doublon exact omis</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates left out</source>
+        <translation>%1 doublons exacts omis</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate kept</source>
+        <translation>1 doublon exact conservé</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates kept</source>
+        <translation>%1 doublons exacts conservés</translation>
+    </message>
+    <message>
+        <source>1 property kept as X-</source>
+        <translation>1 propriété conservée en X-</translation>
+    </message>
+    <message>
+        <source>%1 properties kept as X-</source>
+        <translation>%1 propriétés conservées en X-</translation>
+    </message>
+    <message>
+        <source>1 photo left out</source>
+        <translation>1 photo omise</translation>
+    </message>
+    <message>
+        <source>%1 photos left out</source>
+        <translation>%1 photos omises</translation>
+    </message>
+    <message>
+        <source>same phone number and e-mail address</source>
+        <translation>même numéro de téléphone et même adresse e-mail</translation>
+    </message>
+    <message>
+        <source>same phone number</source>
+        <translation>même numéro de téléphone</translation>
+    </message>
+    <message>
+        <source>same e-mail address</source>
+        <translation>même adresse e-mail</translation>
+    </message>
+    <message>
+        <source>%1 and %2: %3</source>
+        <translation>%1 et %2 : %3</translation>
     </message>
 </context>
 <context>
@@ -332,6 +415,10 @@
     <message>
         <source>Exporting %1 of %2</source>
         <translation>Exportation de %1 sur %2</translation>
+    </message>
+    <message>
+        <source>The file could not be made</source>
+        <translation>Le fichier n’a pas pu être créé</translation>
     </message>
 </context>
 <context>
@@ -644,6 +731,34 @@
         <source>Shows who was left out</source>
         <translation>Montre qui a été laissé de côté</translation>
     </message>
+    <message>
+        <source>vCard files, one per contact</source>
+        <translation>Fichiers vCard, un par contact</translation>
+    </message>
+    <message>
+        <source>Shows the contacts that may be the same person</source>
+        <translation>Affiche les contacts qui sont peut-être la même personne</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Format : %1</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>%1 with photos · %2 without</source>
+        <translation>%1 avec photos · %2 sans</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportation de %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>
@@ -700,29 +815,6 @@
     <message>
         <source>%1 is empty</source>
         <translation type="vanished">%1 est vide</translation>
-    </message>
-</context>
-<context>
-    <name>ExportFormats</name>
-    <message>
-        <source>vCard 3.0</source>
-        <translation>vCard 3.0</translation>
-    </message>
-    <message>
-        <source>works almost everywhere</source>
-        <translation>fonctionne presque partout</translation>
-    </message>
-    <message>
-        <source>vCard 4.0</source>
-        <translation>vCard 4.0</translation>
-    </message>
-    <message>
-        <source>vCard 2.1 — older phones and car kits</source>
-        <translation>vCard 2.1 — anciens téléphones et kits mains libres de voiture</translation>
-    </message>
-    <message>
-        <source>One file per contact</source>
-        <translation>Un fichier par contact</translation>
     </message>
 </context>
 </TS>

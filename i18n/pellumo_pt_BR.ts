@@ -139,6 +139,29 @@
     </message>
 </context>
 <context>
+    <name>ExportFormats</name>
+    <message>
+        <source>vCard 3.0</source>
+        <translation>vCard 3.0</translation>
+    </message>
+    <message>
+        <source>works almost everywhere</source>
+        <translation>funciona em quase todo lugar</translation>
+    </message>
+    <message>
+        <source>vCard 4.0</source>
+        <translation>vCard 4.0</translation>
+    </message>
+    <message>
+        <source>vCard 2.1 — older phones and car kits</source>
+        <translation>vCard 2.1 — celulares antigos e kits automotivos</translation>
+    </message>
+    <message>
+        <source>One file per contact</source>
+        <translation>Um arquivo por contato</translation>
+    </message>
+</context>
+<context>
     <name>ExportJob</name>
     <message>
         <source>No address book to read</source>
@@ -187,6 +210,66 @@
     <message>
         <source>%1 left out: %2</source>
         <translation>%1 deixados de fora: %2</translation>
+    </message>
+    <message>
+        <source>Could not make the archive: %1</source>
+        <translation>Não foi possível criar o arquivo compactado: %1</translation>
+    </message>
+    <message>
+        <source>1 possible duplicate</source>
+        <translation>1 possível duplicata</translation>
+    </message>
+    <message>
+        <source>%1 possible duplicates</source>
+        <translation>%1 possíveis duplicatas</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate left out</source>
+        <translation>1 duplicata exata deixada de fora</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates left out</source>
+        <translation>%1 duplicatas exatas deixadas de fora</translation>
+    </message>
+    <message>
+        <source>1 exact duplicate kept</source>
+        <translation>1 duplicata exata mantida</translation>
+    </message>
+    <message>
+        <source>%1 exact duplicates kept</source>
+        <translation>%1 duplicatas exatas mantidas</translation>
+    </message>
+    <message>
+        <source>1 property kept as X-</source>
+        <translation>1 propriedade mantida como X-</translation>
+    </message>
+    <message>
+        <source>%1 properties kept as X-</source>
+        <translation>%1 propriedades mantidas como X-</translation>
+    </message>
+    <message>
+        <source>1 photo left out</source>
+        <translation>1 foto deixada de fora</translation>
+    </message>
+    <message>
+        <source>%1 photos left out</source>
+        <translation>%1 fotos deixadas de fora</translation>
+    </message>
+    <message>
+        <source>same phone number and e-mail address</source>
+        <translation>mesmo número de telefone e e-mail</translation>
+    </message>
+    <message>
+        <source>same phone number</source>
+        <translation>mesmo número de telefone</translation>
+    </message>
+    <message>
+        <source>same e-mail address</source>
+        <translation>mesmo e-mail</translation>
+    </message>
+    <message>
+        <source>%1 and %2: %3</source>
+        <translation>%1 e %2: %3</translation>
     </message>
 </context>
 <context>
@@ -332,6 +415,10 @@
     <message>
         <source>Exporting %1 of %2</source>
         <translation>Exportando %1 de %2</translation>
+    </message>
+    <message>
+        <source>The file could not be made</source>
+        <translation>Não foi possível criar o arquivo</translation>
     </message>
 </context>
 <context>
@@ -644,6 +731,34 @@
         <source>Shows who was left out</source>
         <translation>Mostra quem foi deixado de fora</translation>
     </message>
+    <message>
+        <source>vCard files, one per contact</source>
+        <translation>Arquivos vCard, um por contato</translation>
+    </message>
+    <message>
+        <source>Shows the contacts that may be the same person</source>
+        <translation>Mostra os contatos que podem ser a mesma pessoa</translation>
+    </message>
+    <message>
+        <source>Format: %1</source>
+        <translation>Formato: %1</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>%1 with photos · %2 without</source>
+        <translation>%1 com fotos · %2 sem</translation>
+    </message>
+    <message>
+        <source>Exporting %1 of %2</source>
+        <translation>Exportando %1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>
@@ -700,29 +815,6 @@
     <message>
         <source>%1 is empty</source>
         <translation type="vanished">%1 está vazio</translation>
-    </message>
-</context>
-<context>
-    <name>ExportFormats</name>
-    <message>
-        <source>vCard 3.0</source>
-        <translation>vCard 3.0</translation>
-    </message>
-    <message>
-        <source>works almost everywhere</source>
-        <translation>funciona em quase todo lugar</translation>
-    </message>
-    <message>
-        <source>vCard 4.0</source>
-        <translation>vCard 4.0</translation>
-    </message>
-    <message>
-        <source>vCard 2.1 — older phones and car kits</source>
-        <translation>vCard 2.1 — celulares antigos e kits automotivos</translation>
-    </message>
-    <message>
-        <source>One file per contact</source>
-        <translation>Um arquivo por contato</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "core/contactlist/ContactExporter.h"
 #include "core/contactlist/ExportJob.h"
 #include "core/addressbook/Contact.h"
+#include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
 
 #include <QCommandLineParser>
@@ -26,21 +27,31 @@ namespace pellumo::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: pellumo export [--address-book URI] [--search TEXT] [--output FILE]\n"
-    "Writes the contacts that `pellumo list` prints into one vCard 3.0 file. The file is replaced\n"
+    "usage: pellumo export [--address-book URI] [--search TEXT] [--output FILE] [--format FORMAT]\n"
+    "                      [--no-photos] [--keep-duplicates]\n"
+    "Writes the contacts that `pellumo list` prints into one file. The file is replaced\n"
     "atomically: when the export fails, an existing file stays as it was.\n"
     "  --address-book URI  eds:, eds:<source uid>, vdir:<folder>, file:<path.vcf> or sample\n"
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n"
-    "  --output FILE       the file to write (default: Contacts.vcf in the current directory);\n"
+    "  --output FILE       the file to write (default: Contacts.vcf, or Contacts.zip for\n"
+    "                      per-contact, in the current directory);\n"
     "                      - for standard output. A symlink's target is replaced; a device or\n"
     "                      FIFO is written to; a file with other hard links, or a read-only one,\n"
     "                      is refused. A new file gets mode 0600, an existing one keeps its mode.\n"
+    "  --format FORMAT     3.0 (the default), 4.0, 2.1 (older phones and car kits), or\n"
+    "                      per-contact (a zip with one vCard 3.0 file per contact)\n"
+    "  --no-photos         leave the photos out (a smaller file, for a mail attachment limit)\n"
+    "  --keep-duplicates   keep exact duplicates (the same card but for UID, REV and PRODID);\n"
+    "                      by default the later copies are left out. Likely duplicates (the same\n"
+    "                      name and phone number, or the same e-mail address) are always kept\n"
+    "                      and listed.\n"
     "Selected contacts that cannot be read are left out and listed; when none is left, nothing is\n"
     "written and the exit status is 1. A file that is replaced is read back and compared with what\n"
     "was meant before it takes the old one's place (\"checked\"); what goes to standard output, a\n"
-    "device or a FIFO cannot be read back (\"not checked\"). While standard error is a terminal it\n"
-    "shows the progress. Ctrl+C stops the export: an existing file stays as it was, exit status 130.\n";
+    "device or a FIFO cannot be read back (\"not checked\"). Properties a format has no place for\n"
+    "are written as X- properties and counted. While standard error is a terminal it shows the\n"
+    "progress. Ctrl+C stops the export: an existing file stays as it was, exit status 130.\n";
 
 // A text for the terminal: control characters (which could move the cursor, ring the bell or start
 // a new line inside a name) are shown as escapes.
@@ -141,8 +152,11 @@ int runExport(const QStringList &args)
     const QCommandLineOption search(QStringLiteral("search"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption noPhotos(QStringLiteral("no-photos"));
+    const QCommandLineOption keepDuplicates(QStringLiteral("keep-duplicates"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({addressBook, search, output, help});
+    parser.addOptions({addressBook, search, output, formatOption, noPhotos, keepDuplicates, help});
     if (!parser.parse(QStringList{QStringLiteral("pellumo export")} + args)) {
         std::fprintf(stderr, "pellumo export: %s\n%s", qPrintable(parser.errorText()), kUsage);
         return 2;
@@ -156,7 +170,17 @@ int runExport(const QStringList &args)
                      qPrintable(parser.positionalArguments().constFirst()), kUsage);
         return 2;
     }
-    const QString file = parser.isSet(output) ? parser.value(output) : ContactExporter::fileName;
+    const ExportFormat *format = &ExportFormats::defaultFormat();
+    if (parser.isSet(formatOption)) {
+        format = ExportFormats::find(parser.value(formatOption));
+        if (!format) {
+            std::fprintf(stderr, "pellumo export: unknown format %s (one of %s)\n%s",
+                         terminalText(parser.value(formatOption)).constData(), qPrintable(ExportFormats::idList()),
+                         kUsage);
+            return 2;
+        }
+    }
+    const QString file = parser.isSet(output) ? parser.value(output) : QString::fromLatin1(format->fileName);
     if (file.isEmpty()) {
         std::fprintf(stderr, "pellumo export: --output needs a file name\n%s", kUsage);
         return 2;
@@ -173,6 +197,7 @@ int runExport(const QStringList &args)
         return 1;
 
     ExportJob job(listed->store, listed->contacts, file, ExportJob::TargetKind::UserFile);
+    job.setOptions({format, !parser.isSet(noPhotos), parser.isSet(keepDuplicates)});
     interruptible.store(&job);
     if (interrupted)
         job.cancel();
@@ -199,6 +224,10 @@ int runExport(const QStringList &args)
                          terminalText(result.error).constData());
         return 1;
     }
+    for (const QString &line : ExportJob::formatLines(result))
+        std::fprintf(stderr, "pellumo export: %s\n", line.toLocal8Bit().constData());
+    for (const QString &line : ExportJob::likelyDuplicateLines(result))
+        std::fprintf(stderr, "  %s\n", terminalText(line).constData());
     // When the cards went to standard output, the summary must not end up among them.
     const bool toStdout = file == u"-" || file == u"/dev/stdout" || file == u"/dev/fd/1" || file == u"/proc/self/fd/1";
     std::fprintf(toStdout ? stderr : stdout, "Exported %lld contacts (%s, %s) to %s\n",

@@ -12,8 +12,10 @@
 #include "core/system/FileSystem.h"
 #include "core/contactlist/ExportJob.h"
 #include "ui/contactlist/MenuViewModel.h"
+#include "ui/sharesheet/ShareSheet.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,31 @@ void writeManyScriptsBook()
                    });
 }
 
+// A book as synced through two services: an exact copy under another UID and PRODID, the same
+// person twice with one number written two ways, two names sharing an e-mail address, a photo.
+void writeDuplicatesBook()
+{
+    const QString folder = ContactStore::localVdirPath();
+    QDir().mkpath(folder);
+    const QList<QByteArray> cards{
+        "UID:d-1\r\nPRODID:-//Phone//EN\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\nTEL;TYPE=CELL:+44 7700 900123\r\n"
+        "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n",
+        "UID:d-2\r\nPRODID:-//Server//EN\r\nN:Berg;Anna;;;\r\nFN:Anna Berg\r\nTEL;TYPE=CELL:+44 7700 900123\r\n"
+        "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n",
+        "UID:d-3\r\nN:Okafor;Chidi;;;\r\nFN:Chidi Okafor\r\nTEL:+44 20 7946 0018\r\n",
+        "UID:d-4\r\nN:Okafor;Chidi;;;\r\nFN:Chidi Okafor\r\nTEL:020 7946 0018\r\nORG:Okafor & Sons\r\n",
+        "UID:d-5\r\nN:Lindqvist;Maja;;;\r\nFN:Maja Lindqvist\r\nEMAIL:maja@example.org\r\nNICKNAME:Majs\r\n",
+        "UID:d-6\r\nN:Lindqvist;M.;;;\r\nFN:M. Lindqvist\r\nEMAIL:Maja@Example.org\r\n",
+        "UID:d-7\r\nN:Rossi;Luca;;;\r\nFN:Luca Rossi\r\nTEL:+39 06 1234 5678\r\n",
+    };
+    int n = 0;
+    for (const QByteArray &card : cards) {
+        QFile file(QStringLiteral("%1/dups-%2.vcf").arg(folder).arg(++n));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + card + "END:VCARD\r\n");
+    }
+}
+
 // A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
 // vCard files: what the share sheet's save dialog shows.
 void scratchHomeWithDocuments()
@@ -205,6 +232,24 @@ std::function<bool(QQuickWindow &)> exportedAtLeast(int count)
         MenuViewModel *model = contactListModel(window);
         return model && model->exportDone() >= count;
     };
+}
+
+// Waits for `ms` milliseconds: rows a tap has just added are laid out by the next frame.
+std::function<bool(QQuickWindow &)> settle(int ms)
+{
+    auto started = std::make_shared<QElapsedTimer>();
+    return [started, ms](QQuickWindow &) {
+        if (!started->isValid())
+            started->start();
+        return started->elapsed() >= ms;
+    };
+}
+
+// Waits until the share sheet is on screen with no new export running for it.
+bool shareSheetSettled(QQuickWindow &)
+{
+    const ShareSheet *sheet = ShareSheet::current();
+    return sheet && !sheet->updating();
 }
 
 // Removes the cards of the local book named <prefix>-<n>.vcf for these n: they leave the book
@@ -320,6 +365,44 @@ const QList<ScreenState> &screenStates()
                          Device::Idiom::Pad),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
           click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet"))}},
+        {QStringLiteral("share-sheet-formats"),
+         QStringLiteral("the share sheet's Format row opened: the formats of the export"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareSheetFormatRow")), waitFor(QStringLiteral("shareSheetFormat:2.1"))}},
+        {QStringLiteral("share-sheet-formats-tablet"),
+         QStringLiteral("the share sheet's Format row opened on a tablet"),
+         contactListWith(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized,
+                         Device::Idiom::Pad),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")),
+          click(QStringLiteral("shareSheetFormatRow")), waitFor(QStringLiteral("shareSheetFormat:2.1"))}},
+        {QStringLiteral("share-sheet-duplicates"),
+         QStringLiteral("a book with duplicates exported as vCard 2.1 without photos: the notes, the possible "
+                        "duplicates shown"),
+         [] {
+             writeDuplicatesBook();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+             // Numbers without a country code are British ones.
+             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+             qputenv("LC_ALL", "en_GB.UTF-8");
+         },
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
+          click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
+          waitFor(QStringLiteral("shareSheet")), click(QStringLiteral("shareSheetFormatRow")),
+          waitFor(QStringLiteral("shareSheetFormat:2.1")), settle(100), click(QStringLiteral("shareSheetFormat:2.1")),
+          shareSheetSettled,
+          click(QStringLiteral("shareSheetPhotosSwitch")), shareSheetSettled,
+          click(QStringLiteral("shareSheetDuplicates")), waitFor(QStringLiteral("shareSheetDuplicatesDetail"))}},
+        {QStringLiteral("share-sheet-updating"),
+         QStringLiteral("another format chosen for a large export: its progress in the share sheet"),
+         contactListWith(QStringLiteral("sample")),
+         {waitFor(QStringLiteral("menuView")), contactListLoaded, click(QStringLiteral("selectAllButton")),
+          click(QStringLiteral("exportButton")), waitFor(QStringLiteral("shareSheet")), paceExport(120),
+          click(QStringLiteral("shareSheetFormatRow")), waitFor(QStringLiteral("shareSheetFormat:per-contact")),
+          settle(100), click(QStringLiteral("shareSheetFormat:per-contact")),
+          waitFor(QStringLiteral("shareSheetUpdateText")), exportedAtLeast(30)}},
         {QStringLiteral("share-sheet-error"),
          QStringLiteral("the share sheet after Email failed (no mail app), its detail shown"),
          [](PellumoApp::Parts &parts) {

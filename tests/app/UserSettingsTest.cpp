@@ -46,6 +46,8 @@ private slots:
         QCOMPARE(settings.achievedSuccess(), false);
         QCOMPARE(settings.didRequest(), false);
         QCOMPARE(settings.didShowIntro(), false);
+        QCOMPARE(settings.exportFormat(), QStringLiteral("3.0"));
+        QCOMPARE(settings.exportPhotos(), true);
         QCOMPARE(settings.userDefaults().integerForKey(UserSettings::relevantActionCountKey), 0);
         QVERIFY(!QFile::exists(m_file)); // the registered default is not written anywhere
     }
@@ -63,6 +65,8 @@ private slots:
         QTest::newRow("did request") << QByteArray("didRequest") << UserSettings::didRequestKey << true;
         QTest::newRow("did show intro")
             << QByteArray("didShowIntro") << UserSettings::didShowIntroKey << true;
+        QTest::newRow("export without photos")
+            << QByteArray("exportPhotos") << UserSettings::exportPhotosKey << false;
     }
     void flagsSurviveRelaunch()
     {
@@ -79,6 +83,42 @@ private slots:
         QCOMPARE(store.boolForKey(key), value); // on disk under the documented key
         UserSettings relaunched(store);         // registers the default again
         QCOMPARE(relaunched.property(property.constData()).toBool(), value);
+    }
+
+    // The export format is kept by its id and survives a relaunch; an id the table does not have,
+    // whether set or found in the file, reads as the default and is never stored.
+    void exportFormatIsAKnownId_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("inFile"); // written straight into the store, empty: not
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("4.0") << QStringLiteral("4.0") << QString() << QStringLiteral("4.0");
+        QTest::newRow("2.1") << QStringLiteral("2.1") << QString() << QStringLiteral("2.1");
+        QTest::newRow("per contact") << QStringLiteral("per-contact") << QString() << QStringLiteral("per-contact");
+        QTest::newRow("unknown id refused") << QStringLiteral("5.0") << QString() << QStringLiteral("3.0");
+        QTest::newRow("unknown id in the file") << QString() << QStringLiteral("vcard-9") << QStringLiteral("3.0");
+    }
+    void exportFormatIsAKnownId()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, inFile);
+        QFETCH(QString, expected);
+        {
+            UserDefaults store(m_file);
+            UserSettings settings(store);
+            QSignalSpy changed(&settings, &UserSettings::exportFormatChanged);
+            if (!inFile.isEmpty())
+                store.setValue(inFile, UserSettings::exportFormatKey);
+            if (!set.isEmpty())
+                settings.setExportFormat(set);
+            QCOMPARE(settings.exportFormat(), expected);
+            QCOMPARE(changed.count(), expected == QStringLiteral("3.0") ? 0 : 1);
+        }
+        UserDefaults store(m_file);
+        UserSettings relaunched(store);
+        QCOMPARE(relaunched.property("exportFormat").toString(), expected);
+        if (!set.isEmpty() && expected != set)
+            QVERIFY(!store.objectForKey(UserSettings::exportFormatKey).toString().contains(set));
     }
 
     void readsAskTheStoreEveryTime()

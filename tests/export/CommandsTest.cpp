@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,10 +32,12 @@ struct Run
     QString err;
 };
 
-Run runPellumo(const QStringList &arguments, const QString &workingDirectory = {})
+Run runPellumo(const QStringList &arguments, const QString &workingDirectory = {}, const QString &locale = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!locale.isEmpty()) // the region phone numbers without a country code are read for
+        env.insert(QStringLiteral("LC_ALL"), locale);
     // No display of any kind.
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -208,6 +211,122 @@ private slots:
                  std::size_t(2));
     }
 
+    // Each format of the table by its id, with and without photos: the file under the format's
+    // default name, its cards in that version (or a zip of one card per contact, named after them),
+    // the photo there or left out and said so.
+    void exportFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("version"); // empty: a zip
+        for (const bool photos : {true, false}) {
+            const char *p = photos ? "with photos" : "without photos";
+            QTest::addRow("3.0, %s", p) << QStringLiteral("3.0") << photos << QStringLiteral("Contacts.vcf") << QByteArray("3.0");
+            QTest::addRow("4.0, %s", p) << QStringLiteral("4.0") << photos << QStringLiteral("Contacts.vcf") << QByteArray("4.0");
+            QTest::addRow("2.1, %s", p) << QStringLiteral("2.1") << photos << QStringLiteral("Contacts.vcf") << QByteArray("2.1");
+            QTest::addRow("per contact, %s", p)
+                << QStringLiteral("per-contact") << photos << QStringLiteral("Contacts.zip") << QByteArray();
+        }
+    }
+    void exportFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, photos);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, version);
+        const QString work = m_dir.filePath(QStringLiteral("formats-") + format + (photos ? QString() : QStringLiteral("-np")));
+        QVERIFY(QDir().mkpath(work));
+        QStringList arguments{QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book,
+                              QStringLiteral("--format"), format};
+        if (!photos)
+            arguments << QStringLiteral("--no-photos");
+        const Run run = runPellumo(arguments, work);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{fileName});
+        const QByteArray all = readAll(work + QLatin1Char('/') + fileName);
+        QCOMPARE(run.out, QStringLiteral("Exported 5 contacts (%1 bytes, checked) to %2\n").arg(all.size()).arg(fileName));
+        QCOMPARE(all.count("BEGIN:VCARD"), 5);
+        QCOMPARE(run.err.contains(QLatin1String("1 photo left out")), !photos);
+        QCOMPARE(all.contains("/9j/4AAQSkZJRgABAQ"), photos);
+        if (version.isEmpty()) {
+            QVERIFY(all.startsWith("PK\x03\x04"));
+            for (const char *name : {"Ann a.vcf", "ann b.vcf", "Bo Lee.vcf", "Zoë.vcf", "Solo.vcf"})
+                QVERIFY2(all.contains(name), name);
+            QCOMPARE(all.count("VERSION:3.0"), 5);
+        } else {
+            QCOMPARE(all.count("VERSION:" + version), 5);
+            const vcard::ParseResult parsed = vcard::VCardSerialization::parse(all.toStdString());
+            QVERIFY(parsed.problems.empty());
+            QCOMPARE(parsed.cards.size(), std::size_t(5));
+            QCOMPARE(parsed.cards[3].find("PHOTO").has_value(), photos);
+        }
+    }
+
+    // Duplicates in a book: the exact copy (another UID, REV and PRODID) left out unless kept, the
+    // same name with one number written two ways and two names sharing an address listed as
+    // possible, the same name alone not; `check --duplicates` lists both kinds from a file.
+    void duplicates()
+    {
+        const QString book = m_dir.filePath(QStringLiteral("dups"));
+        QVERIFY(QDir().mkpath(book));
+        const auto put = [&](const char *name, const QByteArray &card) {
+            QFile file(book + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(card);
+        };
+        put("1.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a-1\r\nPRODID:-//One//EN\r\nREV:2020-01-01T00:00:00Z\r\n"
+                     "N:Able;Ann;;;\r\nFN:Ann Able\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n");
+        put("2.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a-2\r\nPRODID:-//Two//EN\r\nREV:2024-05-05T10:00:00Z\r\n"
+                     "N:Able;Ann;;;\r\nFN:Ann Able\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n");
+        put("3.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-1\r\nN:Brook;Ben;;;\r\nFN:Ben Brook\r\n"
+                     "TEL:+44 20 7946 0018\r\nEND:VCARD\r\n");
+        put("4.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b-2\r\nN:Brook;Ben;;;\r\nFN:Ben Brook\r\n"
+                     "TEL:020 7946 0018\r\nNOTE:work\r\nEND:VCARD\r\n");
+        put("5.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c-1\r\nN:Cole;Cy;;;\r\nFN:Cy Cole\r\nEMAIL:Cy@Example.org\r\nEND:VCARD\r\n");
+        put("6.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c-2\r\nN:Dunn;Di;;;\r\nFN:Di Dunn\r\nEMAIL:cy@example.org\r\nEND:VCARD\r\n");
+        put("7.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:e-1\r\nN:Eve;Ed;;;\r\nFN:Ed Eve\r\nTEL:111\r\nEND:VCARD\r\n");
+        put("8.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:e-2\r\nN:Eve;Ed;;;\r\nFN:Ed Eve\r\nTEL:222\r\nEND:VCARD\r\n");
+        const QString gb = QStringLiteral("en_GB.UTF-8");
+        const QString work = m_dir.filePath(QStringLiteral("dups-out"));
+        QVERIFY(QDir().mkpath(work));
+        const QStringList base{QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + book};
+
+        Run run = runPellumo(base, work, gb);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QLatin1String("Exported 7 contacts")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(QLatin1String("1 exact duplicate left out")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("2 possible duplicates")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("Ben Brook and Ben Brook: same phone number")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("Cy Cole and Di Dunn: same e-mail address")), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QLatin1String("Ed Eve and")));
+        QCOMPARE(readAll(work + QStringLiteral("/Contacts.vcf")).count("FN:Ann Able"), 1);
+
+        run = runPellumo(base + QStringList{QStringLiteral("--keep-duplicates")}, work, gb);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QLatin1String("Exported 8 contacts")), qPrintable(run.out));
+        QVERIFY2(run.err.contains(QLatin1String("1 exact duplicate kept")), qPrintable(run.err));
+        const QByteArray kept = readAll(work + QStringLiteral("/Contacts.vcf"));
+        QCOMPARE(kept.count("FN:Ann Able"), 2);
+
+        // The file with every copy, checked: the same finding, by position in the file.
+        run = runPellumo({QStringLiteral("check"), QStringLiteral("--duplicates"), work + QStringLiteral("/Contacts.vcf")},
+                         {}, gb);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QLatin1String(": 8 contacts, 0 problems\n")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QLatin1String(": 1 exact duplicates, 2 possible duplicates\n")), qPrintable(run.out));
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        const auto has = [&](const QRegularExpression &re) {
+            return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return re.match(l).hasMatch(); });
+        };
+        QVERIFY2(has(QRegularExpression(QStringLiteral("^exact: \\d Ann Able = \\d Ann Able$"))), qPrintable(run.out));
+        QVERIFY2(has(QRegularExpression(QStringLiteral("^possible: \\d Ben Brook ~ \\d Ben Brook \\(same phone number\\)$"))),
+                 qPrintable(run.out));
+        QVERIFY2(has(QRegularExpression(QStringLiteral("^possible: \\d (Cy Cole|Di Dunn) ~ \\d (Cy Cole|Di Dunn) \\(same e-mail address\\)$"))),
+                 qPrintable(run.out));
+        QVERIFY(!run.out.contains(QLatin1String("Ed Eve ~")));
+    }
+
     // A book that cannot be read or a file that cannot be written: exit 1 with a message, and an
     // existing output file stays as it was.
     void failuresLeaveTheOldFile_data()
@@ -260,6 +379,12 @@ private slots:
             << QStringList{QStringLiteral("export"), QStringLiteral("--output")};
         QTest::newRow("export, --search without a value")
             << QStringList{QStringLiteral("export"), QStringLiteral("--search")};
+        QTest::newRow("export, unknown format")
+            << QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("5.0")};
+        QTest::newRow("export, --format without a value")
+            << QStringList{QStringLiteral("export"), QStringLiteral("--format")};
+        QTest::newRow("check, unknown option")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--duplicate"), QStringLiteral("x.vcf")};
     }
     void wrongCallsExitWithTwo()
     {

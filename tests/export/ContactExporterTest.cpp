@@ -10,6 +10,7 @@
 
 #include "core/contactlist/ContactExporter.h"
 #include "ui/contactlist/MenuViewModel.h"
+#include "core/contactlist/ExportJob.h"
 #include "core/addressbook/ContactStore.h"
 #include "core/system/FileSystem.h"
 #include "core/addressbook/VdirContactStore.h"
@@ -105,9 +106,21 @@ private:
     QString m_vdir;
     int m_cards = 0;
 
+    // Every selected card, whole: the shared cards' exact copies are kept (leaving them out is the
+    // export job's to test).
+    static void keepEveryCard(MenuViewModel &model)
+    {
+        model.setExportJobSetup([](ExportJob &job) {
+            ExportJob::Options options = job.options();
+            options.keepDuplicates = true;
+            job.setOptions(options);
+        });
+    }
+
     std::unique_ptr<MenuViewModel> loadedModel(const QString &folder)
     {
         auto model = std::make_unique<MenuViewModel>(std::make_shared<VdirContactStore>(folder));
+        keepEveryCard(*model);
         model->fetchContacts();
         if (!QTest::qWaitFor([&] { return model->processedContacts(); }, 20000))
             return nullptr;
@@ -241,6 +254,7 @@ private slots:
         QString error;
         QVERIFY2(test::addToSystemBook(cards, &error, std::size_t(0)), qPrintable(error));
         auto model = std::make_unique<MenuViewModel>(ContactStore::open(QStringLiteral("eds:")));
+        keepEveryCard(*model);
         model->fetchContacts();
         QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 60000);
         QCOMPARE(model->contactCount(), int(cards.size()));
@@ -297,6 +311,7 @@ private slots:
         } else {
             QVERIFY2(test::addToSystemBook(cards, &error), qPrintable(error));
             model = std::make_unique<MenuViewModel>(ContactStore::open(QStringLiteral("eds:")));
+            keepEveryCard(*model);
             model->fetchContacts();
             QTRY_VERIFY_WITH_TIMEOUT(model->processedContacts(), 60000);
         }

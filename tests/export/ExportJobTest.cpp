@@ -12,12 +12,15 @@
 
 #include "core/addressbook/VdirContactStore.h"
 #include "core/contactlist/ExportJob.h"
+#include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
 #include "core/vcard/VCardSerialization.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,9 @@ private slots:
         putPreviousFile();
 
         ExportJob job(store, contacts, target(), ExportJob::TargetKind::AppFile);
+        ExportJob::Options options; // every card, the shared cards' exact copies too
+        options.keepDuplicates = true;
+        job.setOptions(options);
         job.setBatchSize(7);
         QList<qsizetype> done;
         QList<qint64> bytes;
@@ -211,21 +217,29 @@ private slots:
     {
         QTest::addColumn<int>("card");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("a card cut short") << 5 << QStringLiteral("cut");
-        QTest::newRow("a card lost") << 0 << QStringLiteral("lose");
-        QTest::newRow("the last card lost") << 19 << QStringLiteral("lose");
-        QTest::newRow("a card written twice") << 7 << QStringLiteral("twice");
-        QTest::newRow("a card with another UID") << 11 << QStringLiteral("uid");
-        QTest::newRow("a card one byte longer") << 3 << QStringLiteral("longer");
-        QTest::newRow("garbage after the last card") << 19 << QStringLiteral("garbage");
+        QTest::addColumn<QString>("format");
+        for (const char *format : {"3.0", "4.0", "2.1", "per-contact"}) {
+            const QString id = QLatin1String(format);
+            QTest::addRow("%s: a card cut short", format) << 5 << QStringLiteral("cut") << id;
+            QTest::addRow("%s: a card lost", format) << 0 << QStringLiteral("lose") << id;
+            QTest::addRow("%s: the last card lost", format) << 19 << QStringLiteral("lose") << id;
+            QTest::addRow("%s: a card written twice", format) << 7 << QStringLiteral("twice") << id;
+            QTest::addRow("%s: a card with another UID", format) << 11 << QStringLiteral("uid") << id;
+            QTest::addRow("%s: a card one byte longer", format) << 3 << QStringLiteral("longer") << id;
+            QTest::addRow("%s: garbage after the last card", format) << 19 << QStringLiteral("garbage") << id;
+        }
     }
     void checkMismatchFails()
     {
         QFETCH(int, card);
         QFETCH(QString, fault);
+        QFETCH(QString, format);
         auto store = test::ExportTestStore::withCards(20);
         putPreviousFile();
         ExportJob job(store, store->contacts, target(), ExportJob::TargetKind::AppFile);
+        ExportJob::Options options;
+        options.format = ExportFormats::find(format);
+        job.setOptions(options);
         job.setWriteFault([&](qsizetype index, std::string &bytes) {
             if (index != card)
                 return;
@@ -248,6 +262,193 @@ private slots:
         QVERIFY2(summary.error.contains(QLatin1String("does not hold what was meant")), qPrintable(summary.error));
         QVERIFY(!summary.checked);
         checkPreviousFileKept();
+    }
+
+    // Every format, with and without photos, over the real cards of the shared vCards: the file is
+    // checked, holds every card (the one exact copy among them left out) in the format's version,
+    // or a zip of one card file per contact; photos are there or counted as left out; the size
+    // measured for the other photo state is the size an export in that state has.
+    void formatsOverSharedCards_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("photos");
+        for (const ExportFormat &format : ExportFormats::all())
+            for (const bool photos : {true, false})
+                QTest::addRow("%s, %s", format.id, photos ? "photos" : "no photos") << QString::fromLatin1(format.id) << photos;
+    }
+    void formatsOverSharedCards()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, photos);
+        const QString folder = m_dir.filePath(QStringLiteral("vdir"));
+        if (!QFileInfo::exists(folder))
+            QVERIFY(test::buildVdirFromSharedVCards(folder) > 40);
+        auto store = std::make_shared<VdirContactStore>(folder);
+        const QList<Contact> contacts = enumerate(*store);
+        const ExportFormat *chosen = ExportFormats::find(format);
+        QVERIFY(chosen);
+        const QString out = m_dir.filePath(QStringLiteral("formats/") + QLatin1String(chosen->fileName));
+        QDir(m_dir.filePath(QStringLiteral("formats"))).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("formats"))));
+
+        const auto exportWith = [&](bool withPhotos) {
+            ExportJob job(store, contacts, out, ExportJob::TargetKind::AppFile);
+            ExportJob::Options options;
+            options.format = chosen;
+            options.photos = withPhotos;
+            options.measureOtherPhotos = true;
+            job.setOptions(options);
+            return job.run();
+        };
+        const ExportJob::Summary other = exportWith(!photos);
+        QVERIFY2(other.ok(), qPrintable(other.error));
+        const ExportJob::Summary summary = exportWith(photos);
+        QVERIFY2(summary.ok(), qPrintable(summary.error));
+        QVERIFY(summary.checked);
+        QCOMPARE(summary.formatId, format);
+        QCOMPARE(summary.bytes, QFileInfo(out).size());
+        QCOMPARE(summary.bytesOtherPhotos, other.bytes);
+        QCOMPARE(other.bytesOtherPhotos, summary.bytes);
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("formats"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QLatin1String(chosen->fileName)});
+        // The shared cards hold exact copies (the same card under another UID): left out, the same
+        // ones whatever the format.
+        QVERIFY(!summary.exactDuplicates.isEmpty());
+        QCOMPARE(summary.exactDuplicates, other.exactDuplicates);
+        QCOMPARE(summary.written + summary.leftOut.size() + summary.exactDuplicates.size(), contacts.size());
+        QVERIFY(!summary.likelyDuplicates.isEmpty());
+        QCOMPARE(summary.photosLeftOut > 0, !photos);
+        if (photos)
+            QVERIFY(summary.bytes > other.bytes);
+        QCOMPARE(summary.carriedAsX > 0, chosen->cardVersion != vcard::Version::V30);
+
+        QByteArray cards;
+        if (chosen->onePerContact) {
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), out});
+            if (!unzip.waitForFinished(30000))
+                QSKIP("unzip is not installed");
+            const QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(names.size(), summary.written);
+            QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+            for (const QString &name : names)
+                QVERIFY2(name.endsWith(QLatin1String(".vcf")) && !name.contains(QLatin1Char('/')), qPrintable(name));
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out});
+            QVERIFY(unzip.waitForFinished(30000));
+            cards = unzip.readAllStandardOutput();
+        } else {
+            cards = readAll(out);
+        }
+        const vcard::ParseResult parsed = vcard::VCardSerialization::parse(cards.toStdString());
+        QCOMPARE(qsizetype(parsed.cards.size()), summary.written);
+        const QByteArray version = chosen->cardVersion == vcard::Version::V40   ? "4.0"
+                                   : chosen->cardVersion == vcard::Version::V21 ? "2.1"
+                                                                                : "3.0";
+        QCOMPARE(qsizetype(cards.count("\nVERSION:" + version)), summary.written);
+        qsizetype withPhoto = 0;
+        for (const vcard::Card &card : parsed.cards)
+            withPhoto += card.find("PHOTO").has_value() ? 1 : 0;
+        QCOMPARE(withPhoto > 0, photos);
+    }
+
+    // Duplicates by kind: an exact copy is left out (or kept on request) and counted; a likely
+    // pair is kept and listed with its reason; the same name alone is no pair.
+    void duplicatesByKind_data()
+    {
+        QTest::addColumn<QByteArrayList>("cards"); // the N, FN and the rest of each card
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("exact");
+        QTest::addColumn<QString>("likely"); // "first-second:phone|email", or empty
+        const QByteArray ann = "N:Able;Ann;;;\r\nFN:Ann Able\r\nTEL:+1 202 555 0100\r\n";
+        QTest::newRow("same card, other UID, REV and PRODID")
+            << QByteArrayList{ann + "PRODID:-//One//EN\r\nREV:20200101T000000Z\r\n", ann + "PRODID:-//Two//EN\r\nREV:20240505T100000Z\r\n"}
+            << false << 1 << 1 << QString();
+        QTest::newRow("same card, kept") << QByteArrayList{ann, ann} << true << 2 << 1 << QString();
+        QTest::newRow("same card but a NOTE") << QByteArrayList{ann, ann + "NOTE:x\r\n"} << false << 2 << 0
+                                              << QStringLiteral("0-1:phone");
+        QTest::newRow("same name, one number written two ways")
+            << QByteArrayList{"N:Brook;Ben;;;\r\nFN:Ben Brook\r\nTEL:+44 20 7946 0018\r\n",
+                              "N:Brook;Ben;;;\r\nFN:Ben Brook\r\nTEL:020 7946 0018\r\nNOTE:work\r\n"}
+            << false << 2 << 0 << QStringLiteral("0-1:phone");
+        QTest::newRow("same name only")
+            << QByteArrayList{"N:Eve;Ed;;;\r\nFN:Ed Eve\r\nTEL:020 7946 0018\r\n", "N:Eve;Ed;;;\r\nFN:Ed Eve\r\nTEL:020 7946 0019\r\n"}
+            << false << 2 << 0 << QString();
+        QTest::newRow("other names, one e-mail address in another case")
+            << QByteArrayList{"N:Cole;Cy;;;\r\nFN:Cy Cole\r\nEMAIL:Cy@Example.org\r\n",
+                              "N:Dunn;Di;;;\r\nFN:Di Dunn\r\nEMAIL:cy@example.ORG\r\n"}
+            << false << 2 << 0 << QStringLiteral("0-1:email");
+    }
+    void duplicatesByKind()
+    {
+        QFETCH(QByteArrayList, cards);
+        QFETCH(bool, keep);
+        QFETCH(int, written);
+        QFETCH(int, exact);
+        QFETCH(QString, likely);
+        auto store = std::make_shared<test::ExportTestStore>();
+        for (int i = 0; i < cards.size(); ++i) {
+            const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u" + QByteArray::number(i) + "\r\n" + cards[i] + "END:VCARD\r\n";
+            store->add(QStringLiteral("u%1").arg(i), QStringLiteral("G%1").arg(i), QStringLiteral("F"), card);
+        }
+        putPreviousFile();
+        for (const ExportFormat &format : ExportFormats::all()) {
+            ExportJob job(store, store->contacts, target(), ExportJob::TargetKind::AppFile);
+            ExportJob::Options options;
+            options.format = &format;
+            options.keepDuplicates = keep;
+            options.region = "GB";
+            job.setOptions(options);
+            const ExportJob::Summary summary = job.run();
+            QVERIFY2(summary.ok(), qPrintable(summary.error));
+            QCOMPARE(summary.written, written);
+            QCOMPARE(summary.exactDuplicates.size(), exact);
+            if (exact > 0)
+                QCOMPARE(summary.exactDuplicates.constFirst().identifier, QStringLiteral("u1"));
+            QString found;
+            for (const ExportJob::LikelyDuplicate &pair : summary.likelyDuplicates)
+                found += pair.first.identifier.mid(1) + QLatin1Char('-') + pair.second.identifier.mid(1) + QLatin1Char(':') +
+                         (pair.samePhone ? QStringLiteral("phone") : QString()) + (pair.sameEmail ? QStringLiteral("email") : QString());
+            QCOMPARE(found, likely);
+            QCOMPARE(ExportJob::formatLines(summary).join(QLatin1Char('|')).contains(QLatin1String("possible duplicate")),
+                     !likely.isEmpty());
+        }
+    }
+
+    // The lines under the share sheet's summary: only what happened, in the locale's digits.
+    void formatLines_data()
+    {
+        QTest::addColumn<int>("exact");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("likely");
+        QTest::addColumn<int>("carried");
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("nothing") << 0 << false << 0 << 0 << 0 << QStringList();
+        QTest::newRow("all, plural") << 3 << false << 2 << 4 << 1200 << QStringList{
+            QStringLiteral("3 exact duplicates left out"), QStringLiteral("2 possible duplicates"),
+            QStringLiteral("4 properties kept as X-"), QStringLiteral("1,200 photos left out")};
+        QTest::newRow("all, one") << 1 << true << 1 << 1 << 1 << QStringList{
+            QStringLiteral("1 exact duplicate kept"), QStringLiteral("1 possible duplicate"),
+            QStringLiteral("1 property kept as X-"), QStringLiteral("1 photo left out")};
+    }
+    void formatLines()
+    {
+        QFETCH(int, exact);
+        QFETCH(bool, kept);
+        QFETCH(int, likely);
+        QFETCH(int, carried);
+        QFETCH(int, photos);
+        QFETCH(QStringList, lines);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ExportJob::Summary summary;
+        summary.exactDuplicates.resize(exact);
+        summary.duplicatesKept = kept;
+        summary.likelyDuplicates.resize(likely);
+        summary.carriedAsX = carried;
+        summary.photosLeftOut = photos;
+        QCOMPARE(ExportJob::formatLines(summary), lines);
+        QLocale::setDefault(QLocale::c());
     }
 
     // Contacts whose cards cannot be read are left out with the reason, the others exported; with

@@ -23,6 +23,7 @@
 #include "linux/haptics/ImpactFeedbackGenerator.h"
 #include "ui/common/Presenter.h"
 #include "ui/sharesheet/ShareSheet.h"
+#include "core/export/ExportFormats.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -169,6 +170,9 @@ private slots:
         QTRY_VERIFY(!sheet);
         m_window = nullptr;
         Device::setIdiomOverride(std::nullopt);
+        // The share sheet's choices are remembered: back to the defaults for the next test.
+        UserSettings::shared().setExportFormat(QStringLiteral("3.0"));
+        UserSettings::shared().setExportPhotos(true);
     }
 
     // Search, selection, select-all with a search active, export, the share sheet, Copy.
@@ -318,6 +322,150 @@ private slots:
         QCOMPARE(text, QStringLiteral("1 contact left out: Bo Lee (no longer in the address book)"));
         QCOMPARE(model()->state(), MenuViewModel::State::ShowingContacts);
         shot(QStringLiteral("share-sheet-left-out"));
+    }
+
+    // The share sheet's Format row and Photos switch: each change writes the file again in the new
+    // form, the sheet shows the new file's summary and notes, and the choice is remembered.
+    void shareSheetFormatAndPhotos()
+    {
+        QTemporaryDir book;
+        const QByteArray photo = "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray(3000, 'A') + "\r\n";
+        const QList<QByteArray> cards = {
+            "UID:a1\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nNICKNAME:Annie\r\n" + photo,
+            "UID:a2\r\nPRODID:-//Other//EN\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nNICKNAME:Annie\r\n" + photo,
+            "UID:b\r\nN:Ng;Bo;;;\r\nFN:Bo Ng\r\nEMAIL:bo@example.org\r\n",
+            "UID:c\r\nN:Ng;Cy;;;\r\nFN:Cy Ng\r\nEMAIL:BO@example.org\r\n"};
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
+        }
+        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        ShareSheet *sheet = ShareSheet::current();
+        QVERIFY(sheet);
+        const QString outputs = FileSystem::shared().outputsURL().toLocalFile();
+        const auto fileText = [&](const QString &name) {
+            QFile file(QDir(outputs).filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto text = [&](const QString &name) { return item(name)->property("text").toString(); };
+
+        // As before: vCard 3.0 with photos, the copy left out, the pair by e-mail listed on a tap.
+        QCOMPARE(text(QStringLiteral("shareSheetFormatValue")), QStringLiteral("vCard 3.0"));
+        QVERIFY(item(QStringLiteral("shareSheetPhotosSwitch"))->property("checked").toBool());
+        const QByteArray first = fileText(QStringLiteral("Contacts.vcf"));
+        QCOMPARE(first.count("BEGIN:VCARD"), 3);
+        QVERIFY(first.contains("PHOTO"));
+        QCOMPARE(text(QStringLiteral("shareSheetPhotoSizes")),
+                 QStringLiteral("%1 with photos · %2 without").arg(ExportJob::sizeText(first.size()), sheet->sizeWithoutPhotos()));
+        QCOMPARE(text(QStringLiteral("shareSheetFormatNote")), QStringLiteral("1 exact duplicate left out"));
+        QCOMPARE(text(QStringLiteral("shareSheetDuplicates")), QStringLiteral("1 possible duplicate"));
+        QVERIFY(!item(QStringLiteral("shareSheetDuplicatesDetail"))->isVisible());
+        click(QStringLiteral("shareSheetDuplicates"));
+        QTRY_VERIFY(item(QStringLiteral("shareSheetDuplicatesDetail"))->isVisible());
+        QCOMPARE(text(QStringLiteral("shareSheetDuplicatesDetail")), QStringLiteral("Bo Ng and Cy Ng: same e-mail address"));
+
+        // The Format row opens the table's formats in place of the targets.
+        click(QStringLiteral("shareSheetFormatRow"));
+        QTRY_VERIFY(item(QStringLiteral("shareSheetFormat:2.1")));
+        for (const ExportFormat &format : ExportFormats::all())
+            QVERIFY(item(QStringLiteral("shareSheetFormat:") + QLatin1String(format.id)));
+        QVERIFY(!item(QStringLiteral("shareActivity:") + ShareSheet::email));
+        QTest::qWait(50); // laid out
+        click(QStringLiteral("shareSheetFormat:2.1"));
+        QTRY_VERIFY(sheet->formatId() == QStringLiteral("2.1") && !sheet->updating());
+        QVERIFY(item(QStringLiteral("shareActivity:") + ShareSheet::email));
+        QCOMPARE(text(QStringLiteral("shareSheetFormatValue")), QStringLiteral("vCard 2.1 — older phones and car kits"));
+        const QByteArray v21 = fileText(QStringLiteral("Contacts.vcf"));
+        QCOMPARE(v21.count("VERSION:2.1"), 3);
+        QVERIFY(v21.contains("X-NICKNAME:Annie"));
+        QVERIFY2(text(QStringLiteral("shareSheetFormatNote")).contains(QLatin1String("1 property kept as X-")),
+                 qPrintable(text(QStringLiteral("shareSheetFormatNote"))));
+        QCOMPARE(text(QStringLiteral("shareSheetSummary")),
+                 QStringLiteral("3 contacts · %1 · checked").arg(ExportJob::sizeText(v21.size())));
+        QCOMPARE(UserSettings::shared().exportFormat(), QStringLiteral("2.1"));
+
+        // Photos off: the file without them, the size the switch promised.
+        const QString promised = sheet->sizeWithoutPhotos();
+        click(QStringLiteral("shareSheetPhotosSwitch"));
+        QTRY_VERIFY(!sheet->photos() && !sheet->updating());
+        QVERIFY(!item(QStringLiteral("shareSheetPhotosSwitch"))->property("checked").toBool());
+        const QByteArray small = fileText(QStringLiteral("Contacts.vcf"));
+        QVERIFY(!small.contains("PHOTO"));
+        QCOMPARE(ExportJob::sizeText(small.size()), promised);
+        QCOMPARE(sheet->sizeWithPhotos(), ExportJob::sizeText(v21.size()));
+        QVERIFY(text(QStringLiteral("shareSheetFormatNote")).contains(QLatin1String("1 photo left out")));
+        QCOMPARE(UserSettings::shared().exportPhotos(), false);
+
+        // One file per contact: the sheet shares the zip.
+        click(QStringLiteral("shareSheetFormatRow"));
+        QTRY_VERIFY(item(QStringLiteral("shareSheetFormat:per-contact")));
+        QTest::qWait(50);
+        click(QStringLiteral("shareSheetFormat:per-contact"));
+        QTRY_VERIFY(sheet->formatId() == QStringLiteral("per-contact") && !sheet->updating());
+        QCOMPARE(sheet->items(), QList<QUrl>{QUrl::fromLocalFile(QDir(outputs).filePath(QStringLiteral("Contacts.zip")))});
+        QCOMPARE(text(QStringLiteral("shareSheetFileName")), QStringLiteral("Contacts.zip"));
+        QVERIFY(fileText(QStringLiteral("Contacts.zip")).startsWith("PK\x03\x04"));
+        QVERIFY(!QFileInfo::exists(QDir(outputs).filePath(QStringLiteral("Contacts.vcf")))); // nothing left behind
+        shot(QStringLiteral("share-sheet-per-contact"));
+        QVERIFY(QFile::remove(QDir(outputs).filePath(QStringLiteral("Contacts.zip")))); // as a new start does
+    }
+
+    // A new export for the sheet that takes a while shows its progress in the sheet (not over the
+    // list) after the usual delay; its Cancel keeps the file and the choices the sheet had, and
+    // closing the sheet while it runs stops it without a second sheet.
+    void shareSheetSlowNewExport()
+    {
+        start(QStringLiteral("sample"), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        ShareSheet *sheet = ShareSheet::current();
+        const QString output = ContactExporter::outputFileURL().toLocalFile();
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        model()->setExportJobSetup([](ExportJob &job) {
+            job.setWriteFault([](qsizetype, std::string &) { QThread::msleep(20); });
+        });
+        bool overTheList = false;
+        connect(model(), &MenuViewModel::exportProgressChanged, this,
+                [&] { overTheList = overTheList || model()->exportProgressVisible(); });
+
+        for (const bool closeSheet : {false, true}) {
+            QElapsedTimer clock;
+            clock.start();
+            click(QStringLiteral("shareSheetPhotosSwitch"));
+            QVERIFY(sheet->updating());
+            QVERIFY(!item(QStringLiteral("shareActivity:") + ShareSheet::email)->isEnabled());
+            QTRY_VERIFY(item(QStringLiteral("shareSheetUpdate")) && item(QStringLiteral("shareSheetUpdate"))->isVisible());
+            QVERIFY(clock.elapsed() >= MenuViewModel::exportProgressDelay);
+            QTRY_VERIFY(item(QStringLiteral("shareSheetUpdateText"))->property("text").toString().startsWith(QLatin1String("Exporting ")));
+            if (!closeSheet) {
+                click(QStringLiteral("shareSheetUpdateCancel"));
+                QTRY_VERIFY(!sheet->updating());
+                QVERIFY(sheet->photos());
+                QTRY_VERIFY(item(QStringLiteral("shareSheetPhotosSwitch"))->property("checked").toBool());
+                QVERIFY(item(QStringLiteral("shareActivity:") + ShareSheet::email)->isEnabled());
+            } else {
+                click(QStringLiteral("shareCancelButton"));
+                QTRY_VERIFY(!ShareSheet::current());
+                QTRY_VERIFY(!model()->isExporting());
+                QTest::qWait(300);
+                QVERIFY(!ShareSheet::current());
+            }
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            file.close();
+        }
+        QVERIFY(!overTheList);
+        QCOMPARE(UserSettings::shared().exportPhotos(), true);
     }
 
     // An export that ends within a moment shows nothing new before the share sheet, which says

@@ -5,23 +5,33 @@
 #include "core/contactlist/ExportJob.h"
 
 #include "core/addressbook/ContactStore.h"
+#include "core/addressbook/DisplayName.h"
+#include "core/export/CardArchive.h"
+#include "core/export/Duplicates.h"
 #include "core/system/FileSystem.h"
 #include "core/vcard/VCard.h"
+#include "core/vcard/VCardFormats.h"
 #include "core/vcard/VCardReader.h"
 #include "core/vcard/VCardWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+
+#include <zip.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +49,8 @@ struct Meant
 {
     std::string uid;
     std::size_t length = 0;
+    std::string entry;      // its file name in a zip
+    std::uint64_t at = 0;   // where it starts in the spool of a zip
 };
 
 // Writes the whole of `bytes` to a stream.
@@ -122,6 +134,165 @@ QString compareWithFile(const QByteArray &path, const std::vector<Meant> &meant,
     }
     return {};
 }
+
+// Whether the card may hold a photo: the writers treat a card without one alike with photos on
+// or off, so only these need writing twice to know the size the other way.
+bool hasPhoto(const vcard::Card &card)
+{
+    const std::string_view s = card.source;
+    for (std::size_t at = 0; (at = s.find_first_of("pP", at)) != std::string_view::npos; ++at) {
+        const std::string_view rest = s.substr(at, 5);
+        if (rest.size() == 5 && (rest[1] | 0x20) == 'h' && (rest[2] | 0x20) == 'o' && (rest[3] | 0x20) == 't' &&
+            (rest[4] | 0x20) == 'o')
+            return true;
+    }
+    return false;
+}
+
+// The name of a contact's card file in a zip: the name as the list shows it, but a contact with a
+// family name only is "Solo.vcf" rather than the list's placeholder, and one without N its FN.
+QString entryName(const Contact &contact, const vcard::Card &card)
+{
+    if (!contact.givenName.isEmpty())
+        return displayName(contact.givenName, contact.familyName);
+    QString name = contact.familyName.trimmed();
+    if (name.isEmpty())
+        if (const std::optional<vcard::Property> fn = card.find("FN"))
+            name = QString::fromStdString(fn->text()).trimmed();
+    return name.isEmpty() ? noNameText() : name;
+}
+
+// Reads a zip back: the entries must be the cards meant, in order, each under its name and
+// holding one card of that UID and length that our reader reads without a problem.
+QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vector<Meant> &meant,
+                           const std::atomic<bool> &cancelled)
+{
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0)
+        return QStringLiteral("the file cannot be read back: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (st.st_size != bytes)
+        return QStringLiteral("the file holds %1 bytes where %2 were written").arg(qint64(st.st_size)).arg(bytes);
+    int openError = 0;
+    zip_t *zip = zip_open(path.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, openError);
+        const QString why = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return QStringLiteral("the archive cannot be read back: %1").arg(why);
+    }
+    struct Closer
+    {
+        zip_t *zip;
+        ~Closer() { zip_discard(zip); }
+    } closer{zip};
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count != zip_int64_t(meant.size()))
+        return QStringLiteral("the archive reads back with %1 cards where %2 were written").arg(count).arg(meant.size());
+    std::string bytesOfEntry;
+    for (std::size_t i = 0; i < meant.size(); ++i) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return {};
+        zip_stat_t entry;
+        zip_stat_init(&entry);
+        if (zip_stat_index(zip, i, 0, &entry) != 0 || !(entry.valid & ZIP_STAT_NAME) || !(entry.valid & ZIP_STAT_SIZE))
+            return QStringLiteral("entry %1 of the archive cannot be read").arg(i + 1);
+        if (meant[i].entry != entry.name)
+            return QStringLiteral("entry %1 of the archive reads back under another name").arg(i + 1);
+        if (entry.size != meant[i].length) {
+            return QStringLiteral("entry %1 reads back with %2 bytes where %3 were written")
+                .arg(i + 1)
+                .arg(qulonglong(entry.size))
+                .arg(qulonglong(meant[i].length));
+        }
+        zip_file_t *in = zip_fopen_index(zip, i, 0);
+        if (!in)
+            return QStringLiteral("entry %1 of the archive cannot be opened: %2").arg(i + 1).arg(QString::fromLocal8Bit(zip_strerror(zip)));
+        bytesOfEntry.resize(std::size_t(entry.size));
+        const zip_int64_t got = entry.size > 0 ? zip_fread(in, bytesOfEntry.data(), entry.size) : 0;
+        zip_fclose(in); // checks the entry's CRC-32 once it was read to its end
+        if (got != zip_int64_t(entry.size))
+            return QStringLiteral("entry %1 of the archive cannot be read to its end").arg(i + 1);
+        std::size_t cards = 0;
+        QString mismatch;
+        std::vector<vcard::Problem> problems;
+        vcard::SummaryStream stream(
+            "export",
+            [&](const vcard::CardSummary &card) {
+                if (cards++ > 0)
+                    return;
+                if (card.uid != meant[i].uid)
+                    mismatch = QStringLiteral("entry %1 reads back with another UID").arg(i + 1);
+                else if (card.bytes.size() != meant[i].length)
+                    mismatch = QStringLiteral("entry %1 reads back as a card of %2 bytes where %3 were written")
+                                   .arg(i + 1)
+                                   .arg(qulonglong(card.bytes.size()))
+                                   .arg(qulonglong(meant[i].length));
+            },
+            &problems);
+        stream.append(bytesOfEntry);
+        stream.finish();
+        if (cards != 1)
+            return QStringLiteral("entry %1 reads back with %2 cards").arg(i + 1).arg(cards);
+        if (!mismatch.isEmpty())
+            return mismatch;
+        if (!problems.empty()) {
+            return QStringLiteral("entry %1 reads back with a problem at line %2: %3")
+                .arg(i + 1)
+                .arg(problems.front().line)
+                .arg(QString::fromStdString(problems.front().message));
+        }
+    }
+    return {};
+}
+
+// A folder of the job's own for a zip's making (the cards written so far and the zip itself),
+// removed with what it holds when the job ends, however it ends.
+class ScratchFolder
+{
+public:
+    ScratchFolder() = default;
+    ~ScratchFolder()
+    {
+        if (m_spool >= 0)
+            ::close(m_spool);
+        if (!m_path.isEmpty())
+            QDir(QFile::decodeName(m_path)).removeRecursively();
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    // In `parent` (beside the target: a phone's /tmp is often memory), with a spool file open and
+    // already unlinked, so that nothing of it outlives the process.
+    bool create(const QString &parent, QString *error)
+    {
+        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral(".pellumo-export-XXXXXX")));
+        if (!::mkdtemp(pattern.data())) { // mode 0700
+            *error = QStringLiteral("Could not create a folder in %1: %2")
+                         .arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        m_path = pattern;
+        const QByteArray spool = m_path + "/cards";
+        m_spool = ::open(spool.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_spool < 0) {
+            *error = QStringLiteral("Could not create %1: %2")
+                         .arg(QFile::decodeName(spool), QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        ::unlink(spool.constData());
+        return true;
+    }
+    [[nodiscard]] int spool() const { return m_spool; }
+    [[nodiscard]] std::filesystem::path archivePath() const
+    {
+        return std::filesystem::path(m_path.toStdString()) / "Contacts.zip";
+    }
+
+private:
+    QByteArray m_path;
+    int m_spool = -1;
+};
 
 } // namespace
 
@@ -249,9 +420,43 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         report(done, total, summary.bytes);
     };
 
+    const ExportFormat &format = m_options.format ? *m_options.format : ExportFormats::defaultFormat();
+    const vcard::WriteOptions writeOptions = format.writeOptions(m_options.photos);
+    const bool asIsAllowed = writeOptions.version == vcard::Version::V30 && writeOptions.photos;
+    summary.formatId = QLatin1String(format.id);
+    summary.photos = m_options.photos;
+    summary.duplicatesKept = m_options.keepDuplicates;
+
+    // A zip is made once its cards are known: until then they go to a spool of the job's own.
+    ScratchFolder scratch;
+    CardFileNames entryNames;
+    std::uint64_t spooled = 0;
+    if (format.onePerContact) {
+        const QString parent = file.isOpen() ? QFileInfo(file.temporaryPath()).absolutePath() : QDir::tempPath();
+        if (!scratch.create(parent, &error))
+            return fail(error);
+    }
+    const auto put = [&](std::string_view bytes) {
+        if (!format.onePerContact)
+            return write(bytes);
+        if (writeAll(scratch.spool(), bytes)) {
+            spooled += bytes.size();
+            return true;
+        }
+        error = QStringLiteral("Could not write the cards aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+
+    DuplicateFinder duplicates(m_options.region);
+    std::vector<qsizetype> examined; // per card the finder saw: its contact's index
+    examined.reserve(std::size_t(total));
+    vcard::WriteCounts counts;
     std::vector<Meant> meant;
     meant.reserve(std::size_t(total));
     std::string buffer;
+    std::string other; // a card with the photos switched the other way, for its length
+    const vcard::WriteOptions otherOptions = format.writeOptions(!m_options.photos);
+    qint64 otherDifference = 0;
     bool writeFailed = false;
     m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
@@ -274,13 +479,22 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 maybeReport();
                 continue;
             }
+            examined.push_back(first + i);
+            if (duplicates.add(*card) >= 0) {
+                summary.exactDuplicates.append(contact);
+                if (!m_options.keepDuplicates) {
+                    ++done;
+                    maybeReport();
+                    continue;
+                }
+            }
             std::string_view out;
-            if (card->writtenAsIs() && !card->source.empty() && card->source.back() == '\n') {
+            if (asIsAllowed && card->writtenAsIs() && !card->source.empty() && card->source.back() == '\n') {
                 out = card->source;
             } else {
                 buffer.clear();
                 std::string reason;
-                if (!vcard::Writer::write(*card, buffer, &reason)) {
+                if (!vcard::FormatWriter::write(*card, writeOptions, buffer, &counts, &reason)) {
                     summary.leftOut.append({contact,
                                             ExportJobTexts::tr("its card cannot be written: %1")
                                                 .arg(QString::fromStdString(reason)),
@@ -291,18 +505,28 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 }
                 out = buffer;
             }
-            meant.push_back({card->uid(), out.size()});
+            if (m_options.measureOtherPhotos && hasPhoto(*card)) {
+                other.clear();
+                vcard::WriteCounts ignored;
+                if (vcard::FormatWriter::write(*card, otherOptions, other, &ignored, nullptr))
+                    otherDifference += qint64(other.size()) - qint64(out.size());
+            }
+            Meant card_meant{card->uid(), out.size(), {}, spooled};
+            if (format.onePerContact)
+                card_meant.entry = entryNames.add(entryName(contact, *card));
+            meant.push_back(std::move(card_meant));
             if (m_writeFault) {
                 std::string changed(out);
                 m_writeFault(summary.written, changed);
                 buffer = std::move(changed);
                 out = buffer;
             }
-            if (!write(out)) {
+            if (!put(out)) {
                 writeFailed = true;
                 return false;
             }
-            summary.bytes += qint64(out.size());
+            if (!format.onePerContact)
+                summary.bytes += qint64(out.size());
             ++summary.written;
             ++done;
             maybeReport();
@@ -315,7 +539,73 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         return fail(error);
     if (summary.written == 0)
         return fail(QCoreApplication::translate("ContactExporter", "Nothing to export"));
+    summary.carriedAsX = qsizetype(counts.carriedAsX);
+    summary.photosLeftOut = qsizetype(counts.photosLeftOut);
+    for (const DuplicateFinder::Likely &pair : duplicates.likely()) {
+        summary.likelyDuplicates.append({m_contacts[examined[pair.first]], m_contacts[examined[pair.second]],
+                                         (pair.reasons & DuplicateFinder::SamePhone) != 0,
+                                         (pair.reasons & DuplicateFinder::SameEmail) != 0});
+    }
+
+    if (format.onePerContact) {
+        // The zip from the spool, a card at a time, then copied where the file goes.
+        std::vector<std::string> names;
+        names.reserve(meant.size());
+        // Each entry's length as written (a write fault may change it): the next one's start.
+        for (const Meant &card : meant)
+            names.push_back(card.entry);
+        const auto produce = [&](std::size_t index, std::string &bytes, std::string *why) {
+            const std::uint64_t from = meant[index].at;
+            const std::uint64_t to = index + 1 < meant.size() ? meant[index + 1].at : spooled;
+            bytes.resize(std::size_t(to - from));
+            std::size_t got = 0;
+            while (got < bytes.size()) {
+                const ssize_t n = ::pread(scratch.spool(), bytes.data() + got, bytes.size() - got, off_t(from + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    *why = "the cards written aside cannot be read back";
+                    return false;
+                }
+                got += std::size_t(n);
+            }
+            return true;
+        };
+        std::string why;
+        const std::filesystem::path archive = scratch.archivePath();
+        if (!CardArchive::write(archive, names, produce, &why, [this] { return m_cancelled.load(std::memory_order_relaxed); })) {
+            if (cancelled())
+                return summary;
+            return fail(ExportJobTexts::tr("Could not make the archive: %1").arg(QString::fromStdString(why)));
+        }
+        const int in = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return fail(QStringLiteral("Could not read the archive: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        struct Closer
+        {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{in};
+        constexpr std::size_t kPiece = 256 * 1024;
+        const std::unique_ptr<char[]> piece(new char[kPiece]);
+        for (;;) {
+            if (cancelled())
+                return summary;
+            const ssize_t n = ::read(in, piece.get(), kPiece);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(QStringLiteral("Could not read the archive: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            if (n == 0)
+                break;
+            if (!write(std::string_view(piece.get(), std::size_t(n))))
+                return fail(error);
+            summary.bytes += n;
+        }
+    }
     report(total, total, summary.bytes);
+    if (m_options.measureOtherPhotos)
+        summary.bytesOtherPhotos = summary.bytes + otherDifference;
 
     if (!file.isOpen()) {
         // A stream cannot be read back.
@@ -324,9 +614,10 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     }
     if (!file.sync(&error))
         return fail(error);
+    const QByteArray written = QFile::encodeName(file.temporaryPath());
     const auto checkStarted = std::chrono::steady_clock::now();
-    const QString mismatch =
-        compareWithFile(QFile::encodeName(file.temporaryPath()), meant, m_cancelled);
+    const QString mismatch = format.onePerContact ? compareWithArchive(written, summary.bytes, meant, m_cancelled)
+                                                  : compareWithFile(written, meant, m_cancelled);
     summary.checkMs =
         qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - checkStarted)
                    .count());
@@ -385,6 +676,54 @@ QString ExportJob::leftOutLine(const QList<ContactExporter::LeftOut> &leftOut)
                       .arg(locale.toString(qlonglong(gone)), goneText,
                            locale.toString(qlonglong(leftOut.size() - gone)), unreadableText);
     return ExportJobTexts::tr("%1 left out: %2").arg(locale.toString(qlonglong(leftOut.size())), reasons);
+}
+
+QString ExportJob::possibleDuplicatesLine(const Summary &summary)
+{
+    const qsizetype likely = summary.likelyDuplicates.size();
+    if (likely == 0)
+        return {};
+    return likely == 1 ? ExportJobTexts::tr("1 possible duplicate")
+                       : ExportJobTexts::tr("%1 possible duplicates").arg(QLocale().toString(qlonglong(likely)));
+}
+
+QStringList ExportJob::formatLines(const Summary &summary, bool possibleDuplicates)
+{
+    const QLocale locale;
+    const auto number = [&](qsizetype n) { return locale.toString(qlonglong(n)); };
+    QStringList lines;
+    const qsizetype exact = summary.exactDuplicates.size();
+    if (exact > 0 && !summary.duplicatesKept)
+        lines << (exact == 1 ? ExportJobTexts::tr("1 exact duplicate left out")
+                             : ExportJobTexts::tr("%1 exact duplicates left out").arg(number(exact)));
+    else if (exact > 0)
+        lines << (exact == 1 ? ExportJobTexts::tr("1 exact duplicate kept")
+                             : ExportJobTexts::tr("%1 exact duplicates kept").arg(number(exact)));
+    if (possibleDuplicates && !summary.likelyDuplicates.isEmpty())
+        lines << possibleDuplicatesLine(summary);
+    if (summary.carriedAsX > 0)
+        lines << (summary.carriedAsX == 1
+                      ? ExportJobTexts::tr("1 property kept as X-")
+                      : ExportJobTexts::tr("%1 properties kept as X-").arg(number(summary.carriedAsX)));
+    if (summary.photosLeftOut > 0)
+        lines << (summary.photosLeftOut == 1
+                      ? ExportJobTexts::tr("1 photo left out")
+                      : ExportJobTexts::tr("%1 photos left out").arg(number(summary.photosLeftOut)));
+    return lines;
+}
+
+QStringList ExportJob::likelyDuplicateLines(const Summary &summary)
+{
+    QStringList lines;
+    for (const LikelyDuplicate &pair : summary.likelyDuplicates) {
+        const QString why = pair.samePhone && pair.sameEmail ? ExportJobTexts::tr("same phone number and e-mail address")
+                            : pair.samePhone                 ? ExportJobTexts::tr("same phone number")
+                                                             : ExportJobTexts::tr("same e-mail address");
+        lines << ExportJobTexts::tr("%1 and %2: %3")
+                     .arg(displayName(pair.first.givenName, pair.first.familyName),
+                          displayName(pair.second.givenName, pair.second.familyName), why);
+    }
+    return lines;
 }
 
 } // namespace pellumo

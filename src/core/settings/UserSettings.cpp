@@ -4,6 +4,8 @@
 
 #include "core/settings/UserSettings.h"
 
+#include "core/export/ExportFormats.h"
+
 namespace pellumo {
 
 UserSettings &UserSettings::shared()
@@ -16,7 +18,9 @@ UserSettings &UserSettings::shared()
 
 UserSettings::UserSettings(UserDefaults &store, QObject *parent) : QObject(parent), m_store(store)
 {
-    m_store.registerDefaults({{sendUsageDataKey, true}});
+    m_store.registerDefaults({{sendUsageDataKey, true},
+                              {exportFormatKey, QString::fromLatin1(ExportFormats::defaultFormat().id)},
+                              {exportPhotosKey, true}});
 }
 
 bool UserSettings::sendUsageData() const
@@ -69,6 +73,35 @@ void UserSettings::setDidShowIntro(bool value)
     m_store.setValue(value, didShowIntroKey);
     if (old != value)
         emit didShowIntroChanged();
+}
+
+QString UserSettings::exportFormat() const
+{
+    const QString id = m_store.objectForKey(exportFormatKey).toString();
+    return ExportFormats::find(id) ? id : QString::fromLatin1(ExportFormats::defaultFormat().id);
+}
+
+void UserSettings::setExportFormat(const QString &id)
+{
+    if (!ExportFormats::find(id))
+        return;
+    const QString old = exportFormat();
+    m_store.setValue(id, exportFormatKey);
+    if (old != id)
+        emit exportFormatChanged();
+}
+
+bool UserSettings::exportPhotos() const
+{
+    return m_store.boolForKey(exportPhotosKey);
+}
+
+void UserSettings::setExportPhotos(bool value)
+{
+    const bool old = exportPhotos();
+    m_store.setBool(value, exportPhotosKey);
+    if (old != value)
+        emit exportPhotosChanged();
 }
 
 } // namespace pellumo

@@ -20,18 +20,24 @@ class UserSettings : public QObject
         bool achievedSuccess READ achievedSuccess WRITE setAchievedSuccess NOTIFY achievedSuccessChanged)
     Q_PROPERTY(bool didRequest READ didRequest WRITE setDidRequest NOTIFY didRequestChanged)
     Q_PROPERTY(bool didShowIntro READ didShowIntro WRITE setDidShowIntro NOTIFY didShowIntroChanged)
+    Q_PROPERTY(QString exportFormat READ exportFormat WRITE setExportFormat NOTIFY exportFormatChanged)
+    Q_PROPERTY(bool exportPhotos READ exportPhotos WRITE setExportPhotos NOTIFY exportPhotosChanged)
 public:
     static inline const QString sendUsageDataKey = QStringLiteral("SEND_USAGE_DATA");
     static inline const QString achievedSuccessKey = QStringLiteral("ACHIEVED_SUCCESS");
     static inline const QString didRequestKey = QStringLiteral("DID_REQUEST");
     static inline const QString didShowIntroKey = QStringLiteral("DID_SHOW_INTRO");
+    // The export's format (an id of ExportFormats) and whether it holds photos.
+    static inline const QString exportFormatKey = QStringLiteral("EXPORT_FORMAT");
+    static inline const QString exportPhotosKey = QStringLiteral("EXPORT_PHOTOS");
     // Kept in the same store, read and written on userDefaults() directly.
     static inline const QString relevantActionCountKey = QStringLiteral("RELEVANT_ACTION_COUNT_VAR3");
 
     // The one instance over UserDefaults::standard(), created on first use (thread-safe).
     static UserSettings &shared();
 
-    // Registers the default (SEND_USAGE_DATA true) on `store`.
+    // Registers the defaults (SEND_USAGE_DATA true, EXPORT_FORMAT the first format, EXPORT_PHOTOS
+    // true) on `store`.
     explicit UserSettings(UserDefaults &store, QObject *parent = nullptr);
 
     [[nodiscard]] UserDefaults &userDefaults() const { return m_store; }
@@ -45,12 +51,21 @@ public:
     void setDidRequest(bool value);
     [[nodiscard]] bool didShowIntro() const;
     void setDidShowIntro(bool value);
+    // Always a known format id: a value the table does not have (an older or newer version's, an
+    // edited file) reads as the default format.
+    [[nodiscard]] QString exportFormat() const;
+    // An unknown id is not stored.
+    void setExportFormat(const QString &id);
+    [[nodiscard]] bool exportPhotos() const;
+    void setExportPhotos(bool value);
 
 signals:
     void sendUsageDataChanged();
     void achievedSuccessChanged();
     void didRequestChanged();
     void didShowIntroChanged();
+    void exportFormatChanged();
+    void exportPhotosChanged();
 
 private:
     UserDefaults &m_store;

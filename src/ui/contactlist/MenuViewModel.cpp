@@ -13,10 +13,13 @@
 #include "core/system/Dispatch.h"
 #include "core/addressbook/DisplayName.h"
 #include "core/system/FileSystem.h"
+#include "core/export/ExportFormats.h"
+#include "core/settings/UserSettings.h"
 #include "linux/haptics/ImpactFeedbackGenerator.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -228,24 +231,47 @@ void MenuViewModel::exportContacts()
 {
     if (m_exportJob)
         return;
-    const QList<Contact> selected = m_contactList->selectedContacts();
-    const QUrl target = ContactExporter::outputFileURL();
-    if (!m_contactStore)
-        return failExport(QCoreApplication::translate("MenuViewModel", "No address book to read"));
-    if (!FileSystem::shared().createDirectoriesIfNeeded())
-        return failExport(QStringLiteral("the outputs folder cannot be used"));
+    m_exportSelection = m_contactList->selectedContacts();
+    const UserSettings &settings = UserSettings::shared();
+    startExport(settings.exportFormat(), settings.exportPhotos(), false);
+}
 
-    m_exportJob = new ExportJob(m_contactStore, selected, target.toLocalFile(), ExportJob::TargetKind::AppFile, this);
+void MenuViewModel::startExport(const QString &formatId, bool photos, bool update)
+{
+    const ExportFormat *format = ExportFormats::find(formatId);
+    if (!format)
+        format = &ExportFormats::defaultFormat();
+    m_exportTarget = FileSystem::shared().outputsURL().resolved(QUrl(QString::fromLatin1(format->fileName)));
+    const auto fail = [&](const QString &error) {
+        if (update && m_exportSheet)
+            return m_exportSheet->updateFailed(QCoreApplication::translate("MenuViewModel", "The file could not be made"), error);
+        failExport(error);
+    };
+    if (!m_contactStore)
+        return fail(QCoreApplication::translate("MenuViewModel", "No address book to read"));
+    if (!FileSystem::shared().createDirectoriesIfNeeded())
+        return fail(QStringLiteral("the outputs folder cannot be used"));
+
+    m_exportJob = new ExportJob(m_contactStore, m_exportSelection, m_exportTarget.toLocalFile(),
+                                ExportJob::TargetKind::AppFile, this);
+    ExportJob::Options options;
+    options.format = format;
+    options.photos = photos;
+    options.measureOtherPhotos = true; // the share sheet shows the size both ways
+    m_exportJob->setOptions(options);
+    m_exportIsUpdate = update;
     if (m_exportJobSetup)
         m_exportJobSetup(*m_exportJob);
     m_exportDone = 0;
-    m_exportTotal = selected.size();
+    m_exportTotal = m_exportSelection.size();
     connect(m_exportJob, &ExportJob::progress, this, [this](qsizetype done, qsizetype total, qint64) {
         if (sender() != m_exportJob)
             return;
         m_exportDone = done;
         m_exportTotal = total;
         emit exportProgressChanged();
+        if (m_exportIsUpdate && m_exportSheet && m_exportSheet->updateProgressVisible())
+            m_exportSheet->setUpdateProgress(true, done, total);
     });
     connect(m_exportJob, &ExportJob::finished, this, [this](const ExportJob::Summary &summary) {
         if (sender() == m_exportJob)
@@ -255,8 +281,15 @@ void MenuViewModel::exportContacts()
         m_exportProgressTimer = new QTimer(this);
         m_exportProgressTimer->setSingleShot(true);
         connect(m_exportProgressTimer, &QTimer::timeout, this, [this] {
-            if (m_exportJob)
+            if (!m_exportJob)
+                return;
+            // A new export for the share sheet shows its progress there, not over the list.
+            if (m_exportIsUpdate) {
+                if (m_exportSheet)
+                    m_exportSheet->setUpdateProgress(true, m_exportDone, m_exportTotal);
+            } else {
                 setExportProgressVisible(true);
+            }
         });
     }
     m_exportProgressTimer->start(exportProgressDelay);
@@ -294,6 +327,32 @@ void MenuViewModel::failExport(const QString &error)
     setShouldShowAlert(true);
 }
 
+namespace {
+
+// What the share sheet shows of an export's file.
+ShareSheet::ExportContent exportContent(const ExportJob::Summary &summary, const QUrl &file)
+{
+    ShareSheet::ExportContent content;
+    content.items = {file};
+    content.summary = ExportJob::summaryLine(summary);
+    content.note = ExportJob::leftOutLine(summary.leftOut);
+    content.noteDetail = ContactExporter::leftOutSummary(summary.leftOut, true);
+    content.formatId = summary.formatId;
+    content.photos = summary.photos;
+    if (summary.bytesOtherPhotos >= 0) {
+        const qint64 with = summary.photos ? summary.bytes : summary.bytesOtherPhotos;
+        const qint64 without = summary.photos ? summary.bytesOtherPhotos : summary.bytes;
+        content.sizeWithPhotos = ExportJob::sizeText(with);
+        content.sizeWithoutPhotos = ExportJob::sizeText(without);
+    }
+    content.formatNote = ExportJob::formatLines(summary, false).join(QStringLiteral(" · "));
+    content.duplicatesNote = ExportJob::possibleDuplicatesLine(summary);
+    content.duplicatesDetail = ExportJob::likelyDuplicateLines(summary).join(QLatin1Char('\n'));
+    return content;
+}
+
+} // namespace
+
 void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
 {
     m_exportJob->deleteLater();
@@ -304,6 +363,27 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
     // The log names no contact; the share sheet does, for the user.
     if (!summary.leftOut.isEmpty())
         qCWarning(lcContacts).noquote() << "Export:" << ContactExporter::leftOutForLog(summary.leftOut);
+    if (m_exportIsUpdate) {
+        // The answer to the share sheet's choice; nothing when the sheet has gone meanwhile.
+        m_exportIsUpdate = false;
+        ShareSheet *sheet = m_exportSheet.data();
+        if (!sheet)
+            return;
+        if (summary.cancelled)
+            return sheet->updateCancelled();
+        if (!summary.ok()) {
+            qCWarning(lcContacts).noquote() << "Export in another format failed:" << summary.error;
+            return sheet->updateFailed(QCoreApplication::translate("MenuViewModel", "The file could not be made"),
+                                       summary.error);
+        }
+        UserSettings::shared().setExportFormat(summary.formatId);
+        UserSettings::shared().setExportPhotos(summary.photos);
+        // The file of the format before (Contacts.vcf for a zip) goes: nothing is offered from it.
+        for (const QUrl &previous : sheet->items())
+            if (previous != m_exportTarget)
+                QFile::remove(previous.toLocalFile());
+        return sheet->updateExport(exportContent(summary, m_exportTarget));
+    }
     if (summary.cancelled) {
         qCInfo(lcContacts) << "Export cancelled";
         return;
@@ -312,14 +392,26 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
         return failExport(summary.error);
     const QPointer<MenuViewModel> model(this);
     // Shared or cancelled, the sheet closing counts the same.
-    shareFiles(
-        {ContactExporter::outputFileURL()},
-        [model](const QString &, bool, const QVariantList &, const QString &) {
-            if (MenuViewModel *m = model.data())
-                m->shareSheetClosed();
+    const bool shown = shareExport(
+        exportContent(summary, m_exportTarget),
+        [model](const QString &formatId, bool photos) {
+            if (MenuViewModel *m = model.data(); m && !m->m_exportJob)
+                m->startExport(formatId, photos, true);
         },
-        ExportJob::leftOutLine(summary.leftOut), ExportJob::summaryLine(summary),
-        ContactExporter::leftOutSummary(summary.leftOut, true));
+        [model](const QString &, bool, const QVariantList &, const QString &) {
+            if (MenuViewModel *m = model.data()) {
+                // A new export the sheet asked for has no one to show it to now.
+                if (m->m_exportIsUpdate)
+                    m->cancelExport();
+                m->shareSheetClosed();
+            }
+        });
+    m_exportSheet = shown ? ShareSheet::current() : nullptr;
+    if (m_exportSheet)
+        connect(m_exportSheet, &ShareSheet::updateCancelRequested, this, [this] {
+            if (m_exportIsUpdate)
+                cancelExport();
+        });
 }
 
 void MenuViewModel::shareSheetClosed()

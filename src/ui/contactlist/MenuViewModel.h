@@ -15,9 +15,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -116,6 +118,9 @@ public:
     // contact that has left the book since the list was loaded is left out, and the sheet says
     // which. A failed write or check, or nothing left to export, sets state exportFailed and asks
     // for the alert; the selection stays. A press while an export runs does nothing.
+    // The file is written in the format and with the photo choice of the settings store; the
+    // share sheet offers both, and a change exports the same selection again (its progress in the
+    // sheet after the same delay) and remembers the choice once the new file is there.
     Q_INVOKABLE void exportContacts();
     // Stops the export under way: the previous file stays, the list is as it was.
     Q_INVOKABLE void cancelExport();
@@ -154,6 +159,8 @@ private:
     void loadFinished();
     void shareSheetClosed();
     void exportFinished(const ExportJob::Summary &summary);
+    // Starts the export of m_exportSelection; `update`: for the share sheet on screen.
+    void startExport(const QString &formatId, bool photos, bool update);
     void failExport(const QString &error);
     void setExportProgressVisible(bool visible);
 
@@ -167,6 +174,10 @@ private:
     bool m_shouldShowAlert = false;
     ContactListModel *m_listModel = nullptr;
     ExportJob *m_exportJob = nullptr;
+    QList<Contact> m_exportSelection; // what the share sheet's file holds, for a new format
+    QUrl m_exportTarget;              // the file of the running job
+    bool m_exportIsUpdate = false;    // the running job answers the share sheet's choice
+    QPointer<ShareSheet> m_exportSheet;
     std::function<void(ExportJob &)> m_exportJobSetup;
     QTimer *m_exportProgressTimer = nullptr;
     bool m_exportProgressVisible = false;

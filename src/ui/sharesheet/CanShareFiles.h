@@ -27,6 +27,13 @@ public:
         return ShareSheet::present(urls, std::move(completion), note, summary, noteDetail);
     }
 
+    // The same for an export's file, with the format and photo choices (see ShareSheet).
+    bool shareExport(const ShareSheet::ExportContent &content, ShareSheet::ExportChoice choose,
+                     ShareSheet::Completion completion)
+    {
+        return ShareSheet::presentExport(content, std::move(choose), std::move(completion));
+    }
+
 protected:
     ~CanShareFiles() = default;
 };

@@ -6,6 +6,7 @@
 
 #include "linux/device/Device.h"
 #include "linux/portal/FileChooserPortal.h"
+#include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
 #include "ui/common/Notice.h"
 #include "ui/common/Presenter.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QProcess>
@@ -152,6 +154,95 @@ bool ShareSheet::present(const QList<QUrl> &items, Completion completion, const 
     return true;
 }
 
+bool ShareSheet::presentExport(const ExportContent &content, ExportChoice choose, Completion completion)
+{
+    if (!present(content.items, std::move(completion), content.note, content.summary, content.noteDetail))
+        return false;
+    s_current->m_export = content;
+    s_current->m_choose = std::move(choose);
+    emit s_current->contentChanged();
+    return true;
+}
+
+QVariantList ShareSheet::formats() const
+{
+    QVariantList list;
+    if (!m_choose)
+        return list;
+    for (const ExportFormat &format : ExportFormats::all()) {
+        list.append(QVariantMap{{QStringLiteral("id"), QString::fromLatin1(format.id)},
+                                {QStringLiteral("label"), format.label()},
+                                {QStringLiteral("subtitle"), format.subtitle()}});
+    }
+    return list;
+}
+
+void ShareSheet::chooseExport(const QString &formatId, bool photos)
+{
+    if (!m_choose || m_updating || !m_running.isEmpty() || !ExportFormats::find(formatId))
+        return;
+    if (formatId == m_export.formatId && photos == m_export.photos)
+        return;
+    clearError();
+    m_updating = true;
+    m_updateProgressVisible = false;
+    m_updateProgress = 0;
+    m_updateProgressText.clear();
+    emit updateChanged();
+    m_choose(formatId, photos);
+}
+
+void ShareSheet::cancelUpdate()
+{
+    if (m_updating)
+        emit updateCancelRequested();
+}
+
+void ShareSheet::updateExport(const ExportContent &content)
+{
+    m_items = content.items;
+    m_summary = content.summary;
+    m_note = content.note;
+    m_noteDetail = content.noteDetail;
+    m_export = content;
+    m_updating = false;
+    m_updateProgressVisible = false;
+    emit contentChanged();
+    emit updateChanged();
+}
+
+void ShareSheet::updateFailed(const QString &message, const QString &detail)
+{
+    m_updating = false;
+    m_updateProgressVisible = false;
+    emit updateChanged();
+    // The choices still show the file the sheet has: the QML reads them back from contentChanged.
+    emit contentChanged();
+    m_errorText = message;
+    m_errorDetail = detail;
+    emit errorTextChanged();
+}
+
+void ShareSheet::updateCancelled()
+{
+    m_updating = false;
+    m_updateProgressVisible = false;
+    emit updateChanged();
+    emit contentChanged();
+}
+
+void ShareSheet::setUpdateProgress(bool visible, qsizetype done, qsizetype total)
+{
+    if (!m_updating)
+        return;
+    m_updateProgressVisible = visible;
+    m_updateProgress = total > 0 ? double(done) / double(total) : 0;
+    const QLocale locale;
+    m_updateProgressText = ShareSheetTexts::tr("Exporting %1 of %2")
+                               .arg(locale.toString(qlonglong(done)), locale.toString(qlonglong(total)));
+    emit updateChanged();
+}
+
 ShareSheet *ShareSheet::current()
 {
     return s_current.data();
@@ -194,7 +285,7 @@ QStringList ShareSheet::localPaths() const
 
 void ShareSheet::perform(const QString &activityType)
 {
-    if (m_finishing || !m_running.isEmpty() || !m_activityTypes.contains(activityType))
+    if (m_finishing || m_updating || !m_running.isEmpty() || !m_activityTypes.contains(activityType))
         return;
     // Trying again: the last error has had its say.
     clearError();
@@ -403,13 +494,17 @@ void ShareSheet::copyToClipboard()
             fail(copy, ShareSheetTexts::tr("The contacts could not be copied"), error);
             return;
         }
-        cards += data;
+        // An archive (one file per contact) is no text: only the file goes on the clipboard.
+        if (path.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
+            cards += data;
         files << kept;
     }
     auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("text/vcard"), cards);
-    // Pasted into a note or a chat: the contacts themselves.
-    mime->setText(QString::fromUtf8(cards));
+    if (!cards.isEmpty()) {
+        mime->setData(QStringLiteral("text/vcard"), cards);
+        // Pasted into a note or a chat: the contacts themselves.
+        mime->setText(QString::fromUtf8(cards));
+    }
     mime->setUrls(files);
     clipboard->setMimeData(mime);
     succeed(copy);

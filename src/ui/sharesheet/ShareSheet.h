@@ -21,6 +21,13 @@
 // words a user reads (errorText) with the technical detail on request (errorDetail); the sheet stays
 // open and the error goes as soon as the user tries again. Closing the sheet then reports that
 // error and never a success.
+//
+// For an export the sheet also offers its choices (ExportChoices): a Format row listing the
+// formats of the export table and a Photos switch with the file's size each way. Changing either
+// asks the owner, through the sheet's ExportChoice callback, for a new export; meanwhile the
+// targets wait (a progress row with Cancel shows once the owner says so, after a moment), then
+// the sheet shows the new file (updateExport) or, when the new export failed or was cancelled,
+// keeps the file it had with the choices that made it.
 #pragma once
 
 #include <QList>
@@ -40,7 +47,7 @@ namespace pellumo {
 class ShareSheet : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<QUrl> items READ items CONSTANT)
+    Q_PROPERTY(QList<QUrl> items READ items NOTIFY contentChanged)
     // [{ type, title }] in the order the sheet shows them.
     Q_PROPERTY(QVariantList activities READ activities CONSTANT)
     // The activity that is running (a helper program, the file chooser); empty when none.
@@ -49,12 +56,48 @@ class ShareSheet : public QObject
     Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY errorTextChanged)
     // A line about what is shared, shown under the sheet's title (say, which contacts were left
     // out of the file); empty for none.
-    Q_PROPERTY(QString note READ note CONSTANT)
+    Q_PROPERTY(QString note READ note NOTIFY contentChanged)
     // More about the note, shown when the note is tapped (say, who was left out); empty for none.
-    Q_PROPERTY(QString noteDetail READ noteDetail CONSTANT)
+    Q_PROPERTY(QString noteDetail READ noteDetail NOTIFY contentChanged)
     // What the files hold, under the title ("100,000 contacts · 51.5 MB · checked"); empty for none.
-    Q_PROPERTY(QString summary READ summary CONSTANT)
+    Q_PROPERTY(QString summary READ summary NOTIFY contentChanged)
+    // The export's choices; `formats` is empty for a sheet that offers none. [{ id, label, subtitle }]
+    Q_PROPERTY(QVariantList formats READ formats NOTIFY contentChanged)
+    Q_PROPERTY(QString formatId READ formatId NOTIFY contentChanged)
+    Q_PROPERTY(bool photos READ photos NOTIFY contentChanged)
+    // The file's size with photos and without ("51.5 MB"); empty when not known.
+    Q_PROPERTY(QString sizeWithPhotos READ sizeWithPhotos NOTIFY contentChanged)
+    Q_PROPERTY(QString sizeWithoutPhotos READ sizeWithoutPhotos NOTIFY contentChanged)
+    // What the format did: "3 exact duplicates left out · 4 properties kept as X-"; empty for nothing.
+    Q_PROPERTY(QString formatNote READ formatNote NOTIFY contentChanged)
+    // "2 possible duplicates", and the pairs, one a line, shown on a tap.
+    Q_PROPERTY(QString duplicatesNote READ duplicatesNote NOTIFY contentChanged)
+    Q_PROPERTY(QString duplicatesDetail READ duplicatesDetail NOTIFY contentChanged)
+    // A new export for changed choices is running: the targets wait.
+    Q_PROPERTY(bool updating READ updating NOTIFY updateChanged)
+    // Its progress row, shown only once the owner says so ("Exporting 41,200 of 100,000").
+    Q_PROPERTY(bool updateProgressVisible READ updateProgressVisible NOTIFY updateChanged)
+    Q_PROPERTY(QString updateProgressText READ updateProgressText NOTIFY updateChanged)
+    Q_PROPERTY(double updateProgress READ updateProgress NOTIFY updateChanged)
 public:
+    // What an export's sheet shows of its file.
+    struct ExportContent
+    {
+        QList<QUrl> items;
+        QString summary;
+        QString note;
+        QString noteDetail;
+        QString formatId;
+        bool photos = true;
+        QString sizeWithPhotos;
+        QString sizeWithoutPhotos;
+        QString formatNote;
+        QString duplicatesNote;
+        QString duplicatesDetail;
+    };
+    // Asked for a new export with these choices; the owner answers with updateExport(),
+    // updateFailed() or updateCancelled().
+    using ExportChoice = std::function<void(const QString &formatId, bool photos)>;
     using Completion = std::function<void(const QString &activityType, bool completed,
                                           const QVariantList &returnedItems, const QString &error)>;
 
@@ -71,6 +114,8 @@ public:
     // then.
     static bool present(const QList<QUrl> &items, Completion completion, const QString &note = {},
                         const QString &summary = {}, const QString &noteDetail = {});
+    // The same for an export's file, with its choices.
+    static bool presentExport(const ExportContent &content, ExportChoice choose, Completion completion);
     // The sheet on screen, if any.
     [[nodiscard]] static ShareSheet *current();
 
@@ -83,6 +128,29 @@ public:
     [[nodiscard]] const QString &note() const { return m_note; }
     [[nodiscard]] const QString &noteDetail() const { return m_noteDetail; }
     [[nodiscard]] const QString &summary() const { return m_summary; }
+    [[nodiscard]] QVariantList formats() const;
+    [[nodiscard]] const QString &formatId() const { return m_export.formatId; }
+    [[nodiscard]] bool photos() const { return m_export.photos; }
+    [[nodiscard]] const QString &sizeWithPhotos() const { return m_export.sizeWithPhotos; }
+    [[nodiscard]] const QString &sizeWithoutPhotos() const { return m_export.sizeWithoutPhotos; }
+    [[nodiscard]] const QString &formatNote() const { return m_export.formatNote; }
+    [[nodiscard]] const QString &duplicatesNote() const { return m_export.duplicatesNote; }
+    [[nodiscard]] const QString &duplicatesDetail() const { return m_export.duplicatesDetail; }
+    [[nodiscard]] bool updating() const { return m_updating; }
+    [[nodiscard]] bool updateProgressVisible() const { return m_updateProgressVisible; }
+    [[nodiscard]] const QString &updateProgressText() const { return m_updateProgressText; }
+    [[nodiscard]] double updateProgress() const { return m_updateProgress; }
+
+    // Asks for the export in this format (an id of the table) and photo choice; nothing when it
+    // is the file shown or a new export is running already.
+    Q_INVOKABLE void chooseExport(const QString &formatId, bool photos);
+    // Stops the new export; the sheet keeps the file it has.
+    Q_INVOKABLE void cancelUpdate();
+    // The owner's answers.
+    void updateExport(const ExportContent &content);
+    void updateFailed(const QString &message, const QString &detail);
+    void updateCancelled();
+    void setUpdateProgress(bool visible, qsizetype done, qsizetype total);
 
     // Runs one target. Save to… asks the desktop portal for a place, or, without a portal, asks
     // the sheet to show its own save dialog (saveLocationRequested); the dialog's answer comes
@@ -107,6 +175,10 @@ public:
 
 signals:
     void runningActivityChanged();
+    void contentChanged();
+    void updateChanged();
+    // The user cancelled the new export (the owner stops it and answers updateCancelled()).
+    void updateCancelRequested();
     void errorTextChanged();
     // The sheet shows its save dialog, suggesting this file (in the documents folder).
     void saveLocationRequested(const QUrl &suggestedFile);
@@ -141,6 +213,12 @@ private:
     QString m_failedActivity;
     QPointer<QProcess> m_process;
     bool m_finishing = false;
+    ExportContent m_export;
+    ExportChoice m_choose;
+    bool m_updating = false;
+    bool m_updateProgressVisible = false;
+    QString m_updateProgressText;
+    double m_updateProgress = 0;
 };
 
 } // namespace pellumo

@@ -24,11 +24,29 @@ Item {
 
     readonly property string fileName: sheet.items.length > 0
         ? decodeURIComponent(sheet.items[0].toString().replace(/^.*\//, "")) : ""
-    readonly property bool busy: sheet.runningActivity !== ""
+    readonly property bool busy: sheet.runningActivity !== "" || sheet.updating
+    readonly property bool isArchive: /\.zip$/i.test(fileName)
+    // The formats' list shows in place of the targets while the Format row is open.
+    property bool choosingFormat: false
+    readonly property var currentFormat: {
+        for (let i = 0; i < sheet.formats.length; ++i) {
+            if (sheet.formats[i].id === sheet.formatId)
+                return sheet.formats[i]
+        }
+        return null
+    }
 
     // From the keyboard: Tab and Shift+Tab go round the targets and Cancel only.
     function focusNext(step) {
         const order = []
+        if (formatRow.visible && formatRow.enabled)
+            order.push(formatRow)
+        for (let f = 0; f < formatChoices.count; ++f)
+            order.push(formatChoices.itemAt(f))
+        if (photosRow.visible && photosSwitch.enabled)
+            order.push(photosSwitch)
+        if (updateRow.visible)
+            order.push(updateCancel)
         for (let i = 0; i < targets.count; ++i) {
             if (targets.itemAt(i).enabled)
                 order.push(targets.itemAt(i))
@@ -220,7 +238,7 @@ Item {
                             border.color: Theme.outline
                             Text {
                                 anchors.centerIn: parent
-                                text: "VCF"
+                                text: root.isArchive ? "ZIP" : "VCF"
                                 font.pixelSize: 10
                                 font.weight: Font.Bold
                                 color: Theme.gray
@@ -247,7 +265,7 @@ Item {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                                 width: parent.width
-                                text: qsTr("vCard file")
+                                text: root.isArchive ? qsTr("vCard files, one per contact") : qsTr("vCard file")
                                 font.pixelSize: Theme.footnoteSize
                                 color: Theme.gray
                             }
@@ -303,6 +321,386 @@ Item {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                             }
+                            // What the format did: duplicates left out, properties kept as X-.
+                            Text {
+                                objectName: "shareSheetFormatNote"
+                                visible: text !== ""
+                                width: parent.width
+                                text: root.sheet.formatNote
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            // "2 possible duplicates"; a tap shows the pairs.
+                            Text {
+                                id: duplicatesText
+                                objectName: "shareSheetDuplicates"
+                                property bool expanded: false
+                                visible: text !== ""
+                                width: parent.width
+                                text: root.sheet.duplicatesNote
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.footnoteSize
+                                font.underline: !expanded
+                                color: Theme.accent
+                                Accessible.role: Accessible.Button
+                                Accessible.name: text
+                                Accessible.description: qsTr("Shows the contacts that may be the same person")
+                                Accessible.onPressAction: expanded = !expanded
+                                TapHandler {
+                                    onTapped: duplicatesText.expanded = !duplicatesText.expanded
+                                }
+                            }
+                            Text {
+                                objectName: "shareSheetDuplicatesDetail"
+                                visible: duplicatesText.expanded && text !== ""
+                                width: parent.width
+                                text: root.sheet.duplicatesDetail
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 8
+                                elide: Text.ElideRight
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: Theme.mediumFill
+                        }
+                    }
+
+
+                    // The export's choices: the format (its list opens in place of the targets)
+                    // and the photos, with the file's size each way.
+                    Item {
+                        id: formatRow
+                        objectName: "shareSheetFormatRow"
+                        visible: root.sheet.formats.length > 0
+                        width: actions.width
+                        height: visible ? 50 : 0
+                        enabled: !root.busy
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("Format: %1").arg(formatValue.text)
+                        Accessible.onPressAction: root.choosingFormat = !root.choosingFormat
+                        Keys.onSpacePressed: root.choosingFormat = !root.choosingFormat
+                        Keys.onReturnPressed: root.choosingFormat = !root.choosingFormat
+                        Keys.onTabPressed: root.focusNext(1)
+                        Keys.onBacktabPressed: root.focusNext(-1)
+                        Rectangle {
+                            anchors.fill: parent
+                            color: formatArea.pressed || formatRow.activeFocus ? Theme.mediumFill : "transparent"
+                        }
+                        Text {
+                            id: formatTitle
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Format")
+                            font.pixelSize: Theme.bodySize
+                            color: formatRow.enabled ? "black" : Theme.gray
+                        }
+                        Text {
+                            id: formatValue
+                            objectName: "shareSheetFormatValue"
+                            anchors.left: formatTitle.right
+                            anchors.leftMargin: 12
+                            anchors.right: chevron.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            elide: Text.ElideRight
+                            text: root.currentFormat ? root.currentFormat.label : ""
+                            font.pixelSize: Theme.bodySize
+                            color: Theme.gray
+                        }
+                        Text {
+                            id: chevron
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.choosingFormat ? "\u2304" : "\u203a"
+                            font.pixelSize: Theme.bodySize + 4
+                            color: Theme.gray
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.right: parent.right
+                            height: 1
+                            color: Theme.mediumFill
+                        }
+                        MouseArea {
+                            id: formatArea
+                            anchors.fill: parent
+                            onClicked: root.choosingFormat = !root.choosingFormat
+                        }
+                    }
+
+                    Repeater {
+                        id: formatChoices
+                        model: root.choosingFormat ? root.sheet.formats : []
+                        delegate: Item {
+                            id: choice
+                            required property var modelData
+                            required property int index
+                            readonly property bool current: modelData.id === root.sheet.formatId
+                            objectName: "shareSheetFormat:" + modelData.id
+                            width: actions.width
+                            height: Math.max(50, choiceColumn.implicitHeight + 16)
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.RadioButton
+                            Accessible.name: modelData.label
+                            Accessible.description: modelData.subtitle
+                            Accessible.checkable: true
+                            Accessible.checked: current
+                            Accessible.onPressAction: choice.pick()
+                            Keys.onSpacePressed: choice.pick()
+                            Keys.onReturnPressed: choice.pick()
+                            Keys.onTabPressed: root.focusNext(1)
+                            Keys.onBacktabPressed: root.focusNext(-1)
+                            // The list closes last: closing it destroys this row.
+                            function pick() {
+                                const sheet = root.sheet
+                                const sheetRoot = root
+                                sheet.chooseExport(modelData.id, sheet.photos)
+                                if (activeFocus)
+                                    formatRow.forceActiveFocus(Qt.OtherFocusReason)
+                                sheetRoot.choosingFormat = false
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                color: choiceArea.pressed || choice.activeFocus ? Theme.mediumFill : "transparent"
+                            }
+                            Column {
+                                id: choiceColumn
+                                anchors.left: parent.left
+                                anchors.leftMargin: 16
+                                anchors.right: check.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    width: parent.width
+                                    text: choice.modelData.label
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: Theme.bodySize
+                                }
+                                Text {
+                                    visible: text !== ""
+                                    width: parent.width
+                                    text: choice.modelData.subtitle
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: Theme.footnoteSize
+                                    color: Theme.gray
+                                }
+                            }
+                            Text {
+                                id: check
+                                anchors.right: parent.right
+                                anchors.rightMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: choice.current ? "\u2713" : ""
+                                font.pixelSize: Theme.bodySize
+                                font.weight: Font.DemiBold
+                                color: Theme.accent
+                            }
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                anchors.left: parent.left
+                                anchors.leftMargin: 16
+                                anchors.right: parent.right
+                                height: 1
+                                color: Theme.mediumFill
+                            }
+                            MouseArea {
+                                id: choiceArea
+                                anchors.fill: parent
+                                onClicked: choice.pick()
+                            }
+                        }
+                    }
+
+                    Item {
+                        id: photosRow
+                        objectName: "shareSheetPhotosRow"
+                        visible: root.sheet.formats.length > 0 && !root.choosingFormat
+                        width: actions.width
+                        height: visible ? Math.max(56, photosColumn.implicitHeight + 16) : 0
+                        Column {
+                            id: photosColumn
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.right: photosSwitch.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                id: photosTitle
+                                width: parent.width
+                                text: qsTr("Photos")
+                                font.pixelSize: Theme.bodySize
+                                color: photosSwitch.enabled ? "black" : Theme.gray
+                            }
+                            Text {
+                                objectName: "shareSheetPhotoSizes"
+                                visible: text !== ""
+                                width: parent.width
+                                text: root.sheet.sizeWithPhotos === "" ? ""
+                                      : qsTr("%1 with photos · %2 without").arg(root.sheet.sizeWithPhotos)
+                                                                          .arg(root.sheet.sizeWithoutPhotos)
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: Theme.footnoteSize
+                                color: Theme.gray
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                        Switch {
+                            id: photosSwitch
+                            objectName: "shareSheetPhotosSwitch"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            enabled: !root.busy
+                            padding: 0
+                            implicitWidth: 51
+                            implicitHeight: 31
+                            checked: root.sheet.photos
+                            Accessible.name: photosTitle.text
+                            Accessible.checkable: true
+                            Accessible.checked: checked
+                            onToggled: root.sheet.chooseExport(root.sheet.formatId, checked)
+                            // The file's photo choice, whatever the last tap did: a new export
+                            // that failed or was cancelled puts the switch back.
+                            Connections {
+                                target: root.sheet
+                                function onContentChanged() { photosSwitch.checked = root.sheet.photos }
+                            }
+                            function flip() {
+                                photosSwitch.toggle()
+                                photosSwitch.toggled()
+                            }
+                            Keys.onReturnPressed: flip()
+                            Keys.onEnterPressed: flip()
+                            Keys.onTabPressed: root.focusNext(1)
+                            Keys.onBacktabPressed: root.focusNext(-1)
+                            Accessible.onToggleAction: flip()
+                            Accessible.onPressAction: flip()
+                            indicator: Rectangle {
+                                implicitWidth: 51
+                                implicitHeight: 31
+                                x: photosSwitch.leftPadding
+                                y: (photosSwitch.height - height) / 2
+                                radius: height / 2
+                                opacity: photosSwitch.enabled ? 1 : 0.5
+                                color: photosSwitch.checked ? Theme.switchOn : Theme.secondaryFill
+                                border.width: photosSwitch.checked ? 0 : 1
+                                border.color: "#d8d8dc"
+                                FocusRing {
+                                    anchors.fill: parent
+                                    anchors.margins: -3
+                                    radius: height / 2
+                                    control: photosSwitch
+                                }
+                                Rectangle {
+                                    width: 27
+                                    height: 27
+                                    radius: 13.5
+                                    y: 2
+                                    x: photosSwitch.checked ? parent.width - width - 2 : 2
+                                    color: "white"
+                                    border.width: 0.5
+                                    border.color: Theme.outline
+                                }
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: Theme.mediumFill
+                        }
+                    }
+
+                    // A new export for the choices, once it takes a while: its progress, Cancel.
+                    Item {
+                        id: updateRow
+                        objectName: "shareSheetUpdate"
+                        visible: root.sheet.updating && root.sheet.updateProgressVisible
+                        width: actions.width
+                        height: visible ? 64 : 0
+                        Accessible.role: Accessible.ProgressBar
+                        Accessible.name: root.sheet.updateProgressText
+                        Text {
+                            objectName: "shareSheetUpdateText"
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.right: updateCancel.left
+                            anchors.rightMargin: 8
+                            y: 12
+                            text: root.sheet.updateProgressText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: Theme.subheadlineSize
+                        }
+                        Rectangle {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.right: updateCancel.left
+                            anchors.rightMargin: 8
+                            y: 40
+                            height: 6
+                            radius: 3
+                            color: Theme.lightFill
+                            Rectangle {
+                                objectName: "shareSheetUpdateFill"
+                                height: parent.height
+                                radius: parent.radius
+                                color: Theme.accent
+                                width: parent.width * Math.min(1, root.sheet.updateProgress)
+                            }
+                        }
+                        AbstractButton {
+                            id: updateCancel
+                            objectName: "shareSheetUpdateCancel"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            height: 44
+                            width: updateCancelText.implicitWidth + 16
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: updateCancelText.text
+                            Accessible.onPressAction: clicked()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onSpacePressed: clicked()
+                            onClicked: root.sheet.cancelUpdate()
+                            Keys.onTabPressed: root.focusNext(1)
+                            Keys.onBacktabPressed: root.focusNext(-1)
+                            contentItem: Text {
+                                id: updateCancelText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                text: qsTr("Cancel")
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.accent
+                            }
+                            background: FocusRing {
+                                implicitWidth: 0
+                                implicitHeight: 0
+                                radius: 6
+                                control: updateCancel
+                            }
                         }
                         Rectangle {
                             anchors.bottom: parent.bottom
@@ -314,7 +712,7 @@ Item {
 
                     Repeater {
                         id: targets
-                        model: root.sheet.activities
+                        model: root.choosingFormat ? [] : root.sheet.activities
                         delegate: Item {
                             id: row
                             required property var modelData
@@ -419,6 +817,13 @@ Item {
         for (let item = focused; item; item = item.parent) {
             if (item === root && focused !== root)
                 return
+        }
+        // The first target, where a share starts; the export's choices are a Shift+Tab away.
+        for (let i = 0; i < targets.count; ++i) {
+            if (targets.itemAt(i).enabled) {
+                targets.itemAt(i).forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
         }
         focusNext(1)
     }
