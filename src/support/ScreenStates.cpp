@@ -381,9 +381,9 @@ const QList<ScreenState> &screenStates()
         {QStringLiteral("share-sheet-duplicates"),
          QStringLiteral("a book with duplicates exported as vCard 2.1 without photos: the notes, the possible "
                         "duplicates shown"),
-         [] {
+         [](PellumoApp::Parts &parts) {
              writeDuplicatesBook();
-             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())();
+             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())(parts);
              // Numbers without a country code are British ones.
              QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
              qputenv("LC_ALL", "en_GB.UTF-8");
