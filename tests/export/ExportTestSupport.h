@@ -11,10 +11,11 @@
 #include <libebook-contacts/libebook-contacts.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+#include "vcard/SharedCards.h"
 
 #include <algorithm>
 
@@ -27,13 +28,7 @@ inline int buildVdirFromSharedVCards(const QString &folder)
     QDir().mkpath(folder);
     int written = 0;
     int held = 0;
-    QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString &file : files) {
+    for (const QString &file : sharedVCardFiles()) {
         const vcard::ParseResult parsed =
             vcard::VCardSerialization::parseFile(QFile::encodeName(file).toStdString());
         for (const vcard::Card &card : parsed.cards) {

@@ -15,16 +15,22 @@
 
 namespace pellumo::test {
 
-inline std::vector<vcard::Card> sharedCards()
+// The shared real-world vCard files, in name order.
+inline QStringList sharedVCardFiles()
 {
-    std::vector<vcard::Card> cards;
     QDirIterator it(QStringLiteral(PELLUMO_SHARED_VCARDS), {QStringLiteral("*.vcf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
         files << it.next();
     files.sort();
-    for (const QString &file : files)
+    return files;
+}
+
+inline std::vector<vcard::Card> sharedCards()
+{
+    std::vector<vcard::Card> cards;
+    for (const QString &file : sharedVCardFiles())
         for (vcard::Card &card : vcard::VCardSerialization::parseFile(QFile::encodeName(file).toStdString()).cards)
             cards.push_back(std::move(card));
     return cards;
