@@ -69,10 +69,6 @@
         <source>%1 contacts left out: %2</source>
         <translation>%1 Kontakte ausgelassen: %2</translation>
     </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>Eine Karte konnte nicht geschrieben werden: %1</translation>
-    </message>
 </context>
 <context>
     <name>ContactStore</name>

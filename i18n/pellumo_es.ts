@@ -69,10 +69,6 @@
         <source>%1 contacts left out: %2</source>
         <translation>%1 contactos omitidos: %2</translation>
     </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>No se pudo escribir una tarjeta: %1</translation>
-    </message>
 </context>
 <context>
     <name>ContactStore</name>

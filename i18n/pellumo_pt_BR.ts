@@ -69,10 +69,6 @@
         <source>%1 contacts left out: %2</source>
         <translation>%1 contatos deixados de fora: %2</translation>
     </message>
-    <message>
-        <source>A card could not be written: %1</source>
-        <translation>Não foi possível gravar um cartão: %1</translation>
-    </message>
 </context>
 <context>
     <name>ContactStore</name>

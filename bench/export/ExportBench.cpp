@@ -13,7 +13,6 @@
 #include "app/PellumoApp.h"
 
 #include "ui/AppQmlTypes.h"
-#include "core/contactlist/ContactExporter.h"
 #include "ui/contactlist/MenuViewModel.h"
 #include "core/addressbook/ContactStore.h"
 #include "ui/permission/ContactsAccess.h"
@@ -155,28 +154,6 @@ void inAppButtonToSheet(const QString &uri, int expected)
         return;
     }
     model.toggleSelectAll();
-    {
-        // Where the time goes: reading the cards back from the store, reading and writing them as
-        // vCards, writing the file.
-        const QList<Contact> selected =
-            ContactExporter::selectedInOrder(model.contacts(), model.selectedIDs());
-        QElapsedTimer timer;
-        timer.start();
-        QString error;
-        const auto cards = model.contactStore()->cardData(selected, &error);
-        const double readMs = double(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
-        const ContactExporter::Export exported = ContactExporter::serialize(*model.contactStore(), selected);
-        const double serializeMs = double(timer.nsecsElapsed()) / 1e6 - readMs;
-        timer.restart();
-        FileSystem::writeAtomically(
-            QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("pellumo-bench.vcf"))),
-            exported.data, &error);
-        const double writeMs = double(timer.nsecsElapsed()) / 1e6;
-        QFile::remove(QDir::temp().filePath(QStringLiteral("pellumo-bench.vcf")));
-        std::printf("%-34s store cardData %.1f ms, vCard read+write %.1f ms, atomic write %.1f ms (%s)\n",
-                    "  in-app breakdown", readMs, serializeMs, writeMs, cards ? "ok" : qPrintable(error));
-    }
     double best = 1e18, bestShown = 1e18;
     for (int run = 0; run < kRuns; ++run) {
         bool shown = false;

@@ -6,6 +6,7 @@
 // files that change while they are read, pipes, broken cards the list shows and the export must
 // take, and inputs that once took quadratic time.
 #include "core/contactlist/ContactExporter.h"
+#include "core/contactlist/ExportJob.h"
 #include "FileTestSupport.h"
 #include "core/addressbook/ContactStore.h"
 #include "core/vcard/VCardSerialization.h"
@@ -261,11 +262,16 @@ private slots:
             const Enumeration listed = enumerate(uri);
             QVERIFY2(listed.ok, qPrintable(listed.error));
             QCOMPARE(names(listed.contacts), expected);
-            const ContactExporter::Export exported = ContactExporter::serialize(*ContactStore::open(uri), listed.contacts);
+            const QString output = folder + ".exported.vcf"; // beside the book, not in it
+            ExportJob job(ContactStore::open(uri), listed.contacts, output, ExportJob::TargetKind::UserFile);
+            ExportJob::Options everyCard;
+            everyCard.keepDuplicates = true;
+            job.setOptions(everyCard);
+            const ExportJob::Summary exported = job.run();
             QVERIFY2(exported.ok(), qPrintable(uri + ": " + exported.error));
             QVERIFY2(exported.leftOut.isEmpty(),
                      qPrintable(uri + ": " + ContactExporter::leftOutSummary(exported.leftOut)));
-            const vcard::ParseResult back = vcard::VCardSerialization::parse(exported.data.toStdString());
+            const vcard::ParseResult back = vcard::VCardSerialization::parseFile(QFile::encodeName(output).toStdString());
             QVERIFY(back.problems.empty());
             QStringList exportedNames;
             for (const vcard::Card &c : back.cards)

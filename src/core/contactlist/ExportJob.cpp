@@ -53,21 +53,6 @@ struct Meant
     std::uint64_t at = 0;   // where it starts in the spool of a zip
 };
 
-// Writes the whole of `bytes` to a stream.
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 // Reads the file at `path` back with our reader, a piece at a time, and compares its cards with
 // `meant`. Empty when they agree; else what differs (for the log and the error, naming nobody).
 // Stops early, returning an empty string, once `cancelled` is set.
@@ -402,7 +387,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     const auto write = [&](std::string_view bytes) {
         if (file.isOpen())
             return file.write(bytes, &error);
-        if (writeAll(streamFd, bytes))
+        if (FileSystem::writeAll(streamFd, bytes))
             return true;
         error = QStringLiteral("Could not write %1: %2").arg(target->path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
@@ -439,7 +424,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     const auto put = [&](std::string_view bytes) {
         if (!format.onePerContact)
             return write(bytes);
-        if (writeAll(scratch.spool(), bytes)) {
+        if (FileSystem::writeAll(scratch.spool(), bytes)) {
             spooled += bytes.size();
             return true;
         }

@@ -166,23 +166,6 @@ int openOwnDirectory(int parentFd, const char *name)
     return fd;
 }
 
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // The descriptor that "-", /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names; -1 for
 // any other path.
 int namedDescriptor(const QString &path)
@@ -274,23 +257,27 @@ bool ReplacementFile::open(const QString &target, mode_t mode, QString *error)
     return true;
 }
 
-bool ReplacementFile::write(std::string_view bytes, QString *error)
+bool FileSystem::writeAll(int fd, std::string_view bytes)
 {
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, left);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (error)
-                *error = errnoText(QStringLiteral("Could not write"), m_target);
             return false;
         }
-        p += n;
-        left -= std::size_t(n);
+        bytes.remove_prefix(std::size_t(n));
     }
     return true;
+}
+
+bool ReplacementFile::write(std::string_view bytes, QString *error)
+{
+    if (FileSystem::writeAll(m_fd, bytes))
+        return true;
+    if (error)
+        *error = errnoText(QStringLiteral("Could not write"), m_target);
+    return false;
 }
 
 bool ReplacementFile::sync(QString *error)
@@ -445,7 +432,7 @@ bool FileSystem::writeUserFile(const QString &path, const QByteArray &data, QStr
     const int fd = openStream(*target, &owned, error);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, data);
+    const bool written = writeAll(fd, std::string_view(data.constData(), std::size_t(data.size())));
     if (!written && error)
         *error = errnoText(QStringLiteral("Could not write"), target->path);
     if (owned)

@@ -73,6 +73,9 @@ public:
     // Opens a stream target for writing: its descriptor (not to be closed) or a new one that the
     // caller closes (*owned set). -1 with *error set when it cannot be opened.
     [[nodiscard]] static int openStream(const UserFileTarget &target, bool *owned, QString *error);
+    // Writes the whole of `bytes` to `fd`, again after an interrupted or short write; false (errno
+    // set) when the descriptor refuses it.
+    static bool writeAll(int fd, std::string_view bytes);
 
     // The export's file in the outputs directory.
     static inline const QString exportFileName = QStringLiteral("Contacts.vcf");

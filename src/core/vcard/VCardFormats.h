@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Writing cards in another vCard version than the 3.0 of Writer: vCard 4.0 (RFC 6350) and vCard
-// 2.1 (the versit specification), converted from the properties our reader keeps, and any of the
+// 2.1 (the versit consortium's format), converted from the properties our reader keeps, and any of the
 // three without photos. One card at a time into a buffer, like Writer.
 //
 // Every property comes out in the target version's own form. A property that the target version
