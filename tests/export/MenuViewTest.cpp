@@ -36,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -423,6 +424,9 @@ private slots:
     // switch, unless they are kept.
     void shareSheetKeepDuplicates()
     {
+        const bool didRequest = UserSettings::shared().didRequest();
+        UserSettings::shared().setDidRequest(true); // no feedback form between the sheets
+        const auto restore = qScopeGuard([didRequest] { UserSettings::shared().setDidRequest(didRequest); });
         QTemporaryDir book;
         const QList<QByteArray> cards = {
             "UID:a1\r\nPRODID:-//Phone//EN\r\nREV:2020-01-01T00:00:00Z\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nTEL:+1 555 0100\r\n",
