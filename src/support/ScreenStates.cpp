@@ -265,6 +265,17 @@ bool shareSheetSettled(QQuickWindow &)
     return sheet && !sheet->updating();
 }
 
+// Everyone of the book with duplicates exported: the share sheet on screen, its export done, then
+// `more`.
+QList<std::function<bool(QQuickWindow &)>> duplicatesSheetThen(QList<std::function<bool(QQuickWindow &)>> more)
+{
+    return QList<std::function<bool(QQuickWindow &)>>{
+               waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
+               click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
+               waitFor(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled}
+        + more;
+}
+
 // Removes the cards of the local book named <prefix>-<n>.vcf for these n: they leave the book
 // after the list has read it.
 std::function<bool(QQuickWindow &)> removeFromLocalBook(const QString &prefix, const QList<int> &numbers)
@@ -405,17 +416,11 @@ const QList<ScreenState> &screenStates()
         {QStringLiteral("share-sheet-duplicates-kept"),
          QStringLiteral("a book with duplicates on a phone, the switch that keeps the exact ones turned on"),
          duplicatesBookOn(Device::Idiom::Phone),
-         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
-          click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
-          waitFor(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled,
-          click(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled}},
+         duplicatesSheetThen({click(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled})},
         {QStringLiteral("share-sheet-duplicates-tablet"),
          QStringLiteral("a book with duplicates on a tablet: the switch that keeps the exact ones, reached with Tab"),
          duplicatesBookOn(Device::Idiom::Pad),
-         {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
-          click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
-          waitFor(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled,
-          tabTo(QStringLiteral("shareSheetKeepDuplicatesSwitch"))}},
+         duplicatesSheetThen({tabTo(QStringLiteral("shareSheetKeepDuplicatesSwitch"))})},
         {QStringLiteral("share-sheet-updating"),
          QStringLiteral("another format chosen for a large export: its progress in the share sheet"),
          contactListWith(QStringLiteral("sample")),

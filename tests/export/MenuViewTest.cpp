@@ -124,6 +124,21 @@ class MenuViewTest : public QObject
             QGuiApplication::sendEvent(m_window, &release);
         }
     }
+    // A book of these cards (vCard 3.0, without BEGIN, VERSION and END) in `book`, read by the
+    // window, everyone selected and exported: the share sheet is on screen.
+    void exportEveryoneIn(const QTemporaryDir &book, const QList<QByteArray> &cards)
+    {
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
+        }
+        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+    }
     void shot(const QString &name)
     {
         QTest::qWait(450); // let fades and the check-mark animation finish
@@ -338,16 +353,9 @@ private slots:
             "UID:a2\r\nPRODID:-//Other//EN\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nNICKNAME:Annie\r\n" + photo,
             "UID:b\r\nN:Ng;Bo;;;\r\nFN:Bo Ng\r\nEMAIL:bo@example.org\r\n",
             "UID:c\r\nN:Ng;Cy;;;\r\nFN:Cy Ng\r\nEMAIL:BO@example.org\r\n"};
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
-        }
-        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
-        waitForLoad();
-        click(QStringLiteral("selectAllButton"));
-        click(QStringLiteral("exportButton"));
-        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        exportEveryoneIn(book, cards);
+        if (QTest::currentTestFailed())
+            return;
         ShareSheet *sheet = ShareSheet::current();
         QVERIFY(sheet);
         const QString outputs = FileSystem::shared().outputsURL().toLocalFile();
@@ -432,16 +440,9 @@ private slots:
             "UID:a1\r\nPRODID:-//Phone//EN\r\nREV:2020-01-01T00:00:00Z\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nTEL:+1 555 0100\r\n",
             "UID:a2\r\nPRODID:-//Server//EN\r\nREV:2024-05-05T10:00:00Z\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nTEL:+1 555 0100\r\n",
             "UID:b\r\nN:Ng;Bo;;;\r\nFN:Bo Ng\r\n"};
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
-        }
-        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
-        waitForLoad();
-        click(QStringLiteral("selectAllButton"));
-        click(QStringLiteral("exportButton"));
-        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        exportEveryoneIn(book, cards);
+        if (QTest::currentTestFailed())
+            return;
         QPointer<ShareSheet> sheet = ShareSheet::current();
         QVERIFY(sheet);
         const QString file = ContactExporter::outputFileURL().toLocalFile();
