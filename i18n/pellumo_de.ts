@@ -755,6 +755,14 @@
         <source>Exporting %1 of %2</source>
         <translation>%1 von %2 werden exportiert</translation>
     </message>
+    <message>
+        <source>Keep exact duplicates</source>
+        <translation>Exakte Duplikate behalten</translation>
+    </message>
+    <message>
+        <source>Copies that differ only in ID, revision or source app</source>
+        <translation>Kopien, die sich nur in ID, Revision oder Herkunfts-App unterscheiden</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>

@@ -755,6 +755,14 @@
         <source>Exporting %1 of %2</source>
         <translation>Exportando %1 de %2</translation>
     </message>
+    <message>
+        <source>Keep exact duplicates</source>
+        <translation>Conservar duplicados exactos</translation>
+    </message>
+    <message>
+        <source>Copies that differ only in ID, revision or source app</source>
+        <translation>Copias que solo difieren en el ID, la revisión o la app de origen</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>

@@ -755,6 +755,14 @@
         <source>Exporting %1 of %2</source>
         <translation>Exportation de %1 sur %2</translation>
     </message>
+    <message>
+        <source>Keep exact duplicates</source>
+        <translation>Garder les doublons exacts</translation>
+    </message>
+    <message>
+        <source>Copies that differ only in ID, revision or source app</source>
+        <translation>Copies qui ne diffèrent que par l’identifiant, la révision ou l’app d’origine</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>

@@ -755,6 +755,14 @@
         <source>Exporting %1 of %2</source>
         <translation>Exportando %1 de %2</translation>
     </message>
+    <message>
+        <source>Keep exact duplicates</source>
+        <translation>Manter duplicatas exatas</translation>
+    </message>
+    <message>
+        <source>Copies that differ only in ID, revision or source app</source>
+        <translation>Cópias que diferem apenas no ID, na revisão ou no app de origem</translation>
+    </message>
 </context>
 <context>
     <name>UrlOpener</name>

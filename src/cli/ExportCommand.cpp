@@ -40,7 +40,9 @@ constexpr char kUsage[] =
     "                      FIFO is written to; a file with other hard links, or a read-only one,\n"
     "                      is refused. A new file gets mode 0600, an existing one keeps its mode.\n"
     "  --format FORMAT     3.0 (the default), 4.0, 2.1 (older phones and car kits), or\n"
-    "                      per-contact (a zip with one vCard 3.0 file per contact)\n"
+    "                      per-contact (a zip with one vCard 3.0 file per contact). A file name\n"
+    "                      whose ending does not fit (a zip not named .zip, vCard text named\n"
+    "                      .zip) gets a warning; the file is written where asked all the same.\n"
     "  --no-photos         leave the photos out (a smaller file, for a mail attachment limit)\n"
     "  --keep-duplicates   keep exact duplicates (the same card but for UID, REV and PRODID);\n"
     "                      by default the later copies are left out. Likely duplicates (the same\n"
@@ -67,6 +69,28 @@ QByteArray terminalText(const QString &text)
             shown += c;
     }
     return shown.toLocal8Bit();
+}
+
+// A warning when the name of the file says another kind of file than the format writes: other
+// programs go by the ending, and a zip named .vcf (or cards named .zip) will not open there. Only
+// for a file of a name: standard output, a device or a FIFO is no file that is opened by its name.
+QString endingWarning(const QString &file, const ExportFormat &format)
+{
+    if (file == u"-")
+        return {};
+    const QFileInfo info(QDir::current(), file);
+    if (info.exists() && !info.isFile())
+        return {};
+    const bool zipName = info.fileName().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+    if (format.onePerContact && !zipName)
+        return QStringLiteral("%1 will be a zip archive (one vCard file per contact), but its name does not end "
+                              "in .zip: other programs may not open it. Use a name ending in .zip.")
+            .arg(file);
+    if (!format.onePerContact && zipName)
+        return QStringLiteral("%1 will be a vCard file, not a zip archive, but its name ends in .zip: other "
+                              "programs may not open it. Use a name ending in .vcf, or --format per-contact.")
+            .arg(file);
+    return {};
 }
 
 // The export that Ctrl+C cancels, and whether it came.
@@ -189,6 +213,9 @@ int runExport(const QStringList &args)
         std::fprintf(stderr, "pellumo export: %s is a directory\n", qPrintable(file));
         return 1;
     }
+
+    if (const QString warning = endingWarning(file, *format); !warning.isEmpty())
+        std::fprintf(stderr, "pellumo export: warning: %s\n", terminalText(warning).constData());
 
     const InterruptGuard interruptGuard;
     const std::optional<ListedContacts> listed =

@@ -163,6 +163,19 @@ void writeDuplicatesBook()
     }
 }
 
+// The contact list of the book with duplicates on this device, British numbers read as such.
+std::function<void(PellumoApp::Parts &)> duplicatesBookOn(Device::Idiom idiom)
+{
+    return [idiom](PellumoApp::Parts &parts) {
+        writeDuplicatesBook();
+        contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath(),
+                        ContactsAccess::AuthorizationStatus::Authorized, idiom)(parts);
+        // Numbers without a country code are British ones.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        qputenv("LC_ALL", "en_GB.UTF-8");
+    };
+}
+
 // A home folder of its own, in the tool's scratch storage, whose Documents hold a few folders and
 // vCard files: what the share sheet's save dialog shows.
 void scratchHomeWithDocuments()
@@ -250,6 +263,17 @@ bool shareSheetSettled(QQuickWindow &)
 {
     const ShareSheet *sheet = ShareSheet::current();
     return sheet && !sheet->updating();
+}
+
+// Everyone of the book with duplicates exported: the share sheet on screen, its export done, then
+// `more`.
+QList<std::function<bool(QQuickWindow &)>> duplicatesSheetThen(QList<std::function<bool(QQuickWindow &)>> more)
+{
+    return QList<std::function<bool(QQuickWindow &)>>{
+               waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
+               click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
+               waitFor(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled}
+        + more;
 }
 
 // Removes the cards of the local book named <prefix>-<n>.vcf for these n: they leave the book
@@ -381,13 +405,7 @@ const QList<ScreenState> &screenStates()
         {QStringLiteral("share-sheet-duplicates"),
          QStringLiteral("a book with duplicates exported as vCard 2.1 without photos: the notes, the possible "
                         "duplicates shown"),
-         [](PellumoApp::Parts &parts) {
-             writeDuplicatesBook();
-             contactListWith(QStringLiteral("vdir:") + ContactStore::localVdirPath())(parts);
-             // Numbers without a country code are British ones.
-             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-             qputenv("LC_ALL", "en_GB.UTF-8");
-         },
+         duplicatesBookOn(Device::Idiom::Phone),
          {waitFor(QStringLiteral("menuView")), contactListLoaded, waitFor(QStringLiteral("contactRow")),
           click(QStringLiteral("selectAllButton")), click(QStringLiteral("exportButton")),
           waitFor(QStringLiteral("shareSheet")), click(QStringLiteral("shareSheetFormatRow")),
@@ -395,6 +413,14 @@ const QList<ScreenState> &screenStates()
           shareSheetSettled,
           click(QStringLiteral("shareSheetPhotosSwitch")), shareSheetSettled,
           click(QStringLiteral("shareSheetDuplicates")), waitFor(QStringLiteral("shareSheetDuplicatesDetail"))}},
+        {QStringLiteral("share-sheet-duplicates-kept"),
+         QStringLiteral("a book with duplicates on a phone, the switch that keeps the exact ones turned on"),
+         duplicatesBookOn(Device::Idiom::Phone),
+         duplicatesSheetThen({click(QStringLiteral("shareSheetKeepDuplicatesSwitch")), shareSheetSettled})},
+        {QStringLiteral("share-sheet-duplicates-tablet"),
+         QStringLiteral("a book with duplicates on a tablet: the switch that keeps the exact ones, reached with Tab"),
+         duplicatesBookOn(Device::Idiom::Pad),
+         duplicatesSheetThen({tabTo(QStringLiteral("shareSheetKeepDuplicatesSwitch"))})},
         {QStringLiteral("share-sheet-updating"),
          QStringLiteral("another format chosen for a large export: its progress in the share sheet"),
          contactListWith(QStringLiteral("sample")),

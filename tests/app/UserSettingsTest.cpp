@@ -48,6 +48,7 @@ private slots:
         QCOMPARE(settings.didShowIntro(), false);
         QCOMPARE(settings.exportFormat(), QStringLiteral("3.0"));
         QCOMPARE(settings.exportPhotos(), true);
+        QCOMPARE(settings.exportKeepDuplicates(), false);
         QCOMPARE(settings.userDefaults().integerForKey(UserSettings::relevantActionCountKey), 0);
         QVERIFY(!QFile::exists(m_file)); // the registered default is not written anywhere
     }
@@ -67,6 +68,8 @@ private slots:
             << QByteArray("didShowIntro") << UserSettings::didShowIntroKey << true;
         QTest::newRow("export without photos")
             << QByteArray("exportPhotos") << UserSettings::exportPhotosKey << false;
+        QTest::newRow("export keeping exact duplicates")
+            << QByteArray("exportKeepDuplicates") << UserSettings::exportKeepDuplicatesKey << true;
     }
     void flagsSurviveRelaunch()
     {

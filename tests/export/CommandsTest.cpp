@@ -263,6 +263,50 @@ private slots:
         }
     }
 
+    // A file name whose ending does not fit the format: a warning on standard error, and the file
+    // is written where asked all the same, in the format asked for. Fitting names and standard
+    // output get no warning.
+    void fileNameThatDoesNotFitTheFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("name"); // "-": standard output
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("per contact, .vcf") << QStringLiteral("per-contact") << QStringLiteral("friends.vcf") << true;
+        QTest::newRow("per contact, no ending") << QStringLiteral("per-contact") << QStringLiteral("friends") << true;
+        QTest::newRow("per contact, .ZIP") << QStringLiteral("per-contact") << QStringLiteral("friends.ZIP") << false;
+        QTest::newRow("per contact, standard output") << QStringLiteral("per-contact") << QStringLiteral("-") << false;
+        QTest::newRow("3.0, .zip") << QStringLiteral("3.0") << QStringLiteral("x.zip") << true;
+        QTest::newRow("4.0, .Zip") << QStringLiteral("4.0") << QStringLiteral("x.Zip") << true;
+        QTest::newRow("2.1, .vcf") << QStringLiteral("2.1") << QStringLiteral("x.vcf") << false;
+        QTest::newRow("3.0, .vcard") << QStringLiteral("3.0") << QStringLiteral("x.vcard") << false;
+    }
+    void fileNameThatDoesNotFitTheFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, name);
+        QFETCH(bool, warned);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const Run run = runPellumo({QStringLiteral("export"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book,
+                                    QStringLiteral("--format"), format, QStringLiteral("-o"), name},
+                                   work.path());
+        QCOMPARE(run.exitCode, 0);
+        const QString warning = QStringLiteral("pellumo export: warning: ") + name;
+        QVERIFY2(run.err.contains(warning) == warned, qPrintable(run.err));
+        if (warned) {
+            QVERIFY2(run.err.contains(format == u"per-contact" ? QLatin1String("will be a zip archive")
+                                                                : QLatin1String("will be a vCard file, not a zip archive")),
+                     qPrintable(run.err));
+        }
+        if (name == u"-")
+            return;
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+        const QByteArray all = readAll(work.filePath(name));
+        QCOMPARE(all.startsWith("PK\x03\x04"), format == u"per-contact");
+        QCOMPARE(all.count("BEGIN:VCARD"), 5);
+        QVERIFY2(run.out.endsWith(QStringLiteral(" to %1\n").arg(name)), qPrintable(run.out));
+    }
+
     // Duplicates in a book: the exact copy (another UID, REV and PRODID) left out unless kept, the
     // same name with one number written two ways and two names sharing an address listed as
     // possible, the same name alone not; `check --duplicates` lists both kinds from a file.

@@ -25,6 +25,7 @@
 #include "ui/sharesheet/ShareSheet.h"
 #include "core/export/ExportFormats.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
@@ -122,6 +124,21 @@ class MenuViewTest : public QObject
             QGuiApplication::sendEvent(m_window, &release);
         }
     }
+    // A book of these cards (vCard 3.0, without BEGIN, VERSION and END) in `book`, read by the
+    // window, everyone selected and exported: the share sheet is on screen.
+    void exportEveryoneIn(const QTemporaryDir &book, const QList<QByteArray> &cards)
+    {
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
+        }
+        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
+        waitForLoad();
+        click(QStringLiteral("selectAllButton"));
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+    }
     void shot(const QString &name)
     {
         QTest::qWait(450); // let fades and the check-mark animation finish
@@ -173,6 +190,7 @@ private slots:
         // The share sheet's choices are remembered: back to the defaults for the next test.
         UserSettings::shared().setExportFormat(QStringLiteral("3.0"));
         UserSettings::shared().setExportPhotos(true);
+        UserSettings::shared().setExportKeepDuplicates(false);
     }
 
     // Search, selection, select-all with a search active, export, the share sheet, Copy.
@@ -335,16 +353,9 @@ private slots:
             "UID:a2\r\nPRODID:-//Other//EN\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nNICKNAME:Annie\r\n" + photo,
             "UID:b\r\nN:Ng;Bo;;;\r\nFN:Bo Ng\r\nEMAIL:bo@example.org\r\n",
             "UID:c\r\nN:Ng;Cy;;;\r\nFN:Cy Ng\r\nEMAIL:BO@example.org\r\n"};
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            QFile file(book.filePath(QStringLiteral("%1.vcf").arg(i)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("BEGIN:VCARD\r\nVERSION:3.0\r\n" + cards[i] + "END:VCARD\r\n");
-        }
-        start(QStringLiteral("vdir:") + book.path(), ContactsAccess::AuthorizationStatus::Authorized);
-        waitForLoad();
-        click(QStringLiteral("selectAllButton"));
-        click(QStringLiteral("exportButton"));
-        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        exportEveryoneIn(book, cards);
+        if (QTest::currentTestFailed())
+            return;
         ShareSheet *sheet = ShareSheet::current();
         QVERIFY(sheet);
         const QString outputs = FileSystem::shared().outputsURL().toLocalFile();
@@ -413,6 +424,97 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(outputs).filePath(QStringLiteral("Contacts.vcf")))); // nothing left behind
         shot(QStringLiteral("share-sheet-per-contact"));
         QVERIFY(QFile::remove(QDir(outputs).filePath(QStringLiteral("Contacts.zip")))); // as a new start does
+    }
+
+    // The switch that keeps exact duplicates: shown when the export found some, each turn writes
+    // the same selection again with the copy in it or left out, the notes say which, the choice is
+    // remembered, and the next export starts from it. A selection without duplicates shows no
+    // switch, unless they are kept.
+    void shareSheetKeepDuplicates()
+    {
+        const bool didRequest = UserSettings::shared().didRequest();
+        UserSettings::shared().setDidRequest(true); // no feedback form between the sheets
+        const auto restore = qScopeGuard([didRequest] { UserSettings::shared().setDidRequest(didRequest); });
+        QTemporaryDir book;
+        const QList<QByteArray> cards = {
+            "UID:a1\r\nPRODID:-//Phone//EN\r\nREV:2020-01-01T00:00:00Z\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nTEL:+1 555 0100\r\n",
+            "UID:a2\r\nPRODID:-//Server//EN\r\nREV:2024-05-05T10:00:00Z\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\nTEL:+1 555 0100\r\n",
+            "UID:b\r\nN:Ng;Bo;;;\r\nFN:Bo Ng\r\n"};
+        exportEveryoneIn(book, cards);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<ShareSheet> sheet = ShareSheet::current();
+        QVERIFY(sheet);
+        const QString file = ContactExporter::outputFileURL().toLocalFile();
+        const auto annsInFile = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("FN:Ann Lee")) : -1;
+        };
+        const auto text = [&](const QString &name) { return item(name)->property("text").toString(); };
+        const auto switchOn = [&] { return item(QStringLiteral("shareSheetKeepDuplicatesSwitch"))->property("checked").toBool(); };
+
+        // Left out by default; the switch is there, off, and says what it does to a screen reader.
+        QVERIFY(item(QStringLiteral("shareSheetKeepDuplicatesRow"))->isVisible());
+        QVERIFY(!switchOn());
+        QCOMPARE(annsInFile(), 1);
+        QCOMPARE(text(QStringLiteral("shareSheetFormatNote")), QStringLiteral("1 exact duplicate left out"));
+        QAccessibleInterface *announced =
+            QAccessible::queryAccessibleInterface(item(QStringLiteral("shareSheetKeepDuplicatesSwitch")));
+        QVERIFY(announced);
+        QCOMPARE(announced->text(QAccessible::Name), QStringLiteral("Keep exact duplicates"));
+        QCOMPARE(announced->text(QAccessible::Description), text(QStringLiteral("shareSheetKeepDuplicatesDetail")));
+        QVERIFY(!announced->text(QAccessible::Description).isEmpty());
+        QVERIFY(announced->state().checkable && !announced->state().checked);
+
+        // Kept: a click, the same selection written again with both copies.
+        click(QStringLiteral("shareSheetKeepDuplicatesSwitch"));
+        QTRY_VERIFY(sheet->keepDuplicates() && !sheet->updating());
+        QVERIFY(switchOn());
+        QCOMPARE(annsInFile(), 2);
+        QCOMPARE(text(QStringLiteral("shareSheetFormatNote")), QStringLiteral("1 exact duplicate kept"));
+        QCOMPARE(text(QStringLiteral("shareSheetSummary")).section(QLatin1Char(' '), 0, 1), QStringLiteral("3 contacts"));
+        QVERIFY(UserSettings::shared().exportKeepDuplicates());
+        shot(QStringLiteral("share-sheet-duplicates-kept"));
+
+        // Off again from the keyboard: Return on the focused switch.
+        item(QStringLiteral("shareSheetKeepDuplicatesSwitch"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!sheet->keepDuplicates() && !sheet->updating());
+        QVERIFY(!switchOn());
+        QCOMPARE(annsInFile(), 1);
+        QCOMPARE(text(QStringLiteral("shareSheetFormatNote")), QStringLiteral("1 exact duplicate left out"));
+        QVERIFY(!UserSettings::shared().exportKeepDuplicates());
+
+        // Only Bo: nothing to keep, no switch.
+        click(QStringLiteral("shareCancelButton"));
+        QTRY_VERIFY(!sheet);
+        QTRY_VERIFY(!m_app->presenter().isPresenting());
+        click(QStringLiteral("selectAllButton")); // all off
+        QTRY_COMPARE(model()->selectedCount(), 0);
+        for (QQuickItem *row : rows()) {
+            if (row->property("displayName").toString() == u"Bo Ng")
+                clickAt(row);
+        }
+        QTRY_COMPARE(model()->selectedCount(), 1);
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        sheet = ShareSheet::current();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->exactDuplicates(), 0);
+        QVERIFY(!item(QStringLiteral("shareSheetKeepDuplicatesRow"))->isVisible());
+        QVERIFY(item(QStringLiteral("shareSheetPhotosRow"))->isVisible());
+        click(QStringLiteral("shareCancelButton"));
+        QTRY_VERIFY(!sheet);
+        QTRY_VERIFY(!m_app->presenter().isPresenting());
+
+        // Kept, as remembered from an earlier export: the switch shows, on, so it can be turned off.
+        UserSettings::shared().setExportKeepDuplicates(true);
+        click(QStringLiteral("exportButton"));
+        QTRY_VERIFY(shownOnScreen(item(QStringLiteral("shareSheet"))));
+        sheet = ShareSheet::current();
+        QVERIFY(sheet && sheet->keepDuplicates());
+        QVERIFY(item(QStringLiteral("shareSheetKeepDuplicatesRow"))->isVisible());
+        QVERIFY(switchOn());
     }
 
     // A new export for the sheet that takes a while shows its progress in the sheet (not over the

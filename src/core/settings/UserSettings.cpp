@@ -20,7 +20,8 @@ UserSettings::UserSettings(UserDefaults &store, QObject *parent) : QObject(paren
 {
     m_store.registerDefaults({{sendUsageDataKey, true},
                               {exportFormatKey, QString::fromLatin1(ExportFormats::defaultFormat().id)},
-                              {exportPhotosKey, true}});
+                              {exportPhotosKey, true},
+                              {exportKeepDuplicatesKey, false}});
 }
 
 bool UserSettings::sendUsageData() const
@@ -102,6 +103,19 @@ void UserSettings::setExportPhotos(bool value)
     m_store.setBool(value, exportPhotosKey);
     if (old != value)
         emit exportPhotosChanged();
+}
+
+bool UserSettings::exportKeepDuplicates() const
+{
+    return m_store.boolForKey(exportKeepDuplicatesKey);
+}
+
+void UserSettings::setExportKeepDuplicates(bool value)
+{
+    const bool old = exportKeepDuplicates();
+    m_store.setBool(value, exportKeepDuplicatesKey);
+    if (old != value)
+        emit exportKeepDuplicatesChanged();
 }
 
 } // namespace pellumo

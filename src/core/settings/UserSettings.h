@@ -22,14 +22,18 @@ class UserSettings : public QObject
     Q_PROPERTY(bool didShowIntro READ didShowIntro WRITE setDidShowIntro NOTIFY didShowIntroChanged)
     Q_PROPERTY(QString exportFormat READ exportFormat WRITE setExportFormat NOTIFY exportFormatChanged)
     Q_PROPERTY(bool exportPhotos READ exportPhotos WRITE setExportPhotos NOTIFY exportPhotosChanged)
+    Q_PROPERTY(bool exportKeepDuplicates READ exportKeepDuplicates WRITE setExportKeepDuplicates NOTIFY
+                   exportKeepDuplicatesChanged)
 public:
     static inline const QString sendUsageDataKey = QStringLiteral("SEND_USAGE_DATA");
     static inline const QString achievedSuccessKey = QStringLiteral("ACHIEVED_SUCCESS");
     static inline const QString didRequestKey = QStringLiteral("DID_REQUEST");
     static inline const QString didShowIntroKey = QStringLiteral("DID_SHOW_INTRO");
-    // The export's format (an id of ExportFormats) and whether it holds photos.
+    // The export's format (an id of ExportFormats), whether it holds photos and whether it keeps
+    // exact duplicates.
     static inline const QString exportFormatKey = QStringLiteral("EXPORT_FORMAT");
     static inline const QString exportPhotosKey = QStringLiteral("EXPORT_PHOTOS");
+    static inline const QString exportKeepDuplicatesKey = QStringLiteral("EXPORT_KEEP_DUPLICATES");
     // Kept in the same store, read and written on userDefaults() directly.
     static inline const QString relevantActionCountKey = QStringLiteral("RELEVANT_ACTION_COUNT_VAR3");
 
@@ -37,7 +41,7 @@ public:
     static UserSettings &shared();
 
     // Registers the defaults (SEND_USAGE_DATA true, EXPORT_FORMAT the first format, EXPORT_PHOTOS
-    // true) on `store`.
+    // true, EXPORT_KEEP_DUPLICATES false) on `store`.
     explicit UserSettings(UserDefaults &store, QObject *parent = nullptr);
 
     [[nodiscard]] UserDefaults &userDefaults() const { return m_store; }
@@ -58,6 +62,8 @@ public:
     void setExportFormat(const QString &id);
     [[nodiscard]] bool exportPhotos() const;
     void setExportPhotos(bool value);
+    [[nodiscard]] bool exportKeepDuplicates() const;
+    void setExportKeepDuplicates(bool value);
 
 signals:
     void sendUsageDataChanged();
@@ -66,6 +72,7 @@ signals:
     void didShowIntroChanged();
     void exportFormatChanged();
     void exportPhotosChanged();
+    void exportKeepDuplicatesChanged();
 
 private:
     UserDefaults &m_store;

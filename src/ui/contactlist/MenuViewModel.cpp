@@ -233,10 +233,10 @@ void MenuViewModel::exportContacts()
         return;
     m_exportSelection = m_contactList->selectedContacts();
     const UserSettings &settings = UserSettings::shared();
-    startExport(settings.exportFormat(), settings.exportPhotos(), false);
+    startExport(settings.exportFormat(), settings.exportPhotos(), settings.exportKeepDuplicates(), false);
 }
 
-void MenuViewModel::startExport(const QString &formatId, bool photos, bool update)
+void MenuViewModel::startExport(const QString &formatId, bool photos, bool keepDuplicates, bool update)
 {
     const ExportFormat *format = ExportFormats::find(formatId);
     if (!format)
@@ -257,6 +257,7 @@ void MenuViewModel::startExport(const QString &formatId, bool photos, bool updat
     ExportJob::Options options;
     options.format = format;
     options.photos = photos;
+    options.keepDuplicates = keepDuplicates;
     options.measureOtherPhotos = true; // the share sheet shows the size both ways
     m_exportJob->setOptions(options);
     m_exportIsUpdate = update;
@@ -339,6 +340,8 @@ ShareSheet::ExportContent exportContent(const ExportJob::Summary &summary, const
     content.noteDetail = ContactExporter::leftOutSummary(summary.leftOut, true);
     content.formatId = summary.formatId;
     content.photos = summary.photos;
+    content.keepDuplicates = summary.duplicatesKept;
+    content.exactDuplicates = summary.exactDuplicates.size();
     if (summary.bytesOtherPhotos >= 0) {
         const qint64 with = summary.photos ? summary.bytes : summary.bytesOtherPhotos;
         const qint64 without = summary.photos ? summary.bytesOtherPhotos : summary.bytes;
@@ -378,6 +381,7 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
         }
         UserSettings::shared().setExportFormat(summary.formatId);
         UserSettings::shared().setExportPhotos(summary.photos);
+        UserSettings::shared().setExportKeepDuplicates(summary.duplicatesKept);
         // The file of the format before (Contacts.vcf for a zip) goes: nothing is offered from it.
         for (const QUrl &previous : sheet->items())
             if (previous != m_exportTarget)
@@ -394,9 +398,9 @@ void MenuViewModel::exportFinished(const ExportJob::Summary &summary)
     // Shared or cancelled, the sheet closing counts the same.
     const bool shown = shareExport(
         exportContent(summary, m_exportTarget),
-        [model](const QString &formatId, bool photos) {
+        [model](const QString &formatId, bool photos, bool keepDuplicates) {
             if (MenuViewModel *m = model.data(); m && !m->m_exportJob)
-                m->startExport(formatId, photos, true);
+                m->startExport(formatId, photos, keepDuplicates, true);
         },
         [model](const QString &, bool, const QVariantList &, const QString &) {
             if (MenuViewModel *m = model.data()) {

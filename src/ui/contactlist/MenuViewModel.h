@@ -118,9 +118,10 @@ public:
     // contact that has left the book since the list was loaded is left out, and the sheet says
     // which. A failed write or check, or nothing left to export, sets state exportFailed and asks
     // for the alert; the selection stays. A press while an export runs does nothing.
-    // The file is written in the format and with the photo choice of the settings store; the
-    // share sheet offers both, and a change exports the same selection again (its progress in the
-    // sheet after the same delay) and remembers the choice once the new file is there.
+    // The file is written in the format and with the photo and duplicate choices of the settings
+    // store; the share sheet offers them, and a change exports the same selection again (its
+    // progress in the sheet after the same delay) and remembers the choice once the new file is
+    // there.
     Q_INVOKABLE void exportContacts();
     // Stops the export under way: the previous file stays, the list is as it was.
     Q_INVOKABLE void cancelExport();
@@ -160,7 +161,7 @@ private:
     void shareSheetClosed();
     void exportFinished(const ExportJob::Summary &summary);
     // Starts the export of m_exportSelection; `update`: for the share sheet on screen.
-    void startExport(const QString &formatId, bool photos, bool update);
+    void startExport(const QString &formatId, bool photos, bool keepDuplicates, bool update);
     void failExport(const QString &error);
     void setExportProgressVisible(bool visible);
 

@@ -177,11 +177,11 @@ QVariantList ShareSheet::formats() const
     return list;
 }
 
-void ShareSheet::chooseExport(const QString &formatId, bool photos)
+void ShareSheet::chooseExport(const QString &formatId, bool photos, bool keepDuplicates)
 {
     if (!m_choose || m_updating || !m_running.isEmpty() || !ExportFormats::find(formatId))
         return;
-    if (formatId == m_export.formatId && photos == m_export.photos)
+    if (formatId == m_export.formatId && photos == m_export.photos && keepDuplicates == m_export.keepDuplicates)
         return;
     clearError();
     m_updating = true;
@@ -189,7 +189,7 @@ void ShareSheet::chooseExport(const QString &formatId, bool photos)
     m_updateProgress = 0;
     m_updateProgressText.clear();
     emit updateChanged();
-    m_choose(formatId, photos);
+    m_choose(formatId, photos, keepDuplicates);
 }
 
 void ShareSheet::cancelUpdate()

@@ -23,8 +23,8 @@
 // error and never a success.
 //
 // For an export the sheet also offers its choices (ExportChoices): a Format row listing the
-// formats of the export table and a Photos switch with the file's size each way. Changing either
-// asks the owner, through the sheet's ExportChoice callback, for a new export; meanwhile the
+// formats of the export table, a Photos switch with the file's size each way and, where the
+// export found exact duplicates, a switch to keep them. Changing any of them asks the owner, through the sheet's ExportChoice callback, for a new export; meanwhile the
 // targets wait (a progress row with Cancel shows once the owner says so, after a moment), then
 // the sheet shows the new file (updateExport) or, when the new export failed or was cancelled,
 // keeps the file it had with the choices that made it.
@@ -38,6 +38,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 class QProcess;
@@ -68,6 +70,9 @@ class ShareSheet : public QObject
     // The file's size with photos and without ("51.5 MB"); empty when not known.
     Q_PROPERTY(QString sizeWithPhotos READ sizeWithPhotos NOTIFY contentChanged)
     Q_PROPERTY(QString sizeWithoutPhotos READ sizeWithoutPhotos NOTIFY contentChanged)
+    // Whether the file keeps exact duplicates, and how many the export found (kept or not).
+    Q_PROPERTY(bool keepDuplicates READ keepDuplicates NOTIFY contentChanged)
+    Q_PROPERTY(int exactDuplicates READ exactDuplicates NOTIFY contentChanged)
     // What the format did: "3 exact duplicates left out · 4 properties kept as X-"; empty for nothing.
     Q_PROPERTY(QString formatNote READ formatNote NOTIFY contentChanged)
     // "2 possible duplicates", and the pairs, one a line, shown on a tap.
@@ -91,13 +96,15 @@ public:
         bool photos = true;
         QString sizeWithPhotos;
         QString sizeWithoutPhotos;
+        bool keepDuplicates = false;
+        qsizetype exactDuplicates = 0;
         QString formatNote;
         QString duplicatesNote;
         QString duplicatesDetail;
     };
     // Asked for a new export with these choices; the owner answers with updateExport(),
     // updateFailed() or updateCancelled().
-    using ExportChoice = std::function<void(const QString &formatId, bool photos)>;
+    using ExportChoice = std::function<void(const QString &formatId, bool photos, bool keepDuplicates)>;
     using Completion = std::function<void(const QString &activityType, bool completed,
                                           const QVariantList &returnedItems, const QString &error)>;
 
@@ -133,6 +140,8 @@ public:
     [[nodiscard]] bool photos() const { return m_export.photos; }
     [[nodiscard]] const QString &sizeWithPhotos() const { return m_export.sizeWithPhotos; }
     [[nodiscard]] const QString &sizeWithoutPhotos() const { return m_export.sizeWithoutPhotos; }
+    [[nodiscard]] bool keepDuplicates() const { return m_export.keepDuplicates; }
+    [[nodiscard]] int exactDuplicates() const { return int(std::min<qsizetype>(m_export.exactDuplicates, INT_MAX)); }
     [[nodiscard]] const QString &formatNote() const { return m_export.formatNote; }
     [[nodiscard]] const QString &duplicatesNote() const { return m_export.duplicatesNote; }
     [[nodiscard]] const QString &duplicatesDetail() const { return m_export.duplicatesDetail; }
@@ -141,9 +150,9 @@ public:
     [[nodiscard]] const QString &updateProgressText() const { return m_updateProgressText; }
     [[nodiscard]] double updateProgress() const { return m_updateProgress; }
 
-    // Asks for the export in this format (an id of the table) and photo choice; nothing when it
-    // is the file shown or a new export is running already.
-    Q_INVOKABLE void chooseExport(const QString &formatId, bool photos);
+    // Asks for the export in this format (an id of the table) with these photo and duplicate
+    // choices; nothing when it is the file shown or a new export is running already.
+    Q_INVOKABLE void chooseExport(const QString &formatId, bool photos, bool keepDuplicates);
     // Stops the new export; the sheet keeps the file it has.
     Q_INVOKABLE void cancelUpdate();
     // The owner's answers.

@@ -43,8 +43,10 @@ Item {
             order.push(formatRow)
         for (let f = 0; f < formatChoices.count; ++f)
             order.push(formatChoices.itemAt(f))
-        if (photosRow.visible && photosSwitch.enabled)
-            order.push(photosSwitch)
+        for (const row of [photosRow, duplicatesRow]) {
+            if (row.visible && row.control.enabled)
+                order.push(row.control)
+        }
         if (updateRow.visible)
             order.push(updateCancel)
         for (let i = 0; i < targets.count; ++i) {
@@ -473,7 +475,7 @@ Item {
                             function pick() {
                                 const sheet = root.sheet
                                 const sheetRoot = root
-                                sheet.chooseExport(modelData.id, sheet.photos)
+                                sheet.chooseExport(modelData.id, sheet.photos, sheet.keepDuplicates)
                                 if (activeFocus)
                                     formatRow.forceActiveFocus(Qt.OtherFocusReason)
                                 sheetRoot.choosingFormat = false
@@ -530,106 +532,43 @@ Item {
                         }
                     }
 
-                    Item {
+                    ChoiceSwitchRow {
                         id: photosRow
                         objectName: "shareSheetPhotosRow"
+                        sheet: root.sheet
                         visible: root.sheet.formats.length > 0 && !root.choosingFormat
+                        enabled: !root.busy
                         width: actions.width
-                        height: visible ? Math.max(56, photosColumn.implicitHeight + 16) : 0
-                        Column {
-                            id: photosColumn
-                            anchors.left: parent.left
-                            anchors.leftMargin: 16
-                            anchors.right: photosSwitch.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            Text {
-                                id: photosTitle
-                                width: parent.width
-                                text: qsTr("Photos")
-                                font.pixelSize: Theme.bodySize
-                                color: photosSwitch.enabled ? "black" : Theme.gray
-                            }
-                            Text {
-                                objectName: "shareSheetPhotoSizes"
-                                visible: text !== ""
-                                width: parent.width
-                                text: root.sheet.sizeWithPhotos === "" ? ""
-                                      : qsTr("%1 with photos · %2 without").arg(root.sheet.sizeWithPhotos)
-                                                                          .arg(root.sheet.sizeWithoutPhotos)
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.pixelSize: Theme.footnoteSize
-                                color: Theme.gray
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
-                        }
-                        Switch {
-                            id: photosSwitch
-                            objectName: "shareSheetPhotosSwitch"
-                            anchors.right: parent.right
-                            anchors.rightMargin: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            enabled: !root.busy
-                            padding: 0
-                            implicitWidth: 51
-                            implicitHeight: 31
-                            checked: root.sheet.photos
-                            Accessible.name: photosTitle.text
-                            Accessible.checkable: true
-                            Accessible.checked: checked
-                            onToggled: root.sheet.chooseExport(root.sheet.formatId, checked)
-                            // The file's photo choice, whatever the last tap did: a new export
-                            // that failed or was cancelled puts the switch back.
-                            Connections {
-                                target: root.sheet
-                                function onContentChanged() { photosSwitch.checked = root.sheet.photos }
-                            }
-                            function flip() {
-                                photosSwitch.toggle()
-                                photosSwitch.toggled()
-                            }
-                            Keys.onReturnPressed: flip()
-                            Keys.onEnterPressed: flip()
-                            Keys.onTabPressed: root.focusNext(1)
-                            Keys.onBacktabPressed: root.focusNext(-1)
-                            Accessible.onToggleAction: flip()
-                            Accessible.onPressAction: flip()
-                            indicator: Rectangle {
-                                implicitWidth: 51
-                                implicitHeight: 31
-                                x: photosSwitch.leftPadding
-                                y: (photosSwitch.height - height) / 2
-                                radius: height / 2
-                                opacity: photosSwitch.enabled ? 1 : 0.5
-                                color: photosSwitch.checked ? Theme.switchOn : Theme.secondaryFill
-                                border.width: photosSwitch.checked ? 0 : 1
-                                border.color: "#d8d8dc"
-                                FocusRing {
-                                    anchors.fill: parent
-                                    anchors.margins: -3
-                                    radius: height / 2
-                                    control: photosSwitch
-                                }
-                                Rectangle {
-                                    width: 27
-                                    height: 27
-                                    radius: 13.5
-                                    y: 2
-                                    x: photosSwitch.checked ? parent.width - width - 2 : 2
-                                    color: "white"
-                                    border.width: 0.5
-                                    border.color: Theme.outline
-                                }
-                            }
-                        }
-                        Rectangle {
-                            anchors.bottom: parent.bottom
-                            width: parent.width
-                            height: 1
-                            color: Theme.mediumFill
-                        }
+                        value: root.sheet.photos
+                        title: qsTr("Photos")
+                        detail: root.sheet.sizeWithPhotos === "" ? ""
+                                : qsTr("%1 with photos · %2 without").arg(root.sheet.sizeWithPhotos)
+                                                                    .arg(root.sheet.sizeWithoutPhotos)
+                        switchName: "shareSheetPhotosSwitch"
+                        detailName: "shareSheetPhotoSizes"
+                        onSwitched: checked => root.sheet.chooseExport(root.sheet.formatId, checked,
+                                                                       root.sheet.keepDuplicates)
+                        onFocusStep: step => root.focusNext(step)
+                    }
+
+                    // Exact duplicates are left out unless kept; the switch shows once the
+                    // export has found some, and stays while they are kept.
+                    ChoiceSwitchRow {
+                        id: duplicatesRow
+                        objectName: "shareSheetKeepDuplicatesRow"
+                        sheet: root.sheet
+                        visible: root.sheet.formats.length > 0 && !root.choosingFormat
+                                 && (root.sheet.exactDuplicates > 0 || root.sheet.keepDuplicates)
+                        enabled: !root.busy
+                        width: actions.width
+                        value: root.sheet.keepDuplicates
+                        title: qsTr("Keep exact duplicates")
+                        detail: qsTr("Copies that differ only in ID, revision or source app")
+                        switchName: "shareSheetKeepDuplicatesSwitch"
+                        detailName: "shareSheetKeepDuplicatesDetail"
+                        onSwitched: checked => root.sheet.chooseExport(root.sheet.formatId, root.sheet.photos,
+                                                                       checked)
+                        onFocusStep: step => root.focusNext(step)
                     }
 
                     // A new export for the choices, once it takes a while: its progress, Cancel.
