@@ -8,6 +8,7 @@
 #include "core/vcard/VCardSerialization.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTest>
 
 using namespace pellumo;
@@ -33,6 +34,7 @@ private slots:
     void phoneKeys_data();
     void phoneKeys();
     void manyOfOneName();
+    void regionOfTheApplicationsLocale();
 };
 
 void TestDuplicates::pairs_data()
@@ -172,6 +174,24 @@ void TestDuplicates::manyOfOneName()
     QCOMPARE(finder.exact().size(), 9999u);
     QCOMPARE(finder.exact().back(), (DuplicateFinder::Exact{19999, 10000}));
     QCOMPARE(finder.cardsSeen(), 20000u);
+}
+
+void TestDuplicates::regionOfTheApplicationsLocale()
+{
+    // The region comes from the locale the application runs in (which may be set apart from the
+    // process environment's), so that a British book's 020 numbers read as British.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QCOMPARE(DuplicateFinder::defaultRegion(), std::string("GB"));
+    const vcard::ParseResult parsed = vcard::VCardSerialization::parse(card(kJohn + "TEL:+44 20 7946 0018\r\n") +
+                                                                       card(kJohn + "TEL:020 7946 0018\r\n"));
+    DuplicateFinder finder;
+    for (const vcard::Card &c : parsed.cards)
+        finder.add(c);
+    QCOMPARE(finder.likely(), (std::vector<DuplicateFinder::Likely>{{0, 1, DuplicateFinder::SamePhone}}));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(DuplicateFinder::defaultRegion(), std::string("DE"));
+    QLocale::setDefault(before);
 }
 
 QTEST_GUILESS_MAIN(TestDuplicates)

@@ -142,7 +142,7 @@ DuplicateFinder::~DuplicateFinder() = default;
 
 std::string DuplicateFinder::defaultRegion()
 {
-    const QString code = QLocale::territoryToCode(QLocale::system().territory());
+    const QString code = QLocale::territoryToCode(QLocale().territory());
     return code.size() == 2 ? code.toStdString() : std::string("ZZ");
 }
 
