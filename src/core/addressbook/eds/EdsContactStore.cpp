@@ -75,6 +75,45 @@ QString field(EContact *contact, EContactField which)
     return QString::fromUtf8(static_cast<const char *>(e_contact_get_const(contact, which)));
 }
 
+// Whether a book may be read straight from its files in this process (libebook's direct read
+// access): only the service's local books, whose backend reads its own database and never goes to
+// the network. PELLUMO_EDS_NO_DIRECT_READ turns it off.
+bool mayReadDirectly(ESource *source)
+{
+    if (qEnvironmentVariableIsSet("PELLUMO_EDS_NO_DIRECT_READ") ||
+        !e_source_has_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK))
+        return false;
+    const char *backend =
+        e_source_backend_get_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK)));
+    return backend && std::strcmp(backend, "local") == 0;
+}
+
+// A book read directly: libebook then runs the book's backend in this process and reads the
+// cards from its database, not over the bus. That backend must never close: on closing it marks
+// the book's source "disconnected" in the service's registry, for every client, and while the
+// service's own backend of the book stays open (another client uses it) nothing says "connected"
+// again; clients that wait for a connected book (addressbook-export waits 30 seconds) then wait
+// in vain. So there is one client per book for the life of the process, never released, used by
+// one session at a time on a main context of its own.
+struct DirectBook
+{
+    std::mutex inUse;
+    GMainContext *context = g_main_context_new();
+    EBookClient *client = nullptr;
+};
+
+// The direct book of `sourceUid`, created on first use; never freed.
+DirectBook &directBook(const QString &sourceUid)
+{
+    static std::mutex mutex;
+    static auto *books = new QHash<QString, DirectBook *>();
+    const std::lock_guard lock(mutex);
+    DirectBook *&book = (*books)[sourceUid];
+    if (!book)
+        book = new DirectBook;
+    return *book;
+}
+
 // Everything libebook creates here runs on a main context of its own, pushed for the lifetime of
 // one operation on the calling thread, so that no callback of the service lands on Qt's main loop.
 class Session
@@ -83,6 +122,12 @@ public:
     Session() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
     ~Session()
     {
+        if (m_direct) {
+            while (g_main_context_iteration(m_direct->context, FALSE)) {
+            }
+            g_main_context_pop_thread_default(m_direct->context);
+            m_directLock.unlock();
+        }
         m_client.reset();
         while (g_main_context_iteration(m_context, FALSE)) {
         }
@@ -115,6 +160,11 @@ public:
                 *error = EdsContactStoreTexts::tr("The address book service has no address book \"%1\"").arg(sourceUid);
             return nullptr;
         }
+        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
+        if (mayReadDirectly(source.get())) {
+            if (EBookClient *client = connectDirectly(registry.get(), source.get()))
+                return client;
+        }
         // The local book never reports "connected": any other wait would wait that many seconds.
         EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
         if (!client) {
@@ -123,7 +173,6 @@ public:
             return nullptr;
         }
         m_client.reset(E_BOOK_CLIENT(client));
-        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
         return m_client.get();
     }
 
@@ -131,9 +180,44 @@ public:
     [[nodiscard]] const QString &bookUid() const { return m_bookUid; }
 
 private:
+    // The book's direct client, opened on first use; its properties (the revision among them)
+    // are asked for again, so that they are the service's of now. nullptr where the book cannot
+    // be read directly: the caller connects through the service.
+    EBookClient *connectDirectly(ESourceRegistry *registry, ESource *source)
+    {
+        DirectBook &book = directBook(m_bookUid);
+        std::unique_lock lock(book.inUse);
+        g_main_context_push_thread_default(book.context);
+        bool ready = false;
+        if (book.client) {
+            while (g_main_context_iteration(book.context, FALSE)) {
+            }
+            ready = e_client_retrieve_properties_sync(E_CLIENT(book.client), nullptr, nullptr);
+        } else {
+            // A client that failed to open closes no backend: it is dropped.
+            EClient *client = e_book_client_connect_direct_sync(registry, source, guint32(-1), nullptr, nullptr);
+            if (client) {
+                book.client = E_BOOK_CLIENT(client);
+                ready = true;
+            }
+        }
+        if (!ready) {
+            while (g_main_context_iteration(book.context, FALSE)) {
+            }
+            g_main_context_pop_thread_default(book.context);
+            return nullptr;
+        }
+        m_direct = &book;
+        m_directLock = std::move(lock);
+        return book.client;
+    }
+
     GMainContext *m_context;
     QString m_bookUid;
     GObjectPtr<EBookClient> m_client;
+    // Set while this session uses a book's direct client.
+    DirectBook *m_direct = nullptr;
+    std::unique_lock<std::mutex> m_directLock;
 };
 
 // Where the service keeps the photos it was given for one book: the "photos" folder of the
