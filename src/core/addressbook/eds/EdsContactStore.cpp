@@ -193,7 +193,12 @@ private:
             while (g_main_context_iteration(book.context, FALSE)) {
             }
             ready = e_client_retrieve_properties_sync(E_CLIENT(book.client), nullptr, nullptr);
-        } else {
+            // The service went away since (it was restarted): that client is left as it is, never
+            // closed, and a new one is opened.
+            if (!ready)
+                book.client = nullptr;
+        }
+        if (!book.client) {
             // A client that failed to open closes no backend: it is dropped.
             EClient *client = e_book_client_connect_direct_sync(registry, source, guint32(-1), nullptr, nullptr);
             if (client) {
