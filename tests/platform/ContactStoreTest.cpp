@@ -12,6 +12,8 @@
 #include "core/addressbook/eds/EdsContactStore.h"
 #include "core/vcard/VCardSerialization.h"
 
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace pellumo;
@@ -449,6 +452,32 @@ private slots:
         QFile out(dir.filePath("out.vcf"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll().count("BEGIN:VCARD"), qsizetype(people.size()));
+    }
+
+    // The service restarted between two readings (it was stopped, and the next client started it
+    // again): the second reading still gets the whole book.
+    void edsReadsAfterTheServiceRestarted()
+    {
+        QList<Contact> before;
+        QString error;
+        QVERIFY2(ContactStore::open("eds:")->enumerateContacts([&](Contact &&c) { before.append(std::move(c)); },
+                                                              &error),
+                 qPrintable(error));
+        // The address book service of this test's own session bus, stopped by its process id.
+        QDBusInterface bus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus");
+        const QString service = QStringLiteral("org.gnome.evolution.dataserver.AddressBook10");
+        const QDBusReply<uint> pid = bus.call("GetConnectionUnixProcessID", service);
+        QVERIFY2(pid.isValid(), qPrintable(pid.error().message()));
+        QCOMPARE(::kill(pid_t(pid.value()), SIGTERM), 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            const QDBusReply<bool> has = bus.call("NameHasOwner", service);
+            return has.isValid() && !has.value();
+        }, 10000));
+        QList<Contact> after;
+        QVERIFY2(ContactStore::open("eds:")->enumerateContacts([&](Contact &&c) { after.append(std::move(c)); },
+                                                              &error),
+                 qPrintable(error));
+        QCOMPARE(names(after), names(before));
     }
 
     // The store that read the book keeps its cards for the export, but the export still writes what
