@@ -12,13 +12,19 @@
 #include "core/addressbook/eds/EdsContactStore.h"
 #include "core/vcard/VCardSerialization.h"
 
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace pellumo;
@@ -381,6 +387,97 @@ private slots:
         error.clear();
         QVERIFY(!store->cardData(result.contacts, &error));
         QVERIFY2(error.contains("changed"), qPrintable(error));
+    }
+
+    // Reading the book straight from its database and through the service give the same contacts
+    // and the same cards.
+    void edsDirectAndServiceReadingsAgree()
+    {
+        const auto readAll = [](QList<Contact> &contacts, QList<QByteArray> &cards) {
+            const auto store = ContactStore::open("eds:");
+            QString error;
+            contacts.clear();
+            if (!store->enumerateContacts([&](Contact &&c) { contacts.append(std::move(c)); }, &error))
+                return error;
+            const std::optional<QList<QByteArray>> read = store->cardData(contacts, &error);
+            if (!read)
+                return error;
+            cards = *read;
+            return QString();
+        };
+        QList<Contact> direct, service;
+        QList<QByteArray> directCards, serviceCards;
+        QString error = readAll(direct, directCards);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        qputenv("PELLUMO_EDS_NO_DIRECT_READ", "1");
+        error = readAll(service, serviceCards);
+        qunsetenv("PELLUMO_EDS_NO_DIRECT_READ");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(names(direct), names(service));
+        QCOMPARE(names(direct), expectedNames());
+        QCOMPARE(directCards, serviceCards);
+    }
+
+    // Reading the book leaves it connected for the service's other clients: a client that waits
+    // for the book to be connected, as addressbook-export does, gets its contacts at once, while
+    // another client keeps the service's copy of the book open.
+    void edsReadingLeavesTheBookConnectedForOthers()
+    {
+        const QString exporter = QStringLiteral("/usr/libexec/evolution-data-server/addressbook-export");
+        if (!QFileInfo(exporter).isExecutable())
+            QSKIP("no addressbook-export on this system");
+        GError *failure = nullptr;
+        EClient *other = test::connectSystemBook(&failure);
+        QVERIFY2(other, failure ? failure->message : "no client");
+        const auto release = qScopeGuard([other] { g_object_unref(other); });
+        for (int round = 0; round < 2; ++round) {
+            const auto store = ContactStore::open("eds:");
+            QList<Contact> contacts;
+            QString error;
+            QVERIFY2(store->enumerateContacts([&](Contact &&c) { contacts.append(std::move(c)); }, &error),
+                     qPrintable(error));
+            QVERIFY2(store->cardData(contacts, &error), qPrintable(error));
+        }
+        QTemporaryDir dir;
+        QProcess export_;
+        export_.start(exporter, {QStringLiteral("--output=") + dir.filePath("out.vcf")});
+        // It waits 30 seconds for a book that says it is not connected; at once otherwise.
+        const bool finished = export_.waitForFinished(20000);
+        if (!finished) {
+            export_.kill();
+            export_.waitForFinished();
+        }
+        QVERIFY2(finished, "addressbook-export waited for the book to connect");
+        QCOMPARE(export_.exitCode(), 0);
+        QFile out(dir.filePath("out.vcf"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll().count("BEGIN:VCARD"), qsizetype(people.size()));
+    }
+
+    // The service restarted between two readings (it was stopped, and the next client started it
+    // again): the second reading still gets the whole book.
+    void edsReadsAfterTheServiceRestarted()
+    {
+        QList<Contact> before;
+        QString error;
+        QVERIFY2(ContactStore::open("eds:")->enumerateContacts([&](Contact &&c) { before.append(std::move(c)); },
+                                                              &error),
+                 qPrintable(error));
+        // The address book service of this test's own session bus, stopped by its process id.
+        QDBusInterface bus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus");
+        const QString service = QStringLiteral("org.gnome.evolution.dataserver.AddressBook10");
+        const QDBusReply<uint> pid = bus.call("GetConnectionUnixProcessID", service);
+        QVERIFY2(pid.isValid(), qPrintable(pid.error().message()));
+        QCOMPARE(::kill(pid_t(pid.value()), SIGTERM), 0);
+        QVERIFY(QTest::qWaitFor([&] {
+            const QDBusReply<bool> has = bus.call("NameHasOwner", service);
+            return has.isValid() && !has.value();
+        }, 10000));
+        QList<Contact> after;
+        QVERIFY2(ContactStore::open("eds:")->enumerateContacts([&](Contact &&c) { after.append(std::move(c)); },
+                                                              &error),
+                 qPrintable(error));
+        QCOMPARE(names(after), names(before));
     }
 
     // The store that read the book keeps its cards for the export, but the export still writes what

@@ -75,6 +75,45 @@ QString field(EContact *contact, EContactField which)
     return QString::fromUtf8(static_cast<const char *>(e_contact_get_const(contact, which)));
 }
 
+// Whether a book may be read straight from its files in this process (libebook's direct read
+// access): only the service's local books, whose backend reads its own database and never goes to
+// the network. PELLUMO_EDS_NO_DIRECT_READ turns it off.
+bool mayReadDirectly(ESource *source)
+{
+    if (qEnvironmentVariableIsSet("PELLUMO_EDS_NO_DIRECT_READ") ||
+        !e_source_has_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK))
+        return false;
+    const char *backend =
+        e_source_backend_get_backend_name(E_SOURCE_BACKEND(e_source_get_extension(source, E_SOURCE_EXTENSION_ADDRESS_BOOK)));
+    return backend && std::strcmp(backend, "local") == 0;
+}
+
+// A book read directly: libebook then runs the book's backend in this process and reads the
+// cards from its database, not over the bus. That backend must never close: on closing it marks
+// the book's source "disconnected" in the service's registry, for every client, and while the
+// service's own backend of the book stays open (another client uses it) nothing says "connected"
+// again; clients that wait for a connected book (addressbook-export waits 30 seconds) then wait
+// in vain. So there is one client per book for the life of the process, never released, used by
+// one session at a time on a main context of its own.
+struct DirectBook
+{
+    std::mutex inUse;
+    GMainContext *context = g_main_context_new();
+    EBookClient *client = nullptr;
+};
+
+// The direct book of `sourceUid`, created on first use; never freed.
+DirectBook &directBook(const QString &sourceUid)
+{
+    static std::mutex mutex;
+    static auto *books = new QHash<QString, DirectBook *>();
+    const std::lock_guard lock(mutex);
+    DirectBook *&book = (*books)[sourceUid];
+    if (!book)
+        book = new DirectBook;
+    return *book;
+}
+
 // Everything libebook creates here runs on a main context of its own, pushed for the lifetime of
 // one operation on the calling thread, so that no callback of the service lands on Qt's main loop.
 class Session
@@ -83,6 +122,12 @@ public:
     Session() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
     ~Session()
     {
+        if (m_direct) {
+            while (g_main_context_iteration(m_direct->context, FALSE)) {
+            }
+            g_main_context_pop_thread_default(m_direct->context);
+            m_directLock.unlock();
+        }
         m_client.reset();
         while (g_main_context_iteration(m_context, FALSE)) {
         }
@@ -115,6 +160,11 @@ public:
                 *error = EdsContactStoreTexts::tr("The address book service has no address book \"%1\"").arg(sourceUid);
             return nullptr;
         }
+        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
+        if (mayReadDirectly(source.get())) {
+            if (EBookClient *client = connectDirectly(registry.get(), source.get()))
+                return client;
+        }
         // The local book never reports "connected": any other wait would wait that many seconds.
         EClient *client = e_book_client_connect_sync(source.get(), guint32(-1), nullptr, &failure.error);
         if (!client) {
@@ -123,7 +173,6 @@ public:
             return nullptr;
         }
         m_client.reset(E_BOOK_CLIENT(client));
-        m_bookUid = QString::fromUtf8(e_source_get_uid(source.get()));
         return m_client.get();
     }
 
@@ -131,9 +180,49 @@ public:
     [[nodiscard]] const QString &bookUid() const { return m_bookUid; }
 
 private:
+    // The book's direct client, opened on first use; its properties (the revision among them)
+    // are asked for again, so that they are the service's of now. nullptr where the book cannot
+    // be read directly: the caller connects through the service.
+    EBookClient *connectDirectly(ESourceRegistry *registry, ESource *source)
+    {
+        DirectBook &book = directBook(m_bookUid);
+        std::unique_lock lock(book.inUse);
+        g_main_context_push_thread_default(book.context);
+        bool ready = false;
+        if (book.client) {
+            while (g_main_context_iteration(book.context, FALSE)) {
+            }
+            ready = e_client_retrieve_properties_sync(E_CLIENT(book.client), nullptr, nullptr);
+            // The service went away since (it was restarted): that client is left as it is, never
+            // closed, and a new one is opened.
+            if (!ready)
+                book.client = nullptr;
+        }
+        if (!book.client) {
+            // A client that failed to open closes no backend: it is dropped.
+            EClient *client = e_book_client_connect_direct_sync(registry, source, guint32(-1), nullptr, nullptr);
+            if (client) {
+                book.client = E_BOOK_CLIENT(client);
+                ready = true;
+            }
+        }
+        if (!ready) {
+            while (g_main_context_iteration(book.context, FALSE)) {
+            }
+            g_main_context_pop_thread_default(book.context);
+            return nullptr;
+        }
+        m_direct = &book;
+        m_directLock = std::move(lock);
+        return book.client;
+    }
+
     GMainContext *m_context;
     QString m_bookUid;
     GObjectPtr<EBookClient> m_client;
+    // Set while this session uses a book's direct client.
+    DirectBook *m_direct = nullptr;
+    std::unique_lock<std::mutex> m_directLock;
 };
 
 // Where the service keeps the photos it was given for one book: the "photos" folder of the
@@ -203,6 +292,124 @@ bool mayLinkFile(const QByteArray &text)
     return text.contains("file:") || text.contains("FILE:") || text.contains("File:");
 }
 
+// The image type the service was given for a photo it keeps as a file, from the file's name
+// ("photo-file0.image-2FJPEG" for image/JPEG); empty when the name does not tell plainly.
+std::string photoTypeOf(const QUrl &url)
+{
+    const QString suffix = QFileInfo(url.toLocalFile()).suffix();
+    const QString type = suffix.startsWith(QLatin1String("image-2F"), Qt::CaseInsensitive) ? suffix.mid(8).toUpper()
+                                                                                            : QString();
+    const bool plain = !type.isEmpty() && std::all_of(type.cbegin(), type.cend(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+    return plain ? type.toStdString() : std::string();
+}
+
+// `property`, a link to a photo of the book, made the photo itself. The writer drops VALUE=uri
+// from a binary value; the image type is the one the service was given, else the writer names it
+// from the bytes.
+void inlinePhoto(vcard::Property &property, const QUrl &url, const QByteArray &bytes)
+{
+    property.value.assign(bytes.constData(), std::size_t(bytes.size()));
+    property.binary = true;
+    const bool hasType = std::any_of(property.parameters.cbegin(), property.parameters.cend(),
+                                     [](const vcard::Parameter &p) { return p.name == "TYPE"; });
+    if (const std::string type = photoTypeOf(url); !hasType && !type.empty())
+        property.parameters.push_back({"TYPE", {type}});
+}
+
+// The photo and logo links in the form the service writes them (one property per line, folded at
+// 75 octets: "PHOTO;VALUE=uri:file:///...") replaced in place by the photos' bytes; every other
+// line stays as the service wrote it. nullopt when such a property is in another form (a group,
+// quoted or other parameters, an escape in the link): the whole card is read then.
+std::optional<QByteArray> withPlainPhotoLinksInlined(const QByteArray &text, const QStringList &folders)
+{
+    const char *data = text.constData();
+    const std::size_t size = std::size_t(text.size());
+    const auto physicalEnd = [&](std::size_t from) {
+        const void *newline = std::memchr(data + from, '\n', size - from);
+        return newline ? std::size_t(static_cast<const char *>(newline) - data) + 1 : size;
+    };
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t end = physicalEnd(at);
+        const std::string_view first(data + at, end - at);
+        const std::size_t nameEnd = first.find_first_of(";:");
+        std::string_view name = first.substr(0, nameEnd);
+        const std::size_t dot = name.rfind('.');
+        const std::string_view bare = dot == std::string_view::npos ? name : name.substr(dot + 1);
+        if (!vcard::text::equalsIgnoringCase(bare, "PHOTO") && !vcard::text::equalsIgnoringCase(bare, "LOGO")) {
+            at = end;
+            continue;
+        }
+        if (dot != std::string_view::npos || nameEnd == std::string_view::npos)
+            return std::nullopt;
+        // The whole property, unfolded.
+        std::string line;
+        for (std::size_t from = at;;) {
+            std::string_view physical(data + from, end - from);
+            if (!physical.empty() && physical.back() == '\n')
+                physical.remove_suffix(1);
+            if (!physical.empty() && physical.back() == '\r')
+                physical.remove_suffix(1);
+            if (from != at)
+                physical.remove_prefix(1);
+            line += physical;
+            if (end >= size || (data[end] != ' ' && data[end] != '\t'))
+                break;
+            from = end;
+            end = physicalEnd(end);
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            return std::nullopt;
+        const std::string_view parameters = std::string_view(line).substr(nameEnd, colon - nameEnd);
+        const std::string_view value = std::string_view(line).substr(colon + 1);
+        if (parameters.find('"') != std::string_view::npos || value.find('\\') != std::string_view::npos)
+            return std::nullopt;
+        vcard::Property property;
+        property.name = vcard::text::equalsIgnoringCase(bare, "PHOTO") ? "PHOTO" : "LOGO";
+        bool link = false, plain = true;
+        for (std::size_t p = 1; p < parameters.size();) {
+            const std::size_t next = std::min(parameters.find(';', p), parameters.size());
+            const std::string_view parameter = parameters.substr(p, next - p);
+            p = next + 1;
+            const std::size_t equals = parameter.find('=');
+            const std::string_view key = parameter.substr(0, equals);
+            const std::string_view values = equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
+            if (vcard::text::equalsIgnoringCase(key, "VALUE") && vcard::text::equalsIgnoringCase(values, "uri"))
+                link = true;
+            else if (vcard::text::equalsIgnoringCase(key, "TYPE") && !values.empty() &&
+                     values.find(',') == std::string_view::npos)
+                property.parameters.push_back({"TYPE", {std::string(values)}});
+            else
+                plain = false;
+        }
+        if (!plain)
+            return std::nullopt;
+        const QUrl url(QString::fromUtf8(value.data(), qsizetype(value.size())));
+        const std::optional<QByteArray> bytes = link ? servicePhoto(url, folders) : std::nullopt;
+        if (bytes) {
+            inlinePhoto(property, url, *bytes);
+            // The writer writes a whole card around the property: the property alone is kept.
+            std::string written;
+            constexpr std::string_view head = "BEGIN:VCARD\r\nVERSION:3.0\r\n", tail = "END:VCARD\r\n";
+            if (!vcard::Writer::writeProperties({property}, written, nullptr) || !written.starts_with(head) ||
+                !written.ends_with(tail))
+                return std::nullopt;
+            out.append(data + copied, at - copied);
+            out.append(written, head.size(), written.size() - head.size() - tail.size());
+            copied = end;
+        }
+        at = end;
+    }
+    if (copied == 0)
+        return text;
+    out.append(data + copied, size - copied);
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
 // The service stores an inline photo as a file of its own and leaves a file: link in the card.
 // A link means nothing to whoever receives the export, so such photos go back into the card.
 // Links to anything else, other files of the service included (its mail, its databases), are
@@ -212,6 +419,8 @@ QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &f
 {
     if (folders.isEmpty() || !mayLinkFile(text))
         return text;
+    if (std::optional<QByteArray> spliced = withPlainPhotoLinksInlined(text, folders))
+        return *spliced;
     const std::optional<vcard::Card> card =
         vcard::Card::fromSource(std::string_view(text.constData(), std::size_t(text.size())));
     if (!card)
@@ -225,21 +434,7 @@ QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &f
         const std::optional<QByteArray> bytes = servicePhoto(url, folders);
         if (!bytes)
             continue;
-        // The writer drops VALUE=uri from a binary value. The image type is the one the service
-        // was given, kept in the file's name ("photo-file0.image-2FJPEG" for image/JPEG); else the
-        // writer names it from the bytes.
-        property.value.assign(bytes->constData(), std::size_t(bytes->size()));
-        property.binary = true;
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix();
-        const bool hasType = std::any_of(property.parameters.cbegin(), property.parameters.cend(),
-                                         [](const vcard::Parameter &p) { return p.name == "TYPE"; });
-        const QString type = suffix.startsWith(QLatin1String("image-2F"), Qt::CaseInsensitive) ? suffix.mid(8).toUpper()
-                                                                                                : QString();
-        const bool plainType = !type.isEmpty() && std::all_of(type.cbegin(), type.cend(), [](QChar c) {
-            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-        });
-        if (!hasType && plainType)
-            property.parameters.push_back({"TYPE", {type.toStdString()}});
+        inlinePhoto(property, url, *bytes);
         changed = true;
     }
     if (!changed)
