@@ -11,6 +11,10 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
 using namespace pellumo;
 
 namespace {
@@ -35,6 +39,7 @@ private slots:
     void phoneKeys();
     void manyOfOneName();
     void regionOfTheApplicationsLocale();
+    void numbersReadOnlyWhenNeeded();
 };
 
 void TestDuplicates::pairs_data()
@@ -192,6 +197,62 @@ void TestDuplicates::regionOfTheApplicationsLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(DuplicateFinder::defaultRegion(), std::string("DE"));
     QLocale::setDefault(before);
+}
+
+void TestDuplicates::numbersReadOnlyWhenNeeded()
+{
+    // The finder reads a number only once another of the same name could be it. Its pairs must be
+    // the ones of reading every number: cards of one name drawing their numbers from spellings
+    // of a few numbers, with letters, extensions, other digits, short and unreadable ones.
+    const std::vector<std::string> spellings{
+        "+44 20 7946 0018", "020 7946 0018", "(020) 7946-0018", "+44 (0)20 7946 0018", "0044 20 7946 0018",
+        "tel:+44-20-7946-0018", "020.7946.0018", "020 7946 0018 ext. 12", "+44 20 7946 0018;ext=12",
+        "020 7946 0018 / 020 7946 0019", "020 7946 0019", "0800 FLOWERS", "0800 356 9377", "+44 800 3569377",
+        "\uFF10\uFF12\uFF10 \uFF17\uFF19\uFF14\uFF16 \uFF10\uFF10\uFF11\uFF18", "07700 900123",
+        "+44 7700 900123", "7700 900123", "123", "12 34", "0018", "+1 (555) 010-0018", "555-0018", "abc", "+",
+        "+44 20 7946 0018 x12", "020 7946 0018,12", "00 44 20 7946 0018", "+44 20 79460018", "2079460018"};
+    const auto key = [](const std::string &number) {
+        return DuplicateFinder::phoneKey(number.starts_with("tel:") ? number.substr(4) : number, "GB");
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::srand(seed);
+        std::string book;
+        std::vector<std::vector<std::string>> numbers;
+        for (int i = 0; i < 60; ++i) {
+            numbers.emplace_back();
+            std::string lines = kJohn + "NOTE:" + std::to_string(i) + "\r\n";
+            for (int n = 1 + std::rand() % 3; n > 0; --n) {
+                numbers.back().push_back(spellings[std::size_t(std::rand()) % spellings.size()]);
+                lines += "TEL:" + numbers.back().back() + "\r\n";
+            }
+            book += card(lines);
+        }
+        // Every number read: each card pairs with the first card that had one of its numbers.
+        std::map<std::string, std::size_t> first;
+        std::set<std::pair<std::size_t, std::size_t>> expected;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            for (const std::string &number : numbers[i]) {
+                const std::string k = key(number);
+                if (k.empty())
+                    continue;
+                const auto [at, isNew] = first.try_emplace(k, i);
+                if (!isNew && at->second != i)
+                    expected.insert({at->second, i});
+            }
+        }
+        const vcard::ParseResult parsed = vcard::VCardSerialization::parse(QString::fromStdString(book).toStdString());
+        QCOMPARE(parsed.cards.size(), numbers.size());
+        DuplicateFinder finder("GB");
+        for (const vcard::Card &c : parsed.cards)
+            finder.add(c);
+        std::set<std::pair<std::size_t, std::size_t>> found;
+        for (const DuplicateFinder::Likely &pair : finder.likely())
+            found.insert({pair.first, pair.second});
+        if (found != expected)
+            qWarning("seed %u: %zu pairs found, %zu expected", seed, found.size(), expected.size());
+        QVERIFY(found == expected);
+        QVERIFY(!expected.empty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDuplicates)

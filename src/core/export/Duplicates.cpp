@@ -15,18 +15,51 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace pellumo {
 
 // The cards of one display name: their phone numbers are compared only once a second card has
 // that name (most names are unique, and reading a number costs some microseconds).
+// The numbers of the cards that share one display name. Reading a number with libphonenumber
+// costs far more than the rest of the pass, so numbers are sorted into buckets by their last
+// four digits first, which the same number written two ways shares ("+44 20 7946 0018" and
+// "020 7946 0018"; a country code or trunk prefix only ever comes first), and a number is read
+// only once a second one lands in its bucket. A number that is not plain digits and punctuation
+// (letters, an extension, other scripts' digits) is read at once and bucketed by what it reads as.
 struct DuplicateFinder::NameGroup
 {
-    std::vector<std::pair<std::size_t, std::vector<std::string>>> unread; // cards whose numbers wait
-    std::unordered_map<std::string, std::size_t> byPhone;                 // phone key -> first card
+    struct Bucket
+    {
+        std::size_t card = 0; // the first number's card and the number, while it waits to be read
+        std::string number;
+        bool waiting = false;
+    };
+    std::unordered_map<std::uint32_t, Bucket> buckets;    // last four digits -> bucket
+    std::unordered_map<std::string, std::size_t> byPhone; // phone key -> first card
 };
 
 namespace {
+
+// The last four digits of a number written with nothing but ASCII digits, spaces and the
+// punctuation of phone numbers (`+ - . ( )`), read as a number; none when it is written otherwise
+// or has fewer than `minDigits` digits.
+std::optional<std::uint32_t> lastDigits(std::string_view number, int minDigits)
+{
+    std::uint32_t last = 0;
+    int digits = 0;
+    for (char c : number) {
+        if (c >= '0' && c <= '9') {
+            last = (last * 10 + std::uint32_t(c - '0')) % 10000;
+            ++digits;
+        } else if (c != ' ' && c != '\t' && c != '+' && c != '-' && c != '.' && c != '(' && c != ')') {
+            return std::nullopt;
+        }
+    }
+    if (digits < minDigits)
+        return std::nullopt;
+    return last;
+}
 
 // A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased:
 // a card read as valid 3.0 from its own bytes, any other as the 3.0 writer writes it. Reading
@@ -208,26 +241,39 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
     if (phones.empty() || isNameless(givenName, familyName))
         return -1;
     std::unique_ptr<NameGroup> &group = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
-    if (!group) {
+    if (!group)
         group = std::make_unique<NameGroup>();
-        group->unread.emplace_back(index, std::move(phones));
-        return -1;
-    }
-    const auto enter = [&](std::size_t card, const std::vector<std::string> &numbers) {
-        for (const std::string &number : numbers) {
-            const std::string key = phoneKey(number, region_);
-            if (key.empty())
-                continue;
-            const auto [at, isNew] = group->byPhone.try_emplace(key, card);
-            if (!isNew)
-                addPair(at->second, card, SamePhone);
-        }
+    const auto enter = [&](std::size_t card, const std::string &key) {
+        if (key.empty())
+            return;
+        const auto [at, isNew] = group->byPhone.try_emplace(key, card);
+        if (!isNew)
+            addPair(at->second, card, SamePhone);
     };
-    for (const auto &[card, numbers] : group->unread)
-        enter(card, numbers);
-    group->unread.clear();
-    group->unread.shrink_to_fit();
-    enter(index, phones);
+    for (std::string &number : phones) {
+        std::string key;
+        std::optional<std::uint32_t> bucket = lastDigits(number, 7);
+        if (!bucket) {
+            key = phoneKey(number, region_);
+            bucket = lastDigits(std::string_view(key).substr(0, key.find('x')), 4);
+            if (!bucket) { // fewer than four digits: no other spelling to meet in a bucket
+                enter(index, key);
+                continue;
+            }
+        }
+        const auto [at, fresh] = group->buckets.try_emplace(*bucket);
+        NameGroup::Bucket &b = at->second;
+        if (fresh && key.empty()) {
+            // The first number of its bucket waits: nothing to compare it with yet.
+            b = {index, std::move(number), true};
+            continue;
+        }
+        if (b.waiting) {
+            enter(b.card, phoneKey(b.number, region_));
+            b = {};
+        }
+        enter(index, key.empty() ? phoneKey(number, region_) : key);
+    }
     return -1;
 }
 
