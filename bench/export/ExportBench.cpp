@@ -140,7 +140,8 @@ void inAppButtonToSheet(const QString &uri, int expected)
     FileSystem::shared().createDirectoriesIfNeeded();
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine, &pellumo);
-    engine.loadData("import QtQuick\nWindow { width: 390; height: 844; visible: true }");
+    // A window with the presentations of the real one (the share sheet is one of them).
+    engine.loadData("import QtQuick\nimport Pellumo\nWindow { width: 390; height: 844; visible: true; Presentations {} }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window || !QTest::qWaitForWindowExposed(window)) {
         std::printf("in-app: no window\n");

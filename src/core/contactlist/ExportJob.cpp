@@ -421,15 +421,31 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         if (!scratch.create(parent, &error))
             return fail(error);
     }
-    const auto put = [&](std::string_view bytes) {
-        if (!format.onePerContact)
-            return write(bytes);
-        if (FileSystem::writeAll(scratch.spool(), bytes)) {
-            spooled += bytes.size();
+    // Cards are gathered into pieces of a quarter megabyte before they are written: one system
+    // call a card costs more than writing it.
+    constexpr std::size_t kPieceSize = 256 * 1024;
+    std::string pending;
+    pending.reserve(kPieceSize);
+    const auto flush = [&] {
+        if (pending.empty())
             return true;
+        bool ok = true;
+        if (!format.onePerContact) {
+            ok = write(pending);
+        } else if (!FileSystem::writeAll(scratch.spool(), pending)) {
+            error = QStringLiteral("Could not write the cards aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            ok = false;
         }
-        error = QStringLiteral("Could not write the cards aside: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+        pending.clear();
+        return ok;
+    };
+    const auto put = [&](std::string_view bytes) {
+        if (pending.size() + bytes.size() > kPieceSize && !flush())
+            return false;
+        pending.append(bytes);
+        if (format.onePerContact)
+            spooled += bytes.size();
+        return true;
     };
 
     DuplicateFinder duplicates(m_options.region);
@@ -520,7 +536,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     });
     if (cancelled())
         return summary;
-    if (writeFailed)
+    if (writeFailed || !flush())
         return fail(error);
     if (summary.written == 0)
         return fail(QCoreApplication::translate("ContactExporter", "Nothing to export"));
