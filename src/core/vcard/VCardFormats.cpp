@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -32,12 +33,6 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    text::toUpper(out);
-    return out;
-}
 
 bool isDigit(char c)
 {
@@ -54,6 +49,44 @@ bool inNames(std::string_view name, const Names &names)
             return true;
     return false;
 }
+
+// A set of a few dozen names, looked up for every property written: open addressing on a hash of
+// the length and the first and last octets, which tells these names apart with few collisions.
+template <std::size_t N>
+class NameSet
+{
+public:
+    constexpr explicit NameSet(const std::array<std::string_view, N> &names)
+    {
+        for (std::string_view n : names) {
+            std::size_t at = hash(n);
+            while (!slots_[at].empty())
+                at = (at + 1) % kSlots;
+            slots_[at] = n;
+        }
+    }
+    [[nodiscard]] constexpr bool contains(std::string_view name) const
+    {
+        if (name.empty())
+            return false;
+        for (std::size_t at = hash(name);; at = (at + 1) % kSlots) {
+            const std::string_view s = slots_[at];
+            if (s.empty())
+                return false;
+            if (s.size() == name.size() && s == name)
+                return true;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = std::bit_ceil(N * 4);
+    static constexpr std::size_t hash(std::string_view n)
+    {
+        return (n.size() * 31 + static_cast<unsigned char>(n.front()) * 7 + static_cast<unsigned char>(n.back())) %
+               kSlots;
+    }
+    std::array<std::string_view, kSlots> slots_{};
+};
 
 bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -615,7 +648,7 @@ constexpr std::array<std::string_view, 22> kIn21 = {
 
 bool isIn21(std::string_view name)
 {
-    static const std::unordered_set<std::string_view> kNames(kIn21.begin(), kIn21.end());
+    static constexpr NameSet kNames(kIn21);
     return kNames.contains(name);
 }
 
@@ -626,13 +659,19 @@ constexpr std::array<std::string_view, 44> kKnownTypes21 = {
     "INTERNET", "IBMMAIL", "MCIMAIL", "POWERSHARE", "PRODIGY", "TLX", "X400", "GIF", "CGM", "WMF", "BMP",
     "MET", "PMB", "DIB", "PICT", "TIFF", "PDF", "PS", "JPEG", "MPEG", "AVI", "PGP"};
 
+constexpr std::array<std::string_view, 50> kKnownTypes21AndMore = [] {
+    std::array<std::string_view, 50> all{};
+    std::size_t i = 0;
+    for (std::string_view t : kKnownTypes21)
+        all[i++] = t;
+    for (std::string_view t : {"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"})
+        all[i++] = t;
+    return all;
+}();
+
 bool isKnownType21(std::string_view upper)
 {
-    static const std::unordered_set<std::string_view> kKnown = [] {
-        std::unordered_set<std::string_view> known(kKnownTypes21.begin(), kKnownTypes21.end());
-        known.insert({"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"});
-        return known;
-    }();
+    static constexpr NameSet kKnown(kKnownTypes21AndMore);
     return kKnown.contains(upper) || isX(upper);
 }
 
@@ -640,20 +679,22 @@ bool isKnownType21(std::string_view upper)
 // rule, so that what is written reads back the same).
 bool isSingleText21(std::string_view name)
 {
-    static const std::unordered_set<std::string_view> kSingle = {
+    static constexpr NameSet kSingle(std::array<std::string_view, 19>{
         "FN",  "NOTE",        "TITLE", "ROLE",     "LABEL", "EMAIL", "URL",    "TEL", "UID",       "MAILER",
-        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"});
     return kSingle.contains(name);
 }
 
 // A 2.1 parameter value has no quoting: the characters that would end it become blanks.
-std::string paramValue21(std::string_view v)
+void appendParamValue21(std::string_view v, std::string &out)
 {
-    std::string out(v);
-    for (char &c : out)
+    const std::size_t from = out.size();
+    out += v;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        const char c = out[i];
         if (c == ';' || c == ':' || c == ',' || c == '"' || c == '=' || static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    return out;
+            out[i] = ' ';
+    }
 }
 
 // A 3.0 escaped value in 2.1 form: ';' that separates components stays, a ';' in text is "\;",
@@ -665,11 +706,17 @@ constexpr std::array<bool, 256> kChanged21 = [] {
     return t;
 }();
 
-void value21(std::string_view in, bool structured, bool list, std::string &out)
+std::string_view value21(std::string_view in, bool structured, bool list, std::string &out)
 {
+    std::size_t first = 0;
+    while (first < in.size() && !kChanged21[static_cast<unsigned char>(in[first])])
+        ++first;
+    if (first == in.size()) // most values: nothing changes
+        return in;
     out.clear();
     out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    out.append(in.substr(0, first));
+    for (std::size_t i = first; i < in.size(); ++i) {
         // The run up to the next character that changes, copied as it is.
         std::size_t run = i;
         while (run < in.size() && !kChanged21[static_cast<unsigned char>(in[run])])
@@ -703,18 +750,29 @@ void value21(std::string_view in, bool structured, bool list, std::string &out)
             out.push_back(c);
         }
     }
+    return out;
 }
 
-bool needsQuotedPrintable(std::string_view value, std::size_t column)
+// Octets that a 2.1 value cannot hold as they are: 1 for control octets and DEL, 2 for octets
+// above 0x7F (which also ask for CHARSET=UTF-8).
+constexpr std::array<unsigned char, 256> kQpOctet = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = c >= 0x80 ? 2 : ((c < 0x20 && c != '\t') || c == 0x7f ? 1 : 0);
+    return t;
+}();
+
+// Whether `value` goes out quoted-printable, and whether it is all ASCII.
+bool needsQuotedPrintable(std::string_view value, std::size_t column, bool &ascii)
 {
-    if (column + value.size() > kQpLineLimit)
+    unsigned char seen = 0;
+    for (char c : value)
+        seen |= kQpOctet[static_cast<unsigned char>(c)];
+    ascii = (seen & 2) == 0;
+    if (seen != 0 || column + value.size() > kQpLineLimit)
         return true;
-    if (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t'))
-        return true;
-    return std::any_of(value.begin(), value.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x7f || (u < 0x20 && c != '\t');
-    });
+    return !value.empty() &&
+           (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t');
 }
 
 void appendParams21(const Property &p, std::string &line)
@@ -724,12 +782,15 @@ void appendParams21(const Property &p, std::string &line)
             continue;
         if (std::string_view(param.name) == "TYPE") {
             for (const std::string &v : param.values) {
-                const std::string upper = upperAscii(v);
-                if (isKnownType21(upper)) {
-                    line.push_back(';');
-                    line += upper;
-                } else {
-                    line += ";TYPE=" + paramValue21(v);
+                // Upper-cased in place: kept when it is a type 2.1 knows.
+                const std::size_t from = line.size() + 1;
+                line.push_back(';');
+                for (char c : v)
+                    line.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+                if (!isKnownType21(std::string_view(line).substr(from))) {
+                    line.resize(from);
+                    line += "TYPE=";
+                    appendParamValue21(v, line);
                 }
             }
             continue;
@@ -741,12 +802,21 @@ void appendParams21(const Property &p, std::string &line)
         if (std::string_view(param.name) == "VALUE") {
             if (p.binary)
                 continue;
-            for (const std::string &v : param.values)
-                line += ";VALUE=" + (text::equalsIgnoringCase(v, "uri") ? std::string("URL") : paramValue21(v));
+            for (const std::string &v : param.values) {
+                line += ";VALUE=";
+                if (text::equalsIgnoringCase(v, "uri"))
+                    line += "URL";
+                else
+                    appendParamValue21(v, line);
+            }
             continue;
         }
-        for (const std::string &v : param.values)
-            line += ";" + param.name + "=" + paramValue21(v);
+        for (const std::string &v : param.values) {
+            line.push_back(';');
+            line += param.name;
+            line.push_back('=');
+            appendParamValue21(v, line);
+        }
     }
 }
 
@@ -758,10 +828,16 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
         line.push_back('.');
     }
     const bool known = isIn21(p.name);
-    const std::string name = known || isX(p.name) ? p.name : "X-" + p.name;
-    if (!known && !isX(p.name))
+    if (!known && !isX(p.name)) {
         ++counts.carriedAsX;
-    line += name;
+        line += "X-";
+    }
+    const std::size_t nameAt = line.size();
+    line += p.name;
+    const std::string_view name = std::string_view(line).substr(nameAt);
+    const bool structured = !isSingleText21(name);
+    const bool list = name == "CATEGORIES" || name == "NICKNAME";
+    const bool geo = name == "GEO";
     if (p.binary)
         line += ";ENCODING=BASE64";
     appendParams21(p, line);
@@ -793,22 +869,26 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
         return;
     }
 
-    value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME", v21);
-    if (name == "GEO") // 2.1 separates latitude and longitude with a comma
+    std::string_view value = value21(p.value, structured, list, v21);
+    if (geo) { // 2.1 separates latitude and longitude with a comma
+        if (value.data() != v21.data())
+            set(v21, value);
         std::replace(v21.begin(), v21.end(), ';', ',');
-    if (!needsQuotedPrintable(v21, line.size() + 1)) {
+        value = v21;
+    }
+    bool ascii = true;
+    if (!needsQuotedPrintable(value, line.size() + 1, ascii)) {
         out += line;
         out.push_back(':');
-        out += v21;
+        out += value;
         out += "\r\n";
         return;
     }
-    const bool ascii = std::all_of(v21.begin(), v21.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii)
         line += ";CHARSET=UTF-8";
     line += ";ENCODING=QUOTED-PRINTABLE:";
     out += line;
-    FormatWriter::appendQuotedPrintable(v21, line.size(), out);
+    FormatWriter::appendQuotedPrintable(value, line.size(), out);
     out += "\r\n";
 }
 
