@@ -139,7 +139,47 @@ void set(std::string &to, std::string_view from)
 // quotes. False for a card with anything else in it (quoted or bare parameters, CHARSET, data:
 // URIs, other encodings, a nested card, ...), which the reader then decodes. The first `count`
 // elements of `out` are the card's.
-bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded)
+// Base64 values kept as they stand in the card, per property split: what the writers of 4.0 and
+// 2.1 copy instead of decoding a photo and encoding it again.
+struct KeptBase64
+{
+    std::vector<std::string> text;
+    std::vector<unsigned char> kept; // per property: whether text[i] stands for its value
+};
+
+// Whether `b` is base64 as text::base64Encode writes it: the standard alphabet, '=' padding to a
+// multiple of four, and no bits set past the last octet. Decoding such a value and encoding it
+// again gives it back unchanged.
+bool isCanonicalBase64(std::string_view b)
+{
+    static constexpr std::array<signed char, 256> kValue = [] {
+        std::array<signed char, 256> t{};
+        for (auto &v : t)
+            v = -1;
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < alphabet.size(); ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    if (b.size() % 4 != 0)
+        return false;
+    std::size_t data = b.size();
+    while (data > 0 && b.size() - data < 2 && b[data - 1] == '=')
+        --data;
+    for (std::size_t i = 0; i < data; ++i)
+        if (kValue[static_cast<unsigned char>(b[i])] < 0)
+            return false;
+    const std::size_t padding = b.size() - data;
+    if (padding == 0)
+        return true;
+    if (data % 4 < 2) // "x===" or "====": not one
+        return false;
+    const int last = kValue[static_cast<unsigned char>(b[data - 1])];
+    return (last & (padding == 1 ? 0x3 : 0xF)) == 0;
+}
+
+bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded,
+                KeptBase64 *keep = nullptr)
 {
     constexpr std::size_t npos = std::string_view::npos;
     count = 0;
@@ -198,6 +238,8 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             return false;
         }
 
+        if (keep)
+            slot(keep->kept, count) = 0;
         Property &p = slot(out, count++);
         set(p.group, group);
         set(p.name, name);
@@ -251,8 +293,20 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         if (text::startsWithIgnoringCase(trimmed, "data:"))
             return false;
         if (base64) {
-            if (!text::base64Decode(value, p.value))
+            // A value with a TYPE (which tells its media type without a look at its bytes) is
+            // kept as it stands where encoding it again would give the same text.
+            const auto type = std::find_if(p.parameters.begin(), p.parameters.begin() + std::ptrdiff_t(params),
+                                           [](const Parameter &x) { return std::string_view(x.name) == "TYPE"; });
+            const bool typed = type != p.parameters.begin() + std::ptrdiff_t(params) && !type->values.empty() &&
+                               !type->values.front().empty();
+            if (keep && typed && isCanonicalBase64(value)) {
+                if (keep->text.size() < count)
+                    keep->text.resize(count);
+                set(keep->text[count - 1], value);
+                keep->kept[count - 1] = 1;
+            } else if (!text::base64Decode(value, p.value)) {
                 return false;
+            }
             p.binary = true;
         } else {
             set(p.value, value);
@@ -265,6 +319,7 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
 struct Scratch
 {
     std::vector<Property> split; // splitPlain's
+    KeptBase64 kept;             // and its base64 values when they are kept
     std::vector<Property> decoded; // the reader's
     std::string unfolded;
     std::string line;
@@ -280,12 +335,20 @@ Scratch &scratch()
 // The properties a card holds in a form every version can start from: a card read as valid 3.0
 // as it is, any other through the 3.0 writer first (which makes up N and FN where one is missing
 // and gives names outside the grammar an X- name), so that each version's writer has one input.
-std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error)
+// With `keep`, base64 values may come back kept in s.kept instead of decoded (see splitPlain());
+// `byReader` takes Card::properties() for every card.
+// *kept is set to s.kept when values were kept, else to null.
+std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error,
+                                                             bool keep, bool byReader, const KeptBase64 **kept)
 {
+    *kept = nullptr;
     if (card.writtenAsIs()) {
         std::size_t count = 0;
-        if (splitPlain(card, s.split, count, s.unfolded))
+        if (!byReader && splitPlain(card, s.split, count, s.unfolded, keep ? &s.kept : nullptr)) {
+            if (keep)
+                *kept = &s.kept;
             return std::span<const Property>(s.split.data(), count);
+        }
         s.decoded = card.properties();
         return std::span<const Property>(s.decoded);
     }
@@ -494,7 +557,8 @@ bool isKnownType40(std::string_view v)
 constexpr std::array<std::string_view, 7> kGoneIn40 = {"NAME",  "MAILER",      "LABEL",  "CLASS",
                                                        "AGENT", "SORT-STRING", "PROFILE"};
 
-void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
+// `base64`: the value as base64 when the card's own text is kept, else null.
+void appendProperty40(const Property &p, const std::string *base64, std::string &line, WriteCounts &counts)
 {
     line.clear();
     if (!p.group.empty()) {
@@ -515,7 +579,10 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     std::string_view valueType; // VALUE= we decide
     if (p.binary) {
         converted = "data:" + FormatWriter::mediaType(p) + ";base64,";
-        text::base64Encode(p.value, converted);
+        if (base64)
+            converted += *base64;
+        else
+            text::base64Encode(p.value, converted);
         value = converted;
     } else if (!gone) {
         if (isTel) {
@@ -611,8 +678,13 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     line += value;
 }
 
-bool write40(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts, std::string &line)
+const std::string *keptBase64(const KeptBase64 *kept, std::size_t index)
+{
+    return kept && kept->kept[index] ? &kept->text[index] : nullptr;
+}
+
+bool write40(std::span<const Property> properties, const KeptBase64 *kept, const WriteOptions &options,
+             std::string &out, WriteCounts &counts, std::string &line)
 {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
     // KIND first: the card's own, else what Apple's and others' X- properties say.
@@ -628,12 +700,13 @@ bool write40(std::span<const Property> properties, const WriteOptions &options, 
         }
         Writer::appendFolded("KIND:" + escapeText(kind), out);
     }
-    for (const Property &p : properties) {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        const Property &p = properties[i];
         if (skipped(p, options, counts))
             continue;
         if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
-        appendProperty40(p, line, counts);
+        appendProperty40(p, keptBase64(kept, i), line, counts);
         Writer::appendFolded(line, out);
     }
     out += "END:VCARD\r\n";
@@ -820,7 +893,8 @@ void appendParams21(const Property &p, std::string &line)
     }
 }
 
-void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
+void appendProperty21(const Property &p, const std::string *base64, std::string &out, WriteCounts &counts,
+                      std::string &line, std::string &v21)
 {
     line.clear();
     if (!p.group.empty()) {
@@ -851,8 +925,10 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
                 line += ";" + type;
         }
         line.push_back(':');
-        std::string encoded;
-        text::base64Encode(p.value, encoded);
+        std::string made;
+        if (!base64)
+            text::base64Encode(p.value, made);
+        const std::string &encoded = base64 ? *base64 : made;
         // The first part on the property's line, the rest on lines that start with a blank, and
         // a blank line after the last (2.1's end of a base64 value).
         std::size_t take = line.size() < kQpLineLimit ? kQpLineLimit - line.size() : 0;
@@ -892,13 +968,13 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
     out += "\r\n";
 }
 
-bool write21(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts, std::string &line, std::string &v21)
+bool write21(std::span<const Property> properties, const KeptBase64 *kept, const WriteOptions &options,
+             std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
-    for (const Property &p : properties)
-        if (!skipped(p, options, counts))
-            appendProperty21(p, out, counts, line, v21);
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        if (!skipped(properties[i], options, counts))
+            appendProperty21(properties[i], keptBase64(kept, i), out, counts, line, v21);
     out += "END:VCARD\r\n";
     return true;
 }
@@ -986,15 +1062,20 @@ std::string FormatWriter::mediaType(const Property &p)
     return "image/" + type;
 }
 
-bool FormatWriter::write(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
-                         std::string *error)
+namespace {
+
+bool writeCard(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
+               std::string *error, bool byReader)
 {
     WriteCounts local;
     WriteCounts &c = counts ? *counts : local;
     if (options.version == Version::V30 && (options.photos || !mayHavePhoto(card)))
         return Writer::write(card, out, error);
     Scratch &scratchSpace = scratch();
-    const std::optional<std::span<const Property>> canonical = canonicalProperties(card, scratchSpace, error);
+    const KeptBase64 *kept = nullptr;
+    // 3.0 writes the properties with Writer, which wants every value decoded.
+    const std::optional<std::span<const Property>> canonical =
+        canonicalProperties(card, scratchSpace, error, options.version != Version::V30, byReader, &kept);
     if (!canonical)
         return false;
     WriteCounts mine;
@@ -1012,16 +1093,30 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
         break;
     }
     case Version::V40: // neither fails: written straight into `out`
-        write40(*canonical, options, out, mine, scratchSpace.line);
+        write40(*canonical, kept, options, out, mine, scratchSpace.line);
         break;
     case Version::V21:
-        write21(*canonical, options, out, mine, scratchSpace.line, scratchSpace.value);
+        write21(*canonical, kept, options, out, mine, scratchSpace.line, scratchSpace.value);
         break;
     }
     out += written;
     c.carriedAsX += mine.carriedAsX;
     c.photosLeftOut += mine.photosLeftOut;
     return true;
+}
+
+} // namespace
+
+bool FormatWriter::write(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
+                         std::string *error)
+{
+    return writeCard(card, options, out, counts, error, false);
+}
+
+bool FormatWriter::writeByReader(const Card &card, const WriteOptions &options, std::string &out,
+                                 WriteCounts *counts, std::string *error)
+{
+    return writeCard(card, options, out, counts, error, true);
 }
 
 bool FormatWriter::serialize(const std::vector<Card> &cards, const WriteOptions &options,
