@@ -719,13 +719,15 @@ void TestVCardFormats::shortcutsWriteTheSameBytes_data()
 {
     QTest::addColumn<QByteArray>("body"); // between VERSION:3.0 and END:VCARD
 
-    std::string photo = "\xFF\xD8\xFF\xE0";
-    for (int i = 0; photo.size() < 3'000'000; ++i)
-        photo.push_back(char(i * 7919 >> 3));
-    std::string encoded;
-    text::base64Encode(photo, encoded);
+    // A 4 MB PNG, and the lines of a 3.0 card that hold it.
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png.resize(4'000'000, '\0');
+    std::uint32_t seed = 6350;
+    std::generate(png.begin() + 8, png.end(), [&] { return char((seed = seed * 1103515245u + 12345u) >> 23); });
+    std::string base64;
+    text::base64Encode(png, base64);
     std::string photoLines;
-    Writer::appendFolded("PHOTO;ENCODING=b;TYPE=JPEG:" + encoded, photoLines);
+    Writer::appendFolded("PHOTO;TYPE=PNG;ENCODING=b:" + base64, photoLines);
 
     QTest::newRow("plain") << QByteArray("TEL;TYPE=CELL,pref:+44 20 7946 0018\r\nitem1.EMAIL;type=INTERNET:a@b.org\r\n"
                                          "NOTE:a\\, b\\; c\\nd\\\\e: f\r\nX-EMPTY;X-P=;X-Q=a,,b:\r\nGEO:1.5;-2\r\n");

@@ -379,6 +379,28 @@ bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts
 
 // ---- vCard 4.0 ----
 
+// Writer::appendFolded(), which cuts a line only between UTF-8 characters: a line of ASCII (a
+// photo's data: URI) is cut every 75 octets without a look at each.
+void appendFolded40(std::string_view line, std::string &out)
+{
+    constexpr std::size_t kLimit = 75;
+    unsigned char high = 0;
+    for (char c : line)
+        high |= static_cast<unsigned char>(c);
+    if (line.size() <= kLimit || (high & 0x80) != 0) {
+        Writer::appendFolded(line, out);
+        return;
+    }
+    out.reserve(out.size() + line.size() + 3 * (line.size() / (kLimit - 1) + 1));
+    out.append(line.substr(0, kLimit));
+    out += "\r\n";
+    for (std::size_t at = kLimit; at < line.size(); at += kLimit - 1) {
+        out.push_back(' ');
+        out.append(line.substr(at, kLimit - 1));
+        out += "\r\n";
+    }
+}
+
 // RFC 6868 caret encoding, then quotes where the value holds ';', ':' or ','.
 void appendParamValue40(std::string_view value, std::string &out)
 {
@@ -707,7 +729,7 @@ bool write40(std::span<const Property> properties, const KeptBase64 *kept, const
         if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
         appendProperty40(p, keptBase64(kept, i), line, counts);
-        Writer::appendFolded(line, out);
+        appendFolded40(line, out);
     }
     out += "END:VCARD\r\n";
     return true;
