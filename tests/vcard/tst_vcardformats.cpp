@@ -752,6 +752,8 @@ void TestVCardFormats::shortcutsWriteTheSameBytes_data()
         << QByteArray("PHOTO;ENCODING=b;TYPE=,JPEG;TYPE=PNG:iVBORw0KGgoAAAANSUhEUg==\r\n");
     QTest::newRow("photo, empty value") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\r\n");
     QTest::newRow("key and sound") << QByteArray("KEY;ENCODING=b;TYPE=PGP:mQENBF==\r\nSOUND;ENCODING=b;TYPE=WAVE:UklGRg==\r\n");
+    QTest::newRow("binary values read for what they say")
+        << QByteArray("X-ABSHOWAS;ENCODING=b;TYPE=TEXT:Q09NUEFOWQ==\r\nX-ADDRESSBOOKSERVER-KIND;ENCODING=b;TYPE=TEXT:Z3JvdXA=\r\n");
     QTest::newRow("grouped photo") << QByteArray("item3.PHOTO;ENCODING=b;TYPE=JPEG;X-A=b:/9j/4AAQ\r\n");
 }
 

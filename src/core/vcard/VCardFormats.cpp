@@ -8,6 +8,7 @@
 #include "core/vcard/VCardWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <bit>
 #include <optional>
@@ -191,17 +192,29 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         return false;
     at += 2;
     std::size_t lineNo = (card.line == 0 ? 1 : card.line) + 1;
+    // Where the line from `from` ends: its CR LF, or the end of the card (the last line of a file
+    // may have no line end); npos at a CR without its LF or an LF without its CR.
+    const auto lineEnd = [&](std::size_t from) {
+        const void *cr = std::memchr(s.data() + from, '\r', s.size() - from);
+        const std::size_t end = cr ? std::size_t(static_cast<const char *>(cr) - s.data()) : s.size();
+        if (cr && (end + 1 == s.size() || s[end + 1] != '\n'))
+            return npos;
+        if (std::memchr(s.data() + from, '\n', end - from))
+            return npos;
+        return end;
+    };
     while (at < s.size()) {
-        // (The last line of a file may have no line end.)
-        const std::size_t end = std::min(s.find("\r\n", at), s.size());
+        const std::size_t end = lineEnd(at);
+        if (end == npos)
+            return false;
         std::string_view line = s.substr(at, end - at);
         std::size_t next = std::min(end + 2, s.size());
         std::size_t physical = 1;
         if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
             set(unfolded, line);
             while (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
-                const std::size_t e = s.find("\r\n", next);
-                if (e == npos)
+                const std::size_t e = lineEnd(next);
+                if (e == npos || e == s.size())
                     return false;
                 unfolded.append(s.substr(next + 1, e - next - 1));
                 next = e + 2;
@@ -209,8 +222,6 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             }
             line = unfolded;
         }
-        if (line.find('\r') != npos || line.find('\n') != npos)
-            return false;
         if (next == s.size()) // the last line: the card's END
             return physical == 1 && text::equalsIgnoringCase(line, "END:VCARD");
         const std::size_t lineOfProperty = lineNo;
@@ -293,13 +304,14 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         if (text::startsWithIgnoringCase(trimmed, "data:"))
             return false;
         if (base64) {
-            // A value with a TYPE (which tells its media type without a look at its bytes) is
-            // kept as it stands where encoding it again would give the same text.
+            // A photo, logo, sound or key with a TYPE (which tells its media type without a look
+            // at its bytes) is kept as it stands where encoding it again would give the same
+            // text. (Other binary values are few, and some are read for what they say.)
             const auto type = std::find_if(p.parameters.begin(), p.parameters.begin() + std::ptrdiff_t(params),
                                            [](const Parameter &x) { return std::string_view(x.name) == "TYPE"; });
             const bool typed = type != p.parameters.begin() + std::ptrdiff_t(params) && !type->values.empty() &&
                                !type->values.front().empty();
-            if (keep && typed && isCanonicalBase64(value)) {
+            if (keep && typed && oneOf(p.name, {"PHOTO", "LOGO", "SOUND", "KEY"}) && isCanonicalBase64(value)) {
                 if (keep->text.size() < count)
                     keep->text.resize(count);
                 set(keep->text[count - 1], value);
