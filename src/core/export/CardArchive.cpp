@@ -228,9 +228,13 @@ struct ArchiveFile
             bufferAt = position;
         }
         const std::size_t at = std::size_t(position - bufferAt);
-        if (at + length > buffer.size())
-            buffer.resize(at + length);
-        std::memcpy(buffer.data() + at, data, length);
+        if (at == buffer.size()) { // on at the end, as most writes go
+            buffer.append(static_cast<const char *>(data), length);
+        } else {
+            if (at + length > buffer.size())
+                buffer.resize(at + length);
+            std::memcpy(buffer.data() + at, data, length);
+        }
         position += length;
         size = std::max(size, position);
         return buffer.size() < kFlushBytes || flush();

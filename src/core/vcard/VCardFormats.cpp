@@ -612,12 +612,7 @@ void appendProperty40(const Property &p, const std::string *base64, std::string 
     std::string converted; // the value when it is not p.value
     std::string_view valueType; // VALUE= we decide
     if (p.binary) {
-        converted = "data:" + FormatWriter::mediaType(p) + ";base64,";
-        if (base64)
-            converted += *base64;
-        else
-            text::base64Encode(p.value, converted);
-        value = converted;
+        value = {}; // the data: URI goes straight onto the line below
     } else if (!gone) {
         if (isTel) {
             if (text::startsWithIgnoringCase(p.value, "tel:"))
@@ -709,6 +704,16 @@ void appendProperty40(const Property &p, const std::string *base64, std::string 
         line += valueType;
     }
     line.push_back(':');
+    if (p.binary) {
+        line += "data:";
+        line += FormatWriter::mediaType(p);
+        line += ";base64,";
+        if (base64)
+            line += *base64;
+        else
+            text::base64Encode(p.value, line);
+        return;
+    }
     line += value;
 }
 
