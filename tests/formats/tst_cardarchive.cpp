@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One file per contact: the file names (safe everywhere, unique without case), the zip as
-// Python's zipfile reads it back, and failures and cancels that leave an existing file whole.
+// Python's zipfile reads it back, failures and cancels that leave an existing file whole, and the
+// scratch folders of exports that were killed, which the next export takes away.
 #include "vcard/SharedCards.h"
 #include "core/export/CardArchive.h"
 #include "core/vcard/VCardSerialization.h"
@@ -18,7 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pellumo;
 
@@ -67,6 +75,7 @@ private slots:
     void failureKeepsTheOldFile();
     void oddTargets();
     void entriesOfEverySize();
+    void staleScratchFoldersGo();
 };
 
 void TestCardArchive::safeFileNames_data()
@@ -339,5 +348,149 @@ void TestCardArchive::entriesOfEverySize()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Contacts.zip")});
 }
 
-QTEST_GUILESS_MAIN(TestCardArchive)
+namespace {
+
+// The child of staleScratchFoldersGo(): an export's scratch folder in `parent`, with the zip half
+// written when `zip` is set; says "ready" and waits to be killed.
+int holdScratch(const char *parent, bool zip)
+{
+    ScratchFolder folder;
+    QString error;
+    if (!folder.create(QString::fromLocal8Bit(parent), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const auto ready = [] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    };
+    if (!zip)
+        ready();
+    const std::vector<std::string> names = {"a.vcf", "b.vcf"};
+    (void)CardArchive::write(
+        folder.archivePath(), names,
+        [&](std::size_t index, std::string &card, std::string *) {
+            if (index == 1)
+                ready();
+            card.assign(600'000, 'x');
+            return true;
+        },
+        nullptr);
+    return 1;
+}
+
+// A child process holding a scratch folder in `parent`, started and ready.
+std::unique_ptr<QProcess> startHolder(const QString &parent, bool zip)
+{
+    auto child = std::make_unique<QProcess>();
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("--hold-scratch"), parent};
+    if (zip)
+        args << QStringLiteral("zip");
+    child->start(QCoreApplication::applicationFilePath(), args);
+    if (!child->waitForStarted())
+        return nullptr;
+    while (!child->canReadLine())
+        if (!child->waitForReadyRead(30000))
+            return nullptr;
+    return child->readLine() == "ready\n" ? std::move(child) : nullptr;
+}
+
+QStringList scratchFolders(const QString &parent)
+{
+    return QDir(parent).entryList({QStringLiteral(".pellumo-export-*")},
+                                  QDir::Dirs | QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+void TestCardArchive::staleScratchFoldersGo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString parent = dir.path();
+
+    // An export killed while its zip was half written, and one still running.
+    std::unique_ptr<QProcess> killed = startHolder(parent, true);
+    QVERIFY(killed);
+    const QStringList before = scratchFolders(parent);
+    QCOMPARE(before.size(), 1);
+    const QString killedFolder = before.front();
+    QStringList inside = QDir(parent + QLatin1Char('/') + killedFolder)
+                             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(inside.size(), 1);
+    QVERIFY2(inside.front().startsWith(QLatin1String("Contacts.zip.")), qPrintable(inside.front()));
+    killed->kill(); // SIGKILL
+    QVERIFY(killed->waitForFinished());
+    QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+    std::unique_ptr<QProcess> running = startHolder(parent, false);
+    QVERIFY(running);
+    QStringList runningFolders = scratchFolders(parent);
+    runningFolders.removeOne(killedFolder);
+    QCOMPARE(runningFolders.size(), 1);
+    const QString runningFolder = runningFolders.front();
+
+    // What is not provably a killed export's: a link to a folder, a folder with something else
+    // in it, one open to others, one of another user, names that only look alike, a file.
+    const auto mkdir700 = [&](const QString &name) {
+        const QByteArray path = QFile::encodeName(parent + QLatin1Char('/') + name);
+        return ::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), 0700) == 0;
+    };
+    QVERIFY(mkdir700(QStringLiteral("elsewhere")));
+    QVERIFY(QFile(parent + QStringLiteral("/elsewhere/cards")).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(parent + QStringLiteral("/elsewhere"), parent + QStringLiteral("/.pellumo-export-link01")));
+    QVERIFY(mkdir700(QStringLiteral(".pellumo-export-other1")));
+    QVERIFY(QFile(parent + QStringLiteral("/.pellumo-export-other1/Contacts.zip")).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(parent + QStringLiteral("/.pellumo-export-other1/notes.txt")).open(QIODevice::WriteOnly));
+    QVERIFY(mkdir700(QStringLiteral(".pellumo-export-mode55")));
+    QVERIFY(::chmod(QFile::encodeName(parent + QStringLiteral("/.pellumo-export-mode55")).constData(), 0755) == 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QVERIFY(mkdir700(QStringLiteral(".pellumo-export-owner1")));
+        QVERIFY(::chown(QFile::encodeName(parent + QStringLiteral("/.pellumo-export-owner1")).constData(), 4242, 4242) == 0);
+    }
+    QVERIFY(mkdir700(QStringLiteral(".pellumo-export-seven77")));
+    QVERIFY(mkdir700(QStringLiteral("pellumo-export-abcdef")));
+    QVERIFY(QFile(parent + QStringLiteral("/.pellumo-export-file01")).open(QIODevice::WriteOnly));
+    const QStringList decoys = QDir(parent).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QCOMPARE(ScratchFolder::removeStale(parent), 1);
+    QStringList expected = decoys;
+    expected.removeOne(killedFolder);
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    QVERIFY(QFile::exists(parent + QStringLiteral("/elsewhere/cards")));
+    QVERIFY(QFile::exists(parent + QStringLiteral("/.pellumo-export-other1/Contacts.zip")));
+
+    // Once the running export is killed too, its folder is stale.
+    QCOMPARE(ScratchFolder::removeStale(parent), 0);
+    running->kill();
+    QVERIFY(running->waitForFinished());
+    QCOMPARE(ScratchFolder::removeStale(parent), 1);
+    expected.removeOne(runningFolder);
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+
+    // A folder that one export holds is never another's to take, and goes when its own ends.
+    {
+        ScratchFolder mine;
+        QString error;
+        QVERIFY2(mine.create(parent, &error), qPrintable(error));
+        QVERIFY(QFileInfo(mine.path()).isDir());
+        QCOMPARE(ScratchFolder::removeStale(parent), 0);
+        QVERIFY(QFileInfo(mine.path()).isDir());
+    }
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && std::string_view(argv[1]) == "--hold-scratch")
+        return holdScratch(argv[2], argc >= 4 && std::string_view(argv[3]) == "zip");
+    QCoreApplication app(argc, argv);
+    TestCardArchive test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cardarchive.moc"

@@ -252,6 +252,39 @@ bool linesWithin(const std::string &out, std::size_t limit, QString *why)
 
 } // namespace
 
+namespace {
+
+// Each version and photo choice that does not copy the card as it is: what write() makes, with
+// the split and a photo's base64 kept as it stands, against writeByReader(), which decodes every
+// card and encodes every photo again. Empty when they agree, else where they part.
+std::string writersDisagree(const Card &card)
+{
+    for (Version v : {Version::V40, Version::V21, Version::V30})
+        for (bool photos : {true, false}) {
+            if (v == Version::V30 && photos)
+                continue;
+            std::string fast;
+            std::string slow;
+            WriteCounts fastCounts;
+            WriteCounts slowCounts;
+            std::string fastError;
+            std::string slowError;
+            const bool fastOk = FormatWriter::write(card, {v, photos}, fast, &fastCounts, &fastError);
+            const bool slowOk = FormatWriter::writeByReader(card, {v, photos}, slow, &slowCounts, &slowError);
+            if (fastOk == slowOk && fast == slow && fastCounts == slowCounts && fastError == slowError)
+                continue;
+            std::size_t at = 0;
+            while (at < fast.size() && at < slow.size() && fast[at] == slow[at])
+                ++at;
+            return "card at line " + std::to_string(card.line) + ", version " + std::to_string(int(v)) +
+                   (photos ? " with" : " without") + " photos: differs at octet " + std::to_string(at) + ": \"" +
+                   fast.substr(at, 40) + "\" against \"" + slow.substr(at, 40) + "\"";
+        }
+    return {};
+}
+
+} // namespace
+
 class TestVCardFormats : public QObject
 {
     Q_OBJECT
@@ -271,6 +304,8 @@ private slots:
     void splitAgreesWithTheReader_data();
     void splitAgreesWithTheReader();
     void splitAgreesOnEveryKnownCard();
+    void shortcutsWriteTheSameBytes_data();
+    void shortcutsWriteTheSameBytes();
 };
 
 void TestVCardFormats::writesEachVersionsOwnForm_data()
@@ -672,7 +707,79 @@ void TestVCardFormats::splitAgreesOnEveryKnownCard()
         }
     }
     QVERIFY2(splitShared > 0, "no shared card took the split");
+    for (const Card &card : cards) {
+        const std::string why = writersDisagree(card);
+        QVERIFY2(why.empty(), why.c_str());
+    }
     qInfo("%zu of %zu shared cards split, the rest decoded by the reader", splitShared, shared);
+}
+
+
+void TestVCardFormats::shortcutsWriteTheSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("body"); // between VERSION:3.0 and END:VCARD
+
+    // A 4 MB PNG, and the lines of a 3.0 card that hold it.
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png.resize(4'000'000, '\0');
+    std::uint32_t seed = 6350;
+    std::generate(png.begin() + 8, png.end(), [&] { return char((seed = seed * 1103515245u + 12345u) >> 23); });
+    std::string base64;
+    text::base64Encode(png, base64);
+    std::string photoLines;
+    Writer::appendFolded("PHOTO;TYPE=PNG;ENCODING=b:" + base64, photoLines);
+
+    QTest::newRow("plain") << QByteArray("TEL;TYPE=CELL,pref:+44 20 7946 0018\r\nitem1.EMAIL;type=INTERNET:a@b.org\r\n"
+                                         "NOTE:a\\, b\\; c\\nd\\\\e: f\r\nX-EMPTY;X-P=;X-Q=a,,b:\r\nGEO:1.5;-2\r\n");
+    QTest::newRow("types 2.1 knows and not") << QByteArray("TEL;TYPE=cell,x-own,Custom Thing,pref:1\r\n"
+                                                           "ADR;TYPE=dom,intl:;;a;b;;;\r\n");
+    QTest::newRow("fold inside UTF-8") << QByteArray("NOTE:Zo\xC3\r\n \xABM\r\nFN:Zo\xC3\r\n \xAB\r\n");
+    QTest::newRow("QP-looking values") << QByteArray("NOTE:caf=C3=A9=\r\nNOTE:=\r\n =41\r\nTITLE:=0D=0A\r\n");
+    QTest::newRow("long and blank-edged")
+        << QByteArray("NOTE:" + QByteArray(200, 'a') + "\r\nTITLE: lead\r\nROLE:trail \r\n");
+    QTest::newRow("params with quotes") << QByteArray("EMAIL;TYPE=\"work,home\":a@b.org\r\nX-A;X-P=\"a:b;c\":v\r\n");
+    QTest::newRow("huge photo") << QByteArray::fromStdString(photoLines);
+    QTest::newRow("photo, one pad") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\n");
+    QTest::newRow("photo, two pads") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4A==\r\n");
+    QTest::newRow("photo, bits past the end") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/4B==\r\nLOGO;ENCODING=b;TYPE=GIF:R0lGOD=\r\n");
+    QTest::newRow("photo, no padding") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo\r\n");
+    QTest::newRow("photo, too much padding") << QByteArray("PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGg===\r\n");
+    QTest::newRow("photo, blanks inside") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:/9j/ 4AAQ\r\n  SkZJRg==\r\n");
+    QTest::newRow("photo, URL-safe alphabet") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:_9j_4AAQ\r\n");
+    QTest::newRow("photo without TYPE") << QByteArray("PHOTO;ENCODING=b:iVBORw0KGgoAAAANSUhEUg==\r\n");
+    QTest::newRow("photo, empty TYPE") << QByteArray("PHOTO;ENCODING=b;TYPE=:iVBORw0KGgoAAAANSUhEUg==\r\n");
+    QTest::newRow("photo, TYPE after a blank one")
+        << QByteArray("PHOTO;ENCODING=b;TYPE=,JPEG;TYPE=PNG:iVBORw0KGgoAAAANSUhEUg==\r\n");
+    QTest::newRow("photo, empty value") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\r\n");
+    QTest::newRow("key and sound") << QByteArray("KEY;ENCODING=b;TYPE=PGP:mQENBF==\r\nSOUND;ENCODING=b;TYPE=WAVE:UklGRg==\r\n");
+    QTest::newRow("binary values read for what they say")
+        << QByteArray("X-ABSHOWAS;ENCODING=b;TYPE=TEXT:Q09NUEFOWQ==\r\nX-ADDRESSBOOKSERVER-KIND;ENCODING=b;TYPE=TEXT:Z3JvdXA=\r\n");
+    QTest::newRow("grouped photo") << QByteArray("item3.PHOTO;ENCODING=b;TYPE=JPEG;X-A=b:/9j/4AAQ\r\n");
+}
+
+void TestVCardFormats::shortcutsWriteTheSameBytes()
+{
+    QFETCH(QByteArray, body);
+    const std::string input = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\nFN:B A\r\n" + body.toStdString() + "END:VCARD\r\n";
+    std::string crOnly = input;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    crOnly.erase(std::unique(crOnly.begin(), crOnly.end(), [](char a, char b) { return a == '\r' && b == '\r'; }),
+                 crOnly.end());
+    for (const std::string_view bytes : {std::string_view(input), std::string_view(input).substr(0, input.size() - 2),
+                                         std::string_view(crOnly)}) {
+        const ParseResult parsed = VCardSerialization::parse(bytes);
+        QVERIFY(!parsed.cards.empty());
+        const std::string why = writersDisagree(parsed.cards.front());
+        QVERIFY2(why.empty(), why.c_str());
+    }
+    // One writer after the other: what a card keeps must not reach the next.
+    const ParseResult both = VCardSerialization::parse(input + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:C;D;;;\r\nFN:D C\r\n"
+                                                                "PHOTO;ENCODING=b:iVBORw0KGgo=\r\nEND:VCARD\r\n" + input);
+    QCOMPARE(both.cards.size(), 3u);
+    for (const Card &card : both.cards) {
+        const std::string why = writersDisagree(card);
+        QVERIFY2(why.empty(), why.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVCardFormats)

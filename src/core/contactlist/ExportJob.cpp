@@ -231,54 +231,6 @@ QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vect
     return {};
 }
 
-// A folder of the job's own for a zip's making (the cards written so far and the zip itself),
-// removed with what it holds when the job ends, however it ends.
-class ScratchFolder
-{
-public:
-    ScratchFolder() = default;
-    ~ScratchFolder()
-    {
-        if (m_spool >= 0)
-            ::close(m_spool);
-        if (!m_path.isEmpty())
-            QDir(QFile::decodeName(m_path)).removeRecursively();
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    // In `parent` (beside the target: a phone's /tmp is often memory), with a spool file open and
-    // already unlinked, so that nothing of it outlives the process.
-    bool create(const QString &parent, QString *error)
-    {
-        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral(".pellumo-export-XXXXXX")));
-        if (!::mkdtemp(pattern.data())) { // mode 0700
-            *error = QStringLiteral("Could not create a folder in %1: %2")
-                         .arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-        m_path = pattern;
-        const QByteArray spool = m_path + "/cards";
-        m_spool = ::open(spool.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (m_spool < 0) {
-            *error = QStringLiteral("Could not create %1: %2")
-                         .arg(QFile::decodeName(spool), QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-        ::unlink(spool.constData());
-        return true;
-    }
-    [[nodiscard]] int spool() const { return m_spool; }
-    [[nodiscard]] std::filesystem::path archivePath() const
-    {
-        return std::filesystem::path(m_path.toStdString()) / "Contacts.zip";
-    }
-
-private:
-    QByteArray m_path;
-    int m_spool = -1;
-};
-
 } // namespace
 
 ExportJob::ExportJob(std::shared_ptr<const ContactStore> store, QList<Contact> contacts, QString target,
@@ -416,11 +368,10 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     ScratchFolder scratch;
     CardFileNames entryNames;
     std::uint64_t spooled = 0;
-    if (format.onePerContact) {
-        const QString parent = file.isOpen() ? QFileInfo(file.temporaryPath()).absolutePath() : QDir::tempPath();
-        if (!scratch.create(parent, &error))
-            return fail(error);
-    }
+    const QString parent = file.isOpen() ? QFileInfo(file.temporaryPath()).absolutePath() : QDir::tempPath();
+    ScratchFolder::removeStale(parent); // what killed exports left there
+    if (format.onePerContact && !scratch.create(parent, &error))
+        return fail(error);
     // Cards are gathered into pieces of a quarter megabyte before they are written: one system
     // call a card costs more than writing it.
     constexpr std::size_t kPieceSize = 256 * 1024;

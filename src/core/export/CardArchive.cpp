@@ -7,6 +7,8 @@
 #include <zip.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -15,7 +17,9 @@
 #include <ctime>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,26 +95,29 @@ QString truncatedUtf8(const QString &name, int bytes)
     return out;
 }
 
-// Bytes for the entries, made one at a time.
+// Bytes for the entries, made one at a time into one buffer that all of them share (libzip reads
+// an entry to its end and closes it before it opens the next).
 struct Entry
 {
-    std::size_t index;
-    const CardArchive::Produce *produce;
-    std::string *failure; // the first producer error, for the caller
-    std::string bytes;
+    std::size_t index = 0;
+    const CardArchive::Produce *produce = nullptr;
+    std::string *failure = nullptr; // the first producer error, for the caller
+    std::string *buffer = nullptr;
     std::size_t at = 0;
     zip_error_t error;
 };
+
+constexpr std::size_t kKeptBuffer = 1 << 20; // a buffer larger than this is freed after its entry
 
 zip_int64_t entrySource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto *e = static_cast<Entry *>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN: {
-        e->bytes.clear();
+        e->buffer->clear();
         e->at = 0;
         std::string reason;
-        if (!(*e->produce)(e->index, e->bytes, &reason)) {
+        if (!(*e->produce)(e->index, *e->buffer, &reason)) {
             if (e->failure->empty())
                 *e->failure = reason.empty() ? "contact " + std::to_string(e->index + 1) + " could not be written"
                                              : reason;
@@ -120,13 +127,14 @@ zip_int64_t entrySource(void *state, void *data, zip_uint64_t length, zip_source
         return 0;
     }
     case ZIP_SOURCE_READ: {
-        const std::size_t n = std::min<std::size_t>(length, e->bytes.size() - e->at);
-        std::memcpy(data, e->bytes.data() + e->at, n);
+        const std::size_t n = std::min<std::size_t>(length, e->buffer->size() - e->at);
+        std::memcpy(data, e->buffer->data() + e->at, n);
         e->at += n;
         return zip_int64_t(n);
     }
     case ZIP_SOURCE_CLOSE:
-        std::string().swap(e->bytes);
+        if (e->buffer->capacity() > kKeptBuffer)
+            std::string().swap(*e->buffer);
         return 0;
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
@@ -137,9 +145,8 @@ zip_int64_t entrySource(void *state, void *data, zip_uint64_t length, zip_source
     }
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&e->error, data, length);
-    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_FREE: // the Entry belongs to CardArchive::write
         zip_error_fini(&e->error);
-        delete e;
         return 0;
     case ZIP_SOURCE_SUPPORTS:
         return ZIP_SOURCE_SUPPORTS_READABLE;
@@ -221,9 +228,13 @@ struct ArchiveFile
             bufferAt = position;
         }
         const std::size_t at = std::size_t(position - bufferAt);
-        if (at + length > buffer.size())
-            buffer.resize(at + length);
-        std::memcpy(buffer.data() + at, data, length);
+        if (at == buffer.size()) { // on at the end, as most writes go
+            buffer.append(static_cast<const char *>(data), length);
+        } else {
+            if (at + length > buffer.size())
+                buffer.resize(at + length);
+            std::memcpy(buffer.data() + at, data, length);
+        }
         position += length;
         size = std::max(size, position);
         return buffer.size() < kFlushBytes || flush();
@@ -346,17 +357,39 @@ bool isReservedAsciiStem(std::string_view name)
     return u.size() == 4 && (u.substr(0, 3) == "COM" || u.substr(0, 3) == "LPT") && u[3] >= '0' && u[3] <= '9';
 }
 
-// safeName() for a name of printable ASCII (most of them), without QString's allocations.
+// Whether safeName() can work on the name's UTF-8 as it is (most names), without QString's
+// allocations: each character printable ASCII or from U+00A1 to U+02FF. Such a name is in NFC
+// already (no character below U+0300 changes in it, nor combines with another), none of its
+// characters is forbidden or a blank other than ' ', and only ASCII ones can spell a reserved
+// device name, except the superscript digits of COM\u00b9 and LPT\u00b3, which are left to the
+// general path.
+bool isSimple(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300 && u != 0xb2 && u != 0xb3 && u != 0xb9);
+    });
+}
+
 bool isPrintableAscii(const QString &s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
 }
 
-std::string safeAsciiName(const QString &displayName)
+// safeName() of a name that isSimple(), in UTF-8.
+std::string safeSimpleName(const QString &displayName, bool ascii)
 {
-    std::string name = displayName.toLatin1().toStdString();
+    std::string name;
+    if (ascii) {
+        name.resize(std::size_t(displayName.size()));
+        for (qsizetype i = 0; i < displayName.size(); ++i)
+            name[std::size_t(i)] = char(displayName[i].unicode());
+    } else {
+        const QByteArray utf8 = displayName.toUtf8();
+        name.assign(utf8.constData(), std::size_t(utf8.size()));
+    }
     for (char &c : name)
-        if (isForbidden(char32_t(c)))
+        if (static_cast<unsigned char>(c) < 0x80 && isForbidden(char32_t(c)))
             c = '_';
     const auto trim = [](std::string &n) {
         const std::size_t start = n.find_first_not_of(". ");
@@ -369,7 +402,10 @@ std::string safeAsciiName(const QString &displayName)
     };
     trim(name);
     if (name.size() > std::size_t(CardFileNames::kMaxNameBytes)) {
-        name.resize(std::size_t(CardFileNames::kMaxNameBytes));
+        std::size_t cut = std::size_t(CardFileNames::kMaxNameBytes);
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) // not inside a character
+            --cut;
+        name.resize(cut);
         trim(name);
     }
     if (name.empty())
@@ -383,8 +419,8 @@ std::string safeAsciiName(const QString &displayName)
 
 QString CardFileNames::safeName(const QString &displayName)
 {
-    if (isPrintableAscii(displayName))
-        return QString::fromLatin1(safeAsciiName(displayName));
+    if (isSimple(displayName))
+        return QString::fromStdString(safeSimpleName(displayName, isPrintableAscii(displayName)));
     const QString nfc = displayName.normalized(QString::NormalizationForm_C);
     QString clean;
     clean.reserve(nfc.size());
@@ -427,18 +463,26 @@ std::string folded(const std::string &name)
 
 std::string CardFileNames::add(const QString &displayName)
 {
-    std::string name =
-        isPrintableAscii(displayName) ? safeAsciiName(displayName) : safeName(displayName).toStdString();
-    const std::string key = folded(name);
-    if (taken_.insert(key).second)
+    std::string name = isSimple(displayName) ? safeSimpleName(displayName, isPrintableAscii(displayName))
+                                             : safeName(displayName).toStdString();
+    std::string key = folded(name);
+    // Each name given holds the suffix to try next when it is asked for again.
+    const auto [given, isNew] = taken_.try_emplace(std::move(key), 2);
+    if (isNew)
         return name + ".vcf";
-    int &next = nextNumber_[key];
-    next = std::max(next, 2);
+    // (Elements stay where they are when the table grows; iterators do not.)
+    const std::string &base = given->first;
+    int &next = given->second;
     std::string suffix;
+    std::string candidate;
     do {
         suffix = " (" + std::to_string(next++) + ")";
-    } while (!taken_.insert(key + suffix).second);
-    return name + suffix + ".vcf";
+        candidate = base;
+        candidate += suffix;
+    } while (!taken_.try_emplace(std::move(candidate), 2).second);
+    name += suffix;
+    name += ".vcf";
+    return name;
 }
 
 bool CardArchive::write(const std::filesystem::path &path, const std::vector<std::string> &entryNames,
@@ -469,13 +513,19 @@ bool CardArchive::write(const std::filesystem::path &path, const std::vector<std
     }
     zip_error_fini(&openError);
     std::string failure;
+    std::string buffer;
+    // Outlives `zip`, whose sources point into it.
+    std::vector<Entry> entries(entryNames.size());
     for (std::size_t i = 0; i < entryNames.size(); ++i) {
-        auto *entry = new Entry{i, &produce, &failure, {}, 0, {}};
+        Entry *entry = &entries[i];
+        entry->index = i;
+        entry->produce = &produce;
+        entry->failure = &failure;
+        entry->buffer = &buffer;
         zip_error_init(&entry->error);
         zip_source_t *source = zip_source_function(zip, entrySource, entry);
         if (!source) {
             zip_error_fini(&entry->error);
-            delete entry;
             zip_discard(zip);
             return fail("cannot add a card to the archive");
         }
@@ -504,6 +554,188 @@ bool CardArchive::write(const std::filesystem::path &path, const std::vector<std
         return fail(failure.empty() ? "cannot write " + path.string() + ": " + why : failure);
     }
     return true;
+}
+
+namespace {
+
+constexpr std::string_view kScratchPrefix = ".pellumo-export-";
+constexpr std::string_view kSpoolName = "cards";
+constexpr std::string_view kArchiveName = "Contacts.zip";
+
+// What mkstemp() and mkdtemp() put in place of "XXXXXX".
+bool isTempSuffix(std::string_view s)
+{
+    return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+bool isScratchName(std::string_view name)
+{
+    return name.size() == kScratchPrefix.size() + 6 && name.substr(0, kScratchPrefix.size()) == kScratchPrefix &&
+           isTempSuffix(name.substr(kScratchPrefix.size()));
+}
+
+// The names an export gives the files in its folder: the spool, the archive, and the archive's
+// temporary file while it is written.
+bool isScratchEntry(std::string_view name)
+{
+    if (name == kSpoolName || name == kArchiveName)
+        return true;
+    return name.size() == kArchiveName.size() + 7 && name.substr(0, kArchiveName.size()) == kArchiveName &&
+           name[kArchiveName.size()] == '.' && isTempSuffix(name.substr(kArchiveName.size() + 1));
+}
+
+void closeQuietly(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Removes the folder `name` in `parentFd` if it is a stale scratch folder (see removeStale()).
+bool removeIfStale(int parentFd, const char *name)
+{
+    struct stat before;
+    if (::fstatat(parentFd, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(before.st_mode) ||
+        before.st_uid != ::geteuid() || (before.st_mode & 07777) != 0700)
+        return false;
+    const int folder = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { closeQuietly(fd); }
+    } closer{folder};
+    struct stat opened;
+    if (::fstat(folder, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
+        return false; // replaced in between
+    // In use: its export holds the lock until the folder is gone.
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Held now, so no export can be making it: a maker that locks it after this finds it gone
+    // and makes another.
+    const int listFd = ::dup(folder);
+    if (listFd < 0)
+        return false;
+    DIR *list = ::fdopendir(listFd);
+    if (!list) {
+        ::close(listFd);
+        return false;
+    }
+    std::vector<std::string> entries;
+    bool onlyOurs = true;
+    while (const dirent *entry = ::readdir(list)) {
+        const std::string_view n = entry->d_name;
+        if (n == "." || n == "..")
+            continue;
+        struct stat st;
+        if (!isScratchEntry(n) || ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            onlyOurs = false;
+            break;
+        }
+        entries.emplace_back(n);
+    }
+    ::closedir(list);
+    if (!onlyOurs)
+        return false;
+    for (const std::string &entry : entries)
+        if (::unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT)
+            return false;
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+} // namespace
+
+ScratchFolder::~ScratchFolder()
+{
+    closeQuietly(m_spool);
+    if (!m_path.isEmpty())
+        QDir(QFile::decodeName(m_path)).removeRecursively();
+    closeQuietly(m_folder); // the lock goes last, once the folder is gone
+}
+
+bool ScratchFolder::create(const QString &parent, QString *error)
+{
+    const auto failed = [&](const QString &what, int e) {
+        *error = QStringLiteral("Could not create %1: %2").arg(what, QString::fromLocal8Bit(std::strerror(e)));
+        return false;
+    };
+    // A folder just made and not locked yet looks stale to another export's removeStale(),
+    // which may take it away first: then it is made again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QString::fromLatin1(kScratchPrefix) + "XXXXXX"));
+        if (!::mkdtemp(pattern.data())) // mode 0700
+            return failed(QStringLiteral("a folder in %1").arg(parent), errno);
+        const int folder = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            if (errno == ENOENT)
+                continue;
+            const int e = errno;
+            ::rmdir(pattern.constData());
+            return failed(QFile::decodeName(pattern), e);
+        }
+        int locked;
+        while ((locked = ::flock(folder, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat held;
+        struct stat named;
+        if (locked != 0 || ::fstat(folder, &held) != 0) {
+            const int e = errno;
+            ::close(folder);
+            ::rmdir(pattern.constData());
+            return failed(QFile::decodeName(pattern), e);
+        }
+        if (held.st_nlink == 0 || ::lstat(pattern.constData(), &named) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            ::close(folder); // removed before the lock was taken
+            continue;
+        }
+        m_path = pattern;
+        m_folder = folder;
+        m_spool = ::openat(folder, kSpoolName.data(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_spool < 0)
+            return failed(QFile::decodeName(m_path + "/" + QByteArray(kSpoolName.data())), errno);
+        ::unlinkat(folder, kSpoolName.data(), 0);
+        return true;
+    }
+    return failed(QStringLiteral("a folder in %1").arg(parent), EAGAIN);
+}
+
+std::filesystem::path ScratchFolder::archivePath() const
+{
+    return std::filesystem::path(m_path.toStdString()) / std::string(kArchiveName);
+}
+
+QString ScratchFolder::path() const
+{
+    return QFile::decodeName(m_path);
+}
+
+int ScratchFolder::removeStale(const QString &parent)
+{
+    const QByteArray encoded = QFile::encodeName(parent);
+    const int parentFd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return 0;
+    const int listFd = ::dup(parentFd);
+    DIR *list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!list) {
+        closeQuietly(listFd);
+        ::close(parentFd);
+        return 0;
+    }
+    std::vector<std::string> candidates;
+    while (const dirent *entry = ::readdir(list))
+        if (isScratchName(entry->d_name))
+            candidates.emplace_back(entry->d_name);
+    ::closedir(list);
+    int removed = 0;
+    for (const std::string &name : candidates)
+        removed += removeIfStale(parentFd, name.c_str()) ? 1 : 0;
+    ::close(parentFd);
+    return removed;
 }
 
 } // namespace pellumo

@@ -6,6 +6,7 @@
 // and web address books that take one card per file.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace pellumo {
@@ -35,8 +35,7 @@ public:
     [[nodiscard]] static QString safeName(const QString &displayName);
 
 private:
-    std::unordered_set<std::string> taken_;           // the names given, case-folded
-    std::unordered_map<std::string, int> nextNumber_; // per case-folded name: the suffix to try next
+    std::unordered_map<std::string, int> taken_; // the names given, case-folded: the suffix to try next
 };
 
 class CardArchive
@@ -54,6 +53,38 @@ public:
     [[nodiscard]] static bool write(const std::filesystem::path &path, const std::vector<std::string> &entryNames,
                                     const Produce &produce, std::string *error,
                                     const std::function<bool()> &cancelled = {});
+};
+
+// A folder of an export's own beside its target, `.pellumo-export-XXXXXX` (mode 0700), for a
+// zip's making: a spool file for the cards (open and already unlinked) and the archive. The
+// folder is held under an exclusive flock(2) for as long as the object lives and removed with
+// what it holds when the object goes. A process that is killed keeps no lock, so what it leaves
+// behind can be told from a folder still in use: removeStale() takes such folders away.
+class ScratchFolder
+{
+public:
+    ScratchFolder() = default;
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    // Makes the folder in `parent` (beside the target: a phone's /tmp is often memory) with its
+    // spool file; false with *error set when it cannot.
+    bool create(const QString &parent, QString *error);
+    [[nodiscard]] int spool() const { return m_spool; }
+    [[nodiscard]] std::filesystem::path archivePath() const;
+    [[nodiscard]] QString path() const;
+
+    // Removes from `parent` the folders that exports left when they were killed, and nothing
+    // else: a folder (not a link to one) named like ours, owned by this user, of mode 0700, that
+    // no process holds locked, and that holds only what an export puts there (the spool file,
+    // the archive and the archive's temporary file). Returns how many it removed.
+    static int removeStale(const QString &parent);
+
+private:
+    QByteArray m_path;
+    int m_folder = -1; // held locked
+    int m_spool = -1;
 };
 
 } // namespace pellumo

@@ -8,7 +8,9 @@
 #include "core/vcard/VCardWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
+#include <bit>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -32,12 +34,6 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    text::toUpper(out);
-    return out;
-}
 
 bool isDigit(char c)
 {
@@ -54,6 +50,44 @@ bool inNames(std::string_view name, const Names &names)
             return true;
     return false;
 }
+
+// A set of a few dozen names, looked up for every property written: open addressing on a hash of
+// the length and the first and last octets, which tells these names apart with few collisions.
+template <std::size_t N>
+class NameSet
+{
+public:
+    constexpr explicit NameSet(const std::array<std::string_view, N> &names)
+    {
+        for (std::string_view n : names) {
+            std::size_t at = hash(n);
+            while (!slots_[at].empty())
+                at = (at + 1) % kSlots;
+            slots_[at] = n;
+        }
+    }
+    [[nodiscard]] constexpr bool contains(std::string_view name) const
+    {
+        if (name.empty())
+            return false;
+        for (std::size_t at = hash(name);; at = (at + 1) % kSlots) {
+            const std::string_view s = slots_[at];
+            if (s.empty())
+                return false;
+            if (s.size() == name.size() && s == name)
+                return true;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = std::bit_ceil(N * 4);
+    static constexpr std::size_t hash(std::string_view n)
+    {
+        return (n.size() * 31 + static_cast<unsigned char>(n.front()) * 7 + static_cast<unsigned char>(n.back())) %
+               kSlots;
+    }
+    std::array<std::string_view, kSlots> slots_{};
+};
 
 bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -106,7 +140,47 @@ void set(std::string &to, std::string_view from)
 // quotes. False for a card with anything else in it (quoted or bare parameters, CHARSET, data:
 // URIs, other encodings, a nested card, ...), which the reader then decodes. The first `count`
 // elements of `out` are the card's.
-bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded)
+// Base64 values kept as they stand in the card, per property split: what the writers of 4.0 and
+// 2.1 copy instead of decoding a photo and encoding it again.
+struct KeptBase64
+{
+    std::vector<std::string> text;
+    std::vector<unsigned char> kept; // per property: whether text[i] stands for its value
+};
+
+// Whether `b` is base64 as text::base64Encode writes it: the standard alphabet, '=' padding to a
+// multiple of four, and no bits set past the last octet. Decoding such a value and encoding it
+// again gives it back unchanged.
+bool isCanonicalBase64(std::string_view b)
+{
+    static constexpr std::array<signed char, 256> kValue = [] {
+        std::array<signed char, 256> t{};
+        for (auto &v : t)
+            v = -1;
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < alphabet.size(); ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    if (b.size() % 4 != 0)
+        return false;
+    std::size_t data = b.size();
+    while (data > 0 && b.size() - data < 2 && b[data - 1] == '=')
+        --data;
+    for (std::size_t i = 0; i < data; ++i)
+        if (kValue[static_cast<unsigned char>(b[i])] < 0)
+            return false;
+    const std::size_t padding = b.size() - data;
+    if (padding == 0)
+        return true;
+    if (data % 4 < 2) // "x===" or "====": not one
+        return false;
+    const int last = kValue[static_cast<unsigned char>(b[data - 1])];
+    return (last & (padding == 1 ? 0x3 : 0xF)) == 0;
+}
+
+bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count, std::string &unfolded,
+                KeptBase64 *keep = nullptr)
 {
     constexpr std::size_t npos = std::string_view::npos;
     count = 0;
@@ -118,17 +192,29 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         return false;
     at += 2;
     std::size_t lineNo = (card.line == 0 ? 1 : card.line) + 1;
+    // Where the line from `from` ends: its CR LF, or the end of the card (the last line of a file
+    // may have no line end); npos at a CR without its LF or an LF without its CR.
+    const auto lineEnd = [&](std::size_t from) {
+        const void *cr = std::memchr(s.data() + from, '\r', s.size() - from);
+        const std::size_t end = cr ? std::size_t(static_cast<const char *>(cr) - s.data()) : s.size();
+        if (cr && (end + 1 == s.size() || s[end + 1] != '\n'))
+            return npos;
+        if (std::memchr(s.data() + from, '\n', end - from))
+            return npos;
+        return end;
+    };
     while (at < s.size()) {
-        // (The last line of a file may have no line end.)
-        const std::size_t end = std::min(s.find("\r\n", at), s.size());
+        const std::size_t end = lineEnd(at);
+        if (end == npos)
+            return false;
         std::string_view line = s.substr(at, end - at);
         std::size_t next = std::min(end + 2, s.size());
         std::size_t physical = 1;
         if (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
             set(unfolded, line);
             while (next < s.size() && (s[next] == ' ' || s[next] == '\t')) {
-                const std::size_t e = s.find("\r\n", next);
-                if (e == npos)
+                const std::size_t e = lineEnd(next);
+                if (e == npos || e == s.size())
                     return false;
                 unfolded.append(s.substr(next + 1, e - next - 1));
                 next = e + 2;
@@ -136,8 +222,6 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             }
             line = unfolded;
         }
-        if (line.find('\r') != npos || line.find('\n') != npos)
-            return false;
         if (next == s.size()) // the last line: the card's END
             return physical == 1 && text::equalsIgnoringCase(line, "END:VCARD");
         const std::size_t lineOfProperty = lineNo;
@@ -165,6 +249,8 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
             return false;
         }
 
+        if (keep)
+            slot(keep->kept, count) = 0;
         Property &p = slot(out, count++);
         set(p.group, group);
         set(p.name, name);
@@ -218,8 +304,21 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
         if (text::startsWithIgnoringCase(trimmed, "data:"))
             return false;
         if (base64) {
-            if (!text::base64Decode(value, p.value))
+            // A photo, logo, sound or key with a TYPE (which tells its media type without a look
+            // at its bytes) is kept as it stands where encoding it again would give the same
+            // text. (Other binary values are few, and some are read for what they say.)
+            const auto type = std::find_if(p.parameters.begin(), p.parameters.begin() + std::ptrdiff_t(params),
+                                           [](const Parameter &x) { return std::string_view(x.name) == "TYPE"; });
+            const bool typed = type != p.parameters.begin() + std::ptrdiff_t(params) && !type->values.empty() &&
+                               !type->values.front().empty();
+            if (keep && typed && oneOf(p.name, {"PHOTO", "LOGO", "SOUND", "KEY"}) && isCanonicalBase64(value)) {
+                if (keep->text.size() < count)
+                    keep->text.resize(count);
+                set(keep->text[count - 1], value);
+                keep->kept[count - 1] = 1;
+            } else if (!text::base64Decode(value, p.value)) {
                 return false;
+            }
             p.binary = true;
         } else {
             set(p.value, value);
@@ -232,6 +331,7 @@ bool splitPlain(const Card &card, std::vector<Property> &out, std::size_t &count
 struct Scratch
 {
     std::vector<Property> split; // splitPlain's
+    KeptBase64 kept;             // and its base64 values when they are kept
     std::vector<Property> decoded; // the reader's
     std::string unfolded;
     std::string line;
@@ -247,12 +347,20 @@ Scratch &scratch()
 // The properties a card holds in a form every version can start from: a card read as valid 3.0
 // as it is, any other through the 3.0 writer first (which makes up N and FN where one is missing
 // and gives names outside the grammar an X- name), so that each version's writer has one input.
-std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error)
+// With `keep`, base64 values may come back kept in s.kept instead of decoded (see splitPlain());
+// `byReader` takes Card::properties() for every card.
+// *kept is set to s.kept when values were kept, else to null.
+std::optional<std::span<const Property>> canonicalProperties(const Card &card, Scratch &s, std::string *error,
+                                                             bool keep, bool byReader, const KeptBase64 **kept)
 {
+    *kept = nullptr;
     if (card.writtenAsIs()) {
         std::size_t count = 0;
-        if (splitPlain(card, s.split, count, s.unfolded))
+        if (!byReader && splitPlain(card, s.split, count, s.unfolded, keep ? &s.kept : nullptr)) {
+            if (keep)
+                *kept = &s.kept;
             return std::span<const Property>(s.split.data(), count);
+        }
         s.decoded = card.properties();
         return std::span<const Property>(s.decoded);
     }
@@ -282,6 +390,28 @@ bool skipped(const Property &p, const WriteOptions &options, WriteCounts &counts
 }
 
 // ---- vCard 4.0 ----
+
+// Writer::appendFolded(), which cuts a line only between UTF-8 characters: a line of ASCII (a
+// photo's data: URI) is cut every 75 octets without a look at each.
+void appendFolded40(std::string_view line, std::string &out)
+{
+    constexpr std::size_t kLimit = 75;
+    unsigned char high = 0;
+    for (char c : line)
+        high |= static_cast<unsigned char>(c);
+    if (line.size() <= kLimit || (high & 0x80) != 0) {
+        Writer::appendFolded(line, out);
+        return;
+    }
+    out.reserve(out.size() + line.size() + 3 * (line.size() / (kLimit - 1) + 1));
+    out.append(line.substr(0, kLimit));
+    out += "\r\n";
+    for (std::size_t at = kLimit; at < line.size(); at += kLimit - 1) {
+        out.push_back(' ');
+        out.append(line.substr(at, kLimit - 1));
+        out += "\r\n";
+    }
+}
 
 // RFC 6868 caret encoding, then quotes where the value holds ';', ':' or ','.
 void appendParamValue40(std::string_view value, std::string &out)
@@ -461,7 +591,8 @@ bool isKnownType40(std::string_view v)
 constexpr std::array<std::string_view, 7> kGoneIn40 = {"NAME",  "MAILER",      "LABEL",  "CLASS",
                                                        "AGENT", "SORT-STRING", "PROFILE"};
 
-void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
+// `base64`: the value as base64 when the card's own text is kept, else null.
+void appendProperty40(const Property &p, const std::string *base64, std::string &line, WriteCounts &counts)
 {
     line.clear();
     if (!p.group.empty()) {
@@ -481,9 +612,7 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
     std::string converted; // the value when it is not p.value
     std::string_view valueType; // VALUE= we decide
     if (p.binary) {
-        converted = "data:" + FormatWriter::mediaType(p) + ";base64,";
-        text::base64Encode(p.value, converted);
-        value = converted;
+        value = {}; // the data: URI goes straight onto the line below
     } else if (!gone) {
         if (isTel) {
             if (text::startsWithIgnoringCase(p.value, "tel:"))
@@ -575,11 +704,26 @@ void appendProperty40(const Property &p, std::string &line, WriteCounts &counts)
         line += valueType;
     }
     line.push_back(':');
+    if (p.binary) {
+        line += "data:";
+        line += FormatWriter::mediaType(p);
+        line += ";base64,";
+        if (base64)
+            line += *base64;
+        else
+            text::base64Encode(p.value, line);
+        return;
+    }
     line += value;
 }
 
-bool write40(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts, std::string &line)
+const std::string *keptBase64(const KeptBase64 *kept, std::size_t index)
+{
+    return kept && kept->kept[index] ? &kept->text[index] : nullptr;
+}
+
+bool write40(std::span<const Property> properties, const KeptBase64 *kept, const WriteOptions &options,
+             std::string &out, WriteCounts &counts, std::string &line)
 {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
     // KIND first: the card's own, else what Apple's and others' X- properties say.
@@ -595,13 +739,14 @@ bool write40(std::span<const Property> properties, const WriteOptions &options, 
         }
         Writer::appendFolded("KIND:" + escapeText(kind), out);
     }
-    for (const Property &p : properties) {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        const Property &p = properties[i];
         if (skipped(p, options, counts))
             continue;
         if (std::string_view(p.name) == "X-ADDRESSBOOKSERVER-KIND" && !hasKind)
             continue; // it is the KIND now
-        appendProperty40(p, line, counts);
-        Writer::appendFolded(line, out);
+        appendProperty40(p, keptBase64(kept, i), line, counts);
+        appendFolded40(line, out);
     }
     out += "END:VCARD\r\n";
     return true;
@@ -615,7 +760,7 @@ constexpr std::array<std::string_view, 22> kIn21 = {
 
 bool isIn21(std::string_view name)
 {
-    static const std::unordered_set<std::string_view> kNames(kIn21.begin(), kIn21.end());
+    static constexpr NameSet kNames(kIn21);
     return kNames.contains(name);
 }
 
@@ -626,13 +771,19 @@ constexpr std::array<std::string_view, 44> kKnownTypes21 = {
     "INTERNET", "IBMMAIL", "MCIMAIL", "POWERSHARE", "PRODIGY", "TLX", "X400", "GIF", "CGM", "WMF", "BMP",
     "MET", "PMB", "DIB", "PICT", "TIFF", "PDF", "PS", "JPEG", "MPEG", "AVI", "PGP"};
 
+constexpr std::array<std::string_view, 50> kKnownTypes21AndMore = [] {
+    std::array<std::string_view, 50> all{};
+    std::size_t i = 0;
+    for (std::string_view t : kKnownTypes21)
+        all[i++] = t;
+    for (std::string_view t : {"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"})
+        all[i++] = t;
+    return all;
+}();
+
 bool isKnownType21(std::string_view upper)
 {
-    static const std::unordered_set<std::string_view> kKnown = [] {
-        std::unordered_set<std::string_view> known(kKnownTypes21.begin(), kKnownTypes21.end());
-        known.insert({"QTIME", "MPEG2", "WAVE", "PCM", "AIFF", "X509"});
-        return known;
-    }();
+    static constexpr NameSet kKnown(kKnownTypes21AndMore);
     return kKnown.contains(upper) || isX(upper);
 }
 
@@ -640,20 +791,22 @@ bool isKnownType21(std::string_view upper)
 // rule, so that what is written reads back the same).
 bool isSingleText21(std::string_view name)
 {
-    static const std::unordered_set<std::string_view> kSingle = {
+    static constexpr NameSet kSingle(std::array<std::string_view, 19>{
         "FN",  "NOTE",        "TITLE", "ROLE",     "LABEL", "EMAIL", "URL",    "TEL", "UID",       "MAILER",
-        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"};
+        "SORT-STRING", "CLASS", "NICKNAME", "BDAY", "REV",   "PRODID", "TZ",  "KEY", "CATEGORIES"});
     return kSingle.contains(name);
 }
 
 // A 2.1 parameter value has no quoting: the characters that would end it become blanks.
-std::string paramValue21(std::string_view v)
+void appendParamValue21(std::string_view v, std::string &out)
 {
-    std::string out(v);
-    for (char &c : out)
+    const std::size_t from = out.size();
+    out += v;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        const char c = out[i];
         if (c == ';' || c == ':' || c == ',' || c == '"' || c == '=' || static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    return out;
+            out[i] = ' ';
+    }
 }
 
 // A 3.0 escaped value in 2.1 form: ';' that separates components stays, a ';' in text is "\;",
@@ -665,11 +818,17 @@ constexpr std::array<bool, 256> kChanged21 = [] {
     return t;
 }();
 
-void value21(std::string_view in, bool structured, bool list, std::string &out)
+std::string_view value21(std::string_view in, bool structured, bool list, std::string &out)
 {
+    std::size_t first = 0;
+    while (first < in.size() && !kChanged21[static_cast<unsigned char>(in[first])])
+        ++first;
+    if (first == in.size()) // most values: nothing changes
+        return in;
     out.clear();
     out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    out.append(in.substr(0, first));
+    for (std::size_t i = first; i < in.size(); ++i) {
         // The run up to the next character that changes, copied as it is.
         std::size_t run = i;
         while (run < in.size() && !kChanged21[static_cast<unsigned char>(in[run])])
@@ -703,18 +862,29 @@ void value21(std::string_view in, bool structured, bool list, std::string &out)
             out.push_back(c);
         }
     }
+    return out;
 }
 
-bool needsQuotedPrintable(std::string_view value, std::size_t column)
+// Octets that a 2.1 value cannot hold as they are: 1 for control octets and DEL, 2 for octets
+// above 0x7F (which also ask for CHARSET=UTF-8).
+constexpr std::array<unsigned char, 256> kQpOctet = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = c >= 0x80 ? 2 : ((c < 0x20 && c != '\t') || c == 0x7f ? 1 : 0);
+    return t;
+}();
+
+// Whether `value` goes out quoted-printable, and whether it is all ASCII.
+bool needsQuotedPrintable(std::string_view value, std::size_t column, bool &ascii)
 {
-    if (column + value.size() > kQpLineLimit)
+    unsigned char seen = 0;
+    for (char c : value)
+        seen |= kQpOctet[static_cast<unsigned char>(c)];
+    ascii = (seen & 2) == 0;
+    if (seen != 0 || column + value.size() > kQpLineLimit)
         return true;
-    if (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t'))
-        return true;
-    return std::any_of(value.begin(), value.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x7f || (u < 0x20 && c != '\t');
-    });
+    return !value.empty() &&
+           (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t');
 }
 
 void appendParams21(const Property &p, std::string &line)
@@ -724,12 +894,15 @@ void appendParams21(const Property &p, std::string &line)
             continue;
         if (std::string_view(param.name) == "TYPE") {
             for (const std::string &v : param.values) {
-                const std::string upper = upperAscii(v);
-                if (isKnownType21(upper)) {
-                    line.push_back(';');
-                    line += upper;
-                } else {
-                    line += ";TYPE=" + paramValue21(v);
+                // Upper-cased in place: kept when it is a type 2.1 knows.
+                const std::size_t from = line.size() + 1;
+                line.push_back(';');
+                for (char c : v)
+                    line.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+                if (!isKnownType21(std::string_view(line).substr(from))) {
+                    line.resize(from);
+                    line += "TYPE=";
+                    appendParamValue21(v, line);
                 }
             }
             continue;
@@ -741,16 +914,26 @@ void appendParams21(const Property &p, std::string &line)
         if (std::string_view(param.name) == "VALUE") {
             if (p.binary)
                 continue;
-            for (const std::string &v : param.values)
-                line += ";VALUE=" + (text::equalsIgnoringCase(v, "uri") ? std::string("URL") : paramValue21(v));
+            for (const std::string &v : param.values) {
+                line += ";VALUE=";
+                if (text::equalsIgnoringCase(v, "uri"))
+                    line += "URL";
+                else
+                    appendParamValue21(v, line);
+            }
             continue;
         }
-        for (const std::string &v : param.values)
-            line += ";" + param.name + "=" + paramValue21(v);
+        for (const std::string &v : param.values) {
+            line.push_back(';');
+            line += param.name;
+            line.push_back('=');
+            appendParamValue21(v, line);
+        }
     }
 }
 
-void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
+void appendProperty21(const Property &p, const std::string *base64, std::string &out, WriteCounts &counts,
+                      std::string &line, std::string &v21)
 {
     line.clear();
     if (!p.group.empty()) {
@@ -758,10 +941,16 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
         line.push_back('.');
     }
     const bool known = isIn21(p.name);
-    const std::string name = known || isX(p.name) ? p.name : "X-" + p.name;
-    if (!known && !isX(p.name))
+    if (!known && !isX(p.name)) {
         ++counts.carriedAsX;
-    line += name;
+        line += "X-";
+    }
+    const std::size_t nameAt = line.size();
+    line += p.name;
+    const std::string_view name = std::string_view(line).substr(nameAt);
+    const bool structured = !isSingleText21(name);
+    const bool list = name == "CATEGORIES" || name == "NICKNAME";
+    const bool geo = name == "GEO";
     if (p.binary)
         line += ";ENCODING=BASE64";
     appendParams21(p, line);
@@ -775,8 +964,10 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
                 line += ";" + type;
         }
         line.push_back(':');
-        std::string encoded;
-        text::base64Encode(p.value, encoded);
+        std::string made;
+        if (!base64)
+            text::base64Encode(p.value, made);
+        const std::string &encoded = base64 ? *base64 : made;
         // The first part on the property's line, the rest on lines that start with a blank, and
         // a blank line after the last (2.1's end of a base64 value).
         std::size_t take = line.size() < kQpLineLimit ? kQpLineLimit - line.size() : 0;
@@ -793,32 +984,36 @@ void appendProperty21(const Property &p, std::string &out, WriteCounts &counts, 
         return;
     }
 
-    value21(p.value, !isSingleText21(name), name == "CATEGORIES" || name == "NICKNAME", v21);
-    if (name == "GEO") // 2.1 separates latitude and longitude with a comma
+    std::string_view value = value21(p.value, structured, list, v21);
+    if (geo) { // 2.1 separates latitude and longitude with a comma
+        if (value.data() != v21.data())
+            set(v21, value);
         std::replace(v21.begin(), v21.end(), ';', ',');
-    if (!needsQuotedPrintable(v21, line.size() + 1)) {
+        value = v21;
+    }
+    bool ascii = true;
+    if (!needsQuotedPrintable(value, line.size() + 1, ascii)) {
         out += line;
         out.push_back(':');
-        out += v21;
+        out += value;
         out += "\r\n";
         return;
     }
-    const bool ascii = std::all_of(v21.begin(), v21.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii)
         line += ";CHARSET=UTF-8";
     line += ";ENCODING=QUOTED-PRINTABLE:";
     out += line;
-    FormatWriter::appendQuotedPrintable(v21, line.size(), out);
+    FormatWriter::appendQuotedPrintable(value, line.size(), out);
     out += "\r\n";
 }
 
-bool write21(std::span<const Property> properties, const WriteOptions &options, std::string &out,
-             WriteCounts &counts, std::string &line, std::string &v21)
+bool write21(std::span<const Property> properties, const KeptBase64 *kept, const WriteOptions &options,
+             std::string &out, WriteCounts &counts, std::string &line, std::string &v21)
 {
     out += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
-    for (const Property &p : properties)
-        if (!skipped(p, options, counts))
-            appendProperty21(p, out, counts, line, v21);
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        if (!skipped(properties[i], options, counts))
+            appendProperty21(properties[i], keptBase64(kept, i), out, counts, line, v21);
     out += "END:VCARD\r\n";
     return true;
 }
@@ -906,15 +1101,20 @@ std::string FormatWriter::mediaType(const Property &p)
     return "image/" + type;
 }
 
-bool FormatWriter::write(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
-                         std::string *error)
+namespace {
+
+bool writeCard(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
+               std::string *error, bool byReader)
 {
     WriteCounts local;
     WriteCounts &c = counts ? *counts : local;
     if (options.version == Version::V30 && (options.photos || !mayHavePhoto(card)))
         return Writer::write(card, out, error);
     Scratch &scratchSpace = scratch();
-    const std::optional<std::span<const Property>> canonical = canonicalProperties(card, scratchSpace, error);
+    const KeptBase64 *kept = nullptr;
+    // 3.0 writes the properties with Writer, which wants every value decoded.
+    const std::optional<std::span<const Property>> canonical =
+        canonicalProperties(card, scratchSpace, error, options.version != Version::V30, byReader, &kept);
     if (!canonical)
         return false;
     WriteCounts mine;
@@ -932,16 +1132,30 @@ bool FormatWriter::write(const Card &card, const WriteOptions &options, std::str
         break;
     }
     case Version::V40: // neither fails: written straight into `out`
-        write40(*canonical, options, out, mine, scratchSpace.line);
+        write40(*canonical, kept, options, out, mine, scratchSpace.line);
         break;
     case Version::V21:
-        write21(*canonical, options, out, mine, scratchSpace.line, scratchSpace.value);
+        write21(*canonical, kept, options, out, mine, scratchSpace.line, scratchSpace.value);
         break;
     }
     out += written;
     c.carriedAsX += mine.carriedAsX;
     c.photosLeftOut += mine.photosLeftOut;
     return true;
+}
+
+} // namespace
+
+bool FormatWriter::write(const Card &card, const WriteOptions &options, std::string &out, WriteCounts *counts,
+                         std::string *error)
+{
+    return writeCard(card, options, out, counts, error, false);
+}
+
+bool FormatWriter::writeByReader(const Card &card, const WriteOptions &options, std::string &out,
+                                 WriteCounts *counts, std::string *error)
+{
+    return writeCard(card, options, out, counts, error, true);
 }
 
 bool FormatWriter::serialize(const std::vector<Card> &cards, const WriteOptions &options,

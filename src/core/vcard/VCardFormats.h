@@ -76,6 +76,11 @@ public:
     // cannot be written (the same cards that Writer::write refuses).
     [[nodiscard]] static bool write(const Card &card, const WriteOptions &options, std::string &out,
                                     WriteCounts *counts, std::string *error);
+    // write() without its shortcuts: the properties of every card as Card::properties() decodes
+    // them, and every binary value encoded anew. The same bytes as write(), more slowly; public so
+    // that tests can hold write() against it.
+    [[nodiscard]] static bool writeByReader(const Card &card, const WriteOptions &options, std::string &out,
+                                            WriteCounts *counts, std::string *error);
     // The cards in order, handed to `write` card by card (a 3.0 card written as it came is passed
     // without a copy). Stops and returns false when a card cannot be written or `write` returns
     // false.
