@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
         row("+ names, handle, fingerprint (ContactCardReader)", measure([&] {
                 int count = 0;
                 ContactCardReader::read(path, vcard::FileKinds::Regular,
-                                        [&](const vcard::CardSummary &, Contact &&) { ++count; }, nullptr);
+                                        [&](Contact &&, std::string_view) { ++count; }, nullptr);
             }),
             cat.wall);
         const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);

@@ -56,12 +56,11 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream,
-                [&](const vcard::CardSummary &card, Contact &&contact) {
+                [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {
                         QMutexLocker lock(&m_mutex);
-                        m_streamCards.insert(contact.identifier,
-                                             QByteArray(card.bytes.data(), qsizetype(card.bytes.size())));
+                        m_streamCards.insert(contact.identifier, QByteArray(card.data(), qsizetype(card.size())));
                     }
                     give(std::move(contact));
                 },

@@ -74,7 +74,7 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
                 QString reason;
                 const bool read = ContactCardReader::read(
                     path, vcard::FileKinds::Regular,
-                    [&](const vcard::CardSummary &, Contact &&contact) {
+                    [&](Contact &&contact, std::string_view) {
                         contact.identifier = fromFile.isEmpty()
                                                  ? name
                                                  : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);
