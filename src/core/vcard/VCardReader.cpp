@@ -1382,13 +1382,13 @@ struct SummaryStream::State
 
     void feed(std::string_view bytes, bool final)
     {
+        given += bytes.size();
         if (full) {
             full->feed(bytes, final);
             return;
         }
         if (stopped)
             return;
-        given += bytes.size();
         std::string_view window;
         if (buffer.empty() && (final || bytes.size() >= wanted - base)) {
             window = bytes; // read in place, without a copy
