@@ -245,6 +245,26 @@ private slots:
             << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Parent;P\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child;C\r\n"
                           "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child2;D\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n")
             << QStringList{"P Parent", "C Child", "D Child2"};
+        // Large files are read in two halves at once: cards the fast scan leaves to the full reader
+        // on either side of the middle, and a card that ends the file cut off.
+        QByteArray large;
+        QStringList largeNames;
+        for (int i = 0; i < 12000; ++i) {
+            large += card(i);
+            largeNames << QStringLiteral("Given%1 Person%1").arg(i);
+            if (i == 3000 || i == 9000) {
+                large += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Old" + QByteArray::number(i) + ";Card\r\nEND:VCARD\r\n";
+                largeNames << QStringLiteral("Card Old%1").arg(i);
+            }
+        }
+        QTest::newRow("large, 2.1 cards in both halves") << large << largeNames;
+        QTest::newRow("large, the last card cut off")
+            << large + card(12000).left(42) << largeNames + QStringList{"Gi Person12000"};
+        const qsizetype middle = large.indexOf("BEGIN:VCARD", large.size() / 2);
+        const qsizetype before = large.left(middle).count("BEGIN:VCARD");
+        QTest::newRow("large, a card without END where the second half starts")
+            << large.left(middle) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Open;Card;;;\r\n" + large.mid(middle)
+            << largeNames.mid(0, before) + QStringList{"Card Open"} + largeNames.mid(before);
         QString text = QString::fromUtf8(card(1) + card(2)).replace("Given1", QString::fromUtf8("Zoë"));
         QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
                                 << QStringList{QString::fromUtf8("Zoë Person1"), "Given2 Person2"};
