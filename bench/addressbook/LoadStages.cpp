@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
             cat.wall);
         row("+ names, handle, fingerprint (ContactCardReader)", measure([&] {
                 int count = 0;
-                ContactCardReader::read(path, vcard::FileKinds::Regular,
+                ContactCardReader::read(path, vcard::FileKinds::Regular, ContactCardReader::Halves::TwoWhenLarge,
                                         [&](Contact &&, std::string_view) { ++count; }, nullptr);
             }),
             cat.wall);

@@ -130,6 +130,8 @@ public:
 
     explicit SecondHalf(const QString &path) : m_path(path)
     {
+        if (path.isEmpty())
+            return;
         const QByteArray name = QFile::encodeName(path);
         struct stat info = {};
         if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kMinimumSize)
@@ -256,14 +258,14 @@ private:
 
 } // namespace
 
-bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds,
+bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves,
                              const std::function<void(Contact &&, std::string_view)> &deliver, QString *error)
 {
     std::vector<vcard::Problem> problems;
     // Only the names and where each card is: the list needs no more of a card.
     vcard::SummaryStream stream(
         {}, [&](const vcard::CardSummary &card) { deliver(contactOf(path, card), card.bytes); }, &problems);
-    SecondHalf second(path);
+    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString());
     if (second.started())
         stream.joinAt(second.offset(), [&] { return second.take(deliver); });
     std::string reason;

@@ -25,10 +25,12 @@ public:
     // Reads the file at `path` with the reader's limits. `deliver` gets every card in file order
     // with a contact whose names and handle are set (location: the path; offset and length: the
     // card's bytes in the text read; fingerprint: a hash of them); the caller sets the identifier.
-    // The card's bytes come along for a FIFO or pipe, which cannot be read again; a large regular
-    // file is read in two halves at once, and its cards come without them (empty).
+    // The card's bytes come along for a FIFO or pipe, which cannot be read again. With `halves`, a
+    // large regular file is read in two halves at once, and the cards of the second come without
+    // them (empty); it costs a stat() more, which a folder of one-card files can do without.
     // False with *error (the reason, as strerror gives one) when the file cannot be read.
-    static bool read(const QString &path, vcard::FileKinds kinds,
+    enum class Halves { One, TwoWhenLarge };
+    static bool read(const QString &path, vcard::FileKinds kinds, Halves halves,
                      const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
                      QString *error);
 

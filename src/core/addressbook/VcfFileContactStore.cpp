@@ -55,7 +55,7 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     const bool read = readAside(
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
-                m_path, vcard::FileKinds::RegularOrStream,
+                m_path, vcard::FileKinds::RegularOrStream, ContactCardReader::Halves::TwoWhenLarge,
                 [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {

@@ -73,7 +73,7 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
                 fromFile.clear();
                 QString reason;
                 const bool read = ContactCardReader::read(
-                    path, vcard::FileKinds::Regular,
+                    path, vcard::FileKinds::Regular, ContactCardReader::Halves::One,
                     [&](Contact &&contact, std::string_view) {
                         contact.identifier = fromFile.isEmpty()
                                                  ? name
