@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -186,7 +187,7 @@ public:
             return {m_offset, 0};
         for (Contact &contact : m_contacts)
             deliver(std::move(contact), {});
-        std::vector<Contact>().swap(m_contacts);
+        std::deque<Contact>().swap(m_contacts);
         return m_result;
     }
 
@@ -252,7 +253,7 @@ private:
     bool m_taken = false;
     std::atomic<bool> m_cancelled = false;
     bool m_failed = false;
-    std::vector<Contact> m_contacts;
+    std::deque<Contact> m_contacts; // grows without moving what it holds
     vcard::SummaryStream::ReadAhead m_result;
 };
 
