@@ -34,6 +34,14 @@ struct VcfFileContactStoreTexts
     Q_DECLARE_TR_FUNCTIONS(VcfFileContactStore)
 };
 
+// Closes `fd` when it is open, and marks it closed.
+void closeFile(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 // Ranges of one regular file read with pread; a FIFO or device is never opened.
 class RangeReader
 {
@@ -73,12 +81,7 @@ public:
     }
 
 private:
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
+    void close() { closeFile(m_fd); }
 
     QString m_path;
     int m_fd = -1;
@@ -238,12 +241,7 @@ private:
         m_result = stream->readAheadResult();
     }
 
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
+    void close() { closeFile(m_fd); }
 
     QString m_path;
     int m_fd = -1;
