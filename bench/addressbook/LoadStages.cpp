@@ -120,8 +120,8 @@ int main(int argc, char *argv[])
             cat.wall);
         row("+ names, handle, fingerprint (ContactCardReader)", measure([&] {
                 int count = 0;
-                ContactCardReader::read(path, vcard::FileKinds::Regular,
-                                        [&](const vcard::CardSummary &, Contact &&) { ++count; }, nullptr);
+                ContactCardReader::read(path, vcard::FileKinds::Regular, ContactCardReader::Halves::TwoWhenLarge,
+                                        [&](Contact &&, std::string_view) { ++count; }, nullptr);
             }),
             cat.wall);
         const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);

@@ -101,7 +101,10 @@ int runList(const QStringList &args)
         return 1;
     QByteArray out;
     for (const QString &name : listed->displayNames) {
-        out += visibleControls(name).toUtf8(); // one contact, one line
+        // One contact, one line: the name converted to UTF-8 once, its controls shown as escapes.
+        const QByteArray utf8 = name.toUtf8();
+        const std::string line = visibleControls(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        out.append(line.data(), qsizetype(line.size()));
         out += '\n';
     }
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);

@@ -8,6 +8,7 @@
 #include "core/contactlist/ContactExporter.h"
 #include "core/contactlist/ExportJob.h"
 #include "FileTestSupport.h"
+#include "core/addressbook/ContactCardReader.h"
 #include "core/addressbook/ContactStore.h"
 #include "core/vcard/VCardSerialization.h"
 
@@ -245,6 +246,26 @@ private slots:
             << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Parent;P\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child;C\r\n"
                           "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Child2;D\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n")
             << QStringList{"P Parent", "C Child", "D Child2"};
+        // Large files are read in two halves at once: cards the fast scan leaves to the full reader
+        // in the second half, a card without END at the middle, and a card that ends the file cut off.
+        QByteArray large;
+        QStringList largeNames;
+        for (int i = 0; i < 12000; ++i) {
+            large += card(i);
+            largeNames << QStringLiteral("Given%1 Person%1").arg(i);
+            if (i == 9000 || i == 11000) {
+                large += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Old" + QByteArray::number(i) + ";Card\r\nEND:VCARD\r\n";
+                largeNames << QStringLiteral("Card Old%1").arg(i);
+            }
+        }
+        QTest::newRow("large, 2.1 cards in the second half") << large << largeNames;
+        QTest::newRow("large, the last card cut off")
+            << large + card(12000).left(42) << largeNames + QStringList{"Gi Person12000"};
+        const qsizetype middle = large.indexOf("BEGIN:VCARD", large.size() / 2);
+        const qsizetype before = large.left(middle).count("BEGIN:VCARD");
+        QTest::newRow("large, a card without END where the second half starts")
+            << large.left(middle) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Open;Card;;;\r\n" + large.mid(middle)
+            << largeNames.mid(0, before) + QStringList{"Card Open"} + largeNames.mid(before);
         QString text = QString::fromUtf8(card(1) + card(2)).replace("Given1", QString::fromUtf8("Zoë"));
         QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
                                 << QStringList{QString::fromUtf8("Zoë Person1"), "Given2 Person2"};
@@ -278,6 +299,30 @@ private slots:
                 exportedNames << QString::fromStdString(c.givenName() + ' ' + c.familyName());
             QCOMPARE(exportedNames, expected);
         }
+    }
+
+    // A large file read in two halves at once gives the contacts, handles and fingerprints of one
+    // reading (the file store reads in halves only on machines with more than two cores).
+    void halvesReadAsOne_data() { listedCardsExport_data(); }
+
+    void halvesReadAsOne()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir.filePath(QStringLiteral("halves.vcf"));
+        QVERIFY(writeFile(path, bytes));
+        QList<Contact> read[2];
+        const ContactCardReader::Halves modes[2] = {ContactCardReader::Halves::One,
+                                                    ContactCardReader::Halves::TwoWhenLarge};
+        for (int i = 0; i < 2; ++i) {
+            QString error;
+            QVERIFY2(ContactCardReader::read(path, vcard::FileKinds::Regular, modes[i],
+                                             [&](Contact &&contact, std::string_view) { read[i].append(std::move(contact)); },
+                                             &error),
+                     qPrintable(error));
+        }
+        QCOMPARE(read[1].size(), read[0].size());
+        for (qsizetype i = 0; i < read[0].size(); ++i)
+            QVERIFY2(read[1][i] == read[0][i], qPrintable(QStringLiteral("contact %1 differs").arg(i)));
     }
 
     void readingTimeGrowsLinearly_data()

@@ -70,9 +70,73 @@ inline std::string checkSummary(std::string_view input, std::size_t piece, bool 
     return {};
 }
 
+// Reading `input` in two parts at once (the part from `split` on read ahead by a stream of its own,
+// joined by the stream that reads from the start) gives what one stream over all of it gives: the
+// same cards in the same order and the same problems. *joined says whether the part read ahead was
+// used.
+inline std::string checkTwoParts(std::string_view input, std::size_t split, std::size_t piece, bool *joined = nullptr)
+{
+    struct Read
+    {
+        std::size_t offset;
+        std::string bytes, uid, given, family;
+        bool operator==(const Read &) const = default;
+    };
+    const auto readOf = [](const CardSummary &card) {
+        return Read{card.offset, std::string(card.bytes), card.uid, card.givenName, card.familyName};
+    };
+    std::vector<Read> whole, parts, ahead;
+    std::vector<Problem> wholeProblems, partsProblems;
+    SummaryStream one("in.vcf", [&](const CardSummary &card) { whole.push_back(readOf(card)); }, &wholeProblems);
+    one.finish(input);
+
+    // The part read ahead first (on a thread of its own in the app), in pieces.
+    const auto second = SummaryStream::readAhead(split, [&](const CardSummary &card) { ahead.push_back(readOf(card)); });
+    std::size_t at = split;
+    for (; at + piece < input.size() && !second->stopped(); at += piece)
+        second->append(input.substr(at, piece));
+    if (!second->stopped())
+        second->finish(input.substr(at));
+    bool took = false;
+    SummaryStream first("in.vcf", [&](const CardSummary &card) { parts.push_back(readOf(card)); }, &partsProblems);
+    first.joinAt(split, [&] {
+        took = true;
+        parts.insert(parts.end(), ahead.begin(), ahead.end());
+        return second->readAheadResult();
+    });
+    // The input goes on where the stream asks for it, as a file's reader seeks.
+    for (at = 0; at + piece < input.size(); at = first.resumeAt())
+        first.append(input.substr(at, piece));
+    first.finish(input.substr(std::min(at, input.size())));
+    if (joined)
+        *joined = took;
+    const std::string how = " (split at " + std::to_string(split) + ", pieces of " + std::to_string(piece) + ")";
+    if (parts.size() != whole.size())
+        return std::to_string(parts.size()) + " cards read in two parts, " + std::to_string(whole.size()) + " in one" + how;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        if (!(parts[i] == whole[i]))
+            return "card " + std::to_string(i) + " differs when read in two parts" + how;
+    if (partsProblems.size() != wholeProblems.size() || first.problemsLeftOut() != one.problemsLeftOut())
+        return "other problems when read in two parts" + how;
+    for (std::size_t i = 0; i < wholeProblems.size(); ++i)
+        if (partsProblems[i].line != wholeProblems[i].line || partsProblems[i].message != wholeProblems[i].message)
+            return "problem " + std::to_string(i) + " differs when read in two parts: line " +
+                   std::to_string(partsProblems[i].line) + " " + partsProblems[i].message + how;
+    return {};
+}
+
 // Returns an empty string when every invariant holds, else what failed.
 inline std::string checkInvariants(std::string_view input)
 {
+    // Read in two parts, split where a card begins after the middle (as a large file is) and at
+    // the middle itself.
+    for (const std::size_t split : {input.find("BEGIN:VCARD", input.size() / 2), input.size() / 2}) {
+        if (split == std::string_view::npos)
+            continue;
+        const std::string difference = checkTwoParts(input, split, 1 + input.size() / 3);
+        if (!difference.empty())
+            return "summary reader: " + difference;
+    }
     const ParseResult first = VCardSerialization::parse(input, "in.vcf");
     const std::size_t pieces[] = {std::max<std::size_t>(input.size(), 1),
                                   1 + (input.empty() ? 0 : std::size_t(static_cast<unsigned char>(input.back()) % 61))};

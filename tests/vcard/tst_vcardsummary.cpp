@@ -12,6 +12,7 @@
 
 using namespace pellumo::vcard;
 using pellumo::vcard::testing::checkSummary;
+using pellumo::vcard::testing::checkTwoParts;
 
 namespace {
 
@@ -160,6 +161,48 @@ private slots:
             QVERIFY2(difference.empty(), difference.c_str());
             if (fast >= 0)
                 QCOMPARE(wasFast, fast == 1);
+        }
+    }
+
+    // A large file is read in two parts at once: the cards, problems and problem lines must be
+    // those of one reading whatever either part holds.
+    void twoPartsSameAsOne_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("split"); // where the second part starts
+        QTest::addColumn<bool>("joined");
+
+        const QByteArray head = book(40);
+        const int atCard = int(head.size());
+        const QByteArray v21 = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8:Old;Card\r\nEND:VCARD\r\n";
+        const QByteArray broken = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broken;Card;;;\r\nno colon here\r\nEND:VCARD\r\n";
+        QTest::newRow("plain") << head + book(40) << atCard << true;
+        QTest::newRow("plain, LF") << book(40, "\n") + book(40, "\n") << int(book(40, "\n").size()) << true;
+        QTest::newRow("2.1 card in the second part")
+            << head + book(5) + v21 + book(10) + broken + book(3) << atCard << true;
+        QTest::newRow("problem in the first part, none in the second")
+            << book(3) + broken + book(30) + book(20) << int((book(3) + broken + book(30)).size()) << false;
+        QTest::newRow("second part is one unusual card") << head + v21 << atCard << true;
+        QTest::newRow("empty lines at the split") << head + "\r\n\r\n" + book(5) << atCard << true;
+        QTest::newRow("split inside a card") << head + book(5) << atCard + 20 << false;
+        QTest::newRow("split before a line that is no card") << head + "junk\r\n" + book(5) << atCard << true;
+        QTest::newRow("card without END across the split")
+            << book(3) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Open;Card;;;\r\n" + book(5)
+            << int((book(3) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Open;Card;;;\r\n" + book(1)).size()) << false;
+        QTest::newRow("split at the end") << head << atCard << true;
+    }
+
+    void twoPartsSameAsOne()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, split);
+        QFETCH(bool, joined);
+        const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
+        for (const std::size_t piece : {input.size(), std::size_t(1), std::size_t(7), std::size_t(300)}) {
+            bool took = false;
+            const std::string difference = checkTwoParts(input, std::size_t(split), piece, &took);
+            QVERIFY2(difference.empty(), difference.c_str());
+            QCOMPARE(took, joined);
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace pellumo {
 
@@ -33,3 +34,8 @@ struct Contact
 };
 
 } // namespace pellumo
+
+// Both hold only implicitly shared Qt values, which may be moved in memory as bytes: lists of them
+// grow and take contacts over with memcpy instead of a move and a destructor for each.
+Q_DECLARE_TYPEINFO(pellumo::CardHandle, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(pellumo::Contact, Q_RELOCATABLE_TYPE);

@@ -11,11 +11,18 @@
 #include <QFile>
 #include <QHash>
 
+#include <atomic>
 #include <cerrno>
 #include <gcrypt.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace pellumo {
 
@@ -26,6 +33,14 @@ struct VcfFileContactStoreTexts
 {
     Q_DECLARE_TR_FUNCTIONS(VcfFileContactStore)
 };
+
+// Closes `fd` when it is open, and marks it closed.
+void closeFile(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
 
 // Ranges of one regular file read with pread; a FIFO or device is never opened.
 class RangeReader
@@ -66,12 +81,7 @@ public:
     }
 
 private:
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
+    void close() { closeFile(m_fd); }
 
     QString m_path;
     int m_fd = -1;
@@ -98,27 +108,171 @@ QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
     return digest;
 }
 
-bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds,
-                             const std::function<void(const vcard::CardSummary &, Contact &&)> &deliver,
-                             QString *error)
+namespace {
+
+// The contact of one card, all but its identifier.
+Contact contactOf(const QString &path, const vcard::CardSummary &card)
+{
+    Contact contact;
+    contact.givenName = QString::fromUtf8(card.givenName.data(), qsizetype(card.givenName.size()));
+    contact.familyName = QString::fromUtf8(card.familyName.data(), qsizetype(card.familyName.size()));
+    contact.handle.location = path;
+    contact.handle.offset = qint64(card.offset);
+    contact.handle.length = qint64(card.bytes.size());
+    contact.handle.fingerprint = ContactCardReader::fingerprint(card.bytes);
+    return contact;
+}
+
+// The second half of a large regular file, read on a thread of its own from the first card after
+// the middle while the calling thread reads the first half: each takes about half the scanning and
+// hashing. The calling thread's stream joins it (SummaryStream::joinAt) when it comes to that card.
+class SecondHalf
+{
+public:
+    // Files smaller than this are read in one piece: a thread costs more than it saves.
+    static constexpr qint64 kMinimumSize = 1 << 20;
+
+    explicit SecondHalf(const QString &path) : m_path(path)
+    {
+        if (path.isEmpty())
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info = {};
+        if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kMinimumSize)
+            return;
+        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close();
+            return;
+        }
+        const std::optional<std::size_t> split = cardStartNear(std::size_t(info.st_size) / 2);
+        if (!split) {
+            close();
+            return;
+        }
+        m_offset = *split;
+        m_info = info;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    SecondHalf(const SecondHalf &) = delete;
+    SecondHalf &operator=(const SecondHalf &) = delete;
+
+    ~SecondHalf()
+    {
+        m_cancelled = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        close();
+    }
+
+    [[nodiscard]] bool started() const { return m_thread.joinable(); }
+    [[nodiscard]] std::size_t offset() const { return m_offset; }
+    [[nodiscard]] bool taken() const { return m_taken; }
+
+    // Whether `path` is still the file this half was read from, as it was: else the halves may
+    // come from two files.
+    [[nodiscard]] bool sameFile() const
+    {
+        struct stat now = {};
+        return ::stat(QFile::encodeName(m_path).constData(), &now) == 0 && now.st_dev == m_info.st_dev &&
+               now.st_ino == m_info.st_ino && now.st_size == m_info.st_size &&
+               now.st_mtim.tv_sec == m_info.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_info.st_mtim.tv_nsec;
+    }
+
+    // Waits for the second half; hands its contacts to `deliver`, in order, and says where its
+    // reading stopped. Nothing (the reading stopped where it began) when it failed.
+    vcard::SummaryStream::ReadAhead take(const std::function<void(Contact &&, std::string_view)> &deliver)
+    {
+        m_thread.join();
+        m_taken = true;
+        if (m_failed)
+            return {m_offset, 0};
+        for (Contact &contact : m_contacts)
+            deliver(std::move(contact), {});
+        std::deque<Contact>().swap(m_contacts);
+        return m_result;
+    }
+
+private:
+    // The offset of a line "BEGIN:VCARD" that follows a line "END:VCARD", the first one from
+    // `from` on within a window; std::nullopt when there is none (a file of one huge card, say).
+    std::optional<std::size_t> cardStartNear(std::size_t from) const
+    {
+        constexpr std::size_t kWindow = 256 * 1024;
+        std::string window(kWindow, '\0');
+        const ssize_t got = ::pread(m_fd, window.data(), kWindow, off_t(from));
+        if (got <= 0)
+            return std::nullopt;
+        window.resize(std::size_t(got));
+        for (const std::string_view boundary : {std::string_view("\nEND:VCARD\r\nBEGIN:VCARD"),
+                                                std::string_view("\nEND:VCARD\nBEGIN:VCARD")}) {
+            const std::size_t at = window.find(boundary);
+            if (at != std::string::npos)
+                return from + at + boundary.size() - 11;
+        }
+        return std::nullopt;
+    }
+
+    void run()
+    {
+        auto stream = vcard::SummaryStream::readAhead(m_offset, [this](const vcard::CardSummary &card) {
+            m_contacts.push_back(contactOf(m_path, card));
+        });
+        constexpr std::size_t kPiece = 256 * 1024;
+        const std::unique_ptr<char[]> buffer(new char[kPiece]);
+        std::size_t at = m_offset;
+        while (!m_cancelled && !stream->stopped()) {
+            const ssize_t got = ::pread(m_fd, buffer.get(), kPiece, off_t(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                m_failed = true;
+                return;
+            }
+            if (got == 0) {
+                stream->finish();
+                break;
+            }
+            at += std::size_t(got);
+            stream->append(std::string_view(buffer.get(), std::size_t(got)));
+        }
+        m_failed = m_cancelled.load();
+        m_result = stream->readAheadResult();
+    }
+
+    void close() { closeFile(m_fd); }
+
+    QString m_path;
+    int m_fd = -1;
+    std::size_t m_offset = 0;
+    struct stat m_info = {};
+    std::thread m_thread;
+    bool m_taken = false;
+    std::atomic<bool> m_cancelled = false;
+    bool m_failed = false;
+    std::deque<Contact> m_contacts; // grows without moving what it holds
+    vcard::SummaryStream::ReadAhead m_result;
+};
+
+} // namespace
+
+bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves,
+                             const std::function<void(Contact &&, std::string_view)> &deliver, QString *error)
 {
     std::vector<vcard::Problem> problems;
     // Only the names and where each card is: the list needs no more of a card.
     vcard::SummaryStream stream(
-        {},
-        [&](const vcard::CardSummary &card) {
-            Contact contact;
-            contact.givenName = QString::fromStdString(card.givenName);
-            contact.familyName = QString::fromStdString(card.familyName);
-            contact.handle.location = path;
-            contact.handle.offset = qint64(card.offset);
-            contact.handle.length = qint64(card.bytes.size());
-            contact.handle.fingerprint = fingerprint(card.bytes);
-            deliver(card, std::move(contact));
-        },
-        &problems);
+        {}, [&](const vcard::CardSummary &card) { deliver(contactOf(path, card), card.bytes); }, &problems);
+    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString());
+    if (second.started())
+        stream.joinAt(second.offset(), [&] { return second.take(deliver); });
     std::string reason;
-    const bool read = vcard::readFile(QFile::encodeName(path).toStdString(), kinds, stream, &reason);
+    bool read = vcard::readFile(QFile::encodeName(path).toStdString(), kinds, stream, &reason);
+    if (read && second.taken() && !second.sameFile()) {
+        read = false;
+        reason = "changed while it was being read";
+    }
     logProblems(path, problems, stream.problemsLeftOut());
     if (!read && error)
         *error = QString::fromStdString(reason);

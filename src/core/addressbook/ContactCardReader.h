@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace pellumo {
@@ -24,9 +25,13 @@ public:
     // Reads the file at `path` with the reader's limits. `deliver` gets every card in file order
     // with a contact whose names and handle are set (location: the path; offset and length: the
     // card's bytes in the text read; fingerprint: a hash of them); the caller sets the identifier.
+    // The card's bytes come along for a FIFO or pipe, which cannot be read again. With `halves`, a
+    // large regular file is read in two halves at once, and the cards of the second come without
+    // them (empty); it costs a stat() more, which a folder of one-card files can do without.
     // False with *error (the reason, as strerror gives one) when the file cannot be read.
-    static bool read(const QString &path, vcard::FileKinds kinds,
-                     const std::function<void(const vcard::CardSummary &, Contact &&)> &deliver,
+    enum class Halves { One, TwoWhenLarge };
+    static bool read(const QString &path, vcard::FileKinds kinds, Halves halves,
+                     const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
                      QString *error);
 
     // The cards of `contacts` as they were read, in the order given. A card is looked for where it

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace pellumo {
 
 namespace {
@@ -49,19 +51,21 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         QMutexLocker lock(&m_mutex);
         m_streamCards.clear();
     }
-    // Read a piece at a time: the cards' bulk (photos) is not kept.
+    // Read a piece at a time: the cards' bulk (photos) is not kept. Reading and taking the contacts
+    // already keep two cores busy; with more, a large file's second half is read on a third.
+    const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
+                                                                : ContactCardReader::Halves::One;
     int ordinal = 0;
     QString reason;
     const bool read = readAside(
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
-                m_path, vcard::FileKinds::RegularOrStream,
-                [&](const vcard::CardSummary &card, Contact &&contact) {
+                m_path, vcard::FileKinds::RegularOrStream, halves,
+                [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {
                         QMutexLocker lock(&m_mutex);
-                        m_streamCards.insert(contact.identifier,
-                                             QByteArray(card.bytes.data(), qsizetype(card.bytes.size())));
+                        m_streamCards.insert(contact.identifier, QByteArray(card.data(), qsizetype(card.size())));
                     }
                     give(std::move(contact));
                 },

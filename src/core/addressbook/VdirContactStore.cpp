@@ -73,8 +73,8 @@ bool VdirContactStore::enumerateContacts(const std::function<void(Contact &&)> &
                 fromFile.clear();
                 QString reason;
                 const bool read = ContactCardReader::read(
-                    path, vcard::FileKinds::Regular,
-                    [&](const vcard::CardSummary &, Contact &&contact) {
+                    path, vcard::FileKinds::Regular, ContactCardReader::Halves::One,
+                    [&](Contact &&contact, std::string_view) {
                         contact.identifier = fromFile.isEmpty()
                                                  ? name
                                                  : name + QLatin1Char('#') + QString::number(fromFile.size() + 1);

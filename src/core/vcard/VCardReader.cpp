@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pellumo::vcard {
 
@@ -1381,10 +1382,13 @@ struct SummaryStream::State
 
     void feed(std::string_view bytes, bool final)
     {
+        given += bytes.size();
         if (full) {
             full->feed(bytes, final);
             return;
         }
+        if (stopped)
+            return;
         std::string_view window;
         if (buffer.empty() && (final || bytes.size() >= wanted - base)) {
             window = bytes; // read in place, without a copy
@@ -1411,8 +1415,15 @@ struct SummaryStream::State
             }
         }
         scan(window, final);
-        if (full)
+        if (full || stopped)
             return;
+        if (jumped) {
+            // Past the end of this window, to the end of a part read ahead: the input goes on there.
+            jumped = false;
+            buffer.clear();
+            base = given = wanted = pos;
+            return;
+        }
         if (final) {
             std::string().swap(buffer);
             return;
@@ -1455,6 +1466,21 @@ struct SummaryStream::State
         const std::size_t n = w.size();
         std::size_t i = pos - base;
         for (;;) {
+            if (join && base + i == joinOffset) {
+                // Between two cards where another stream began reading ahead: its cards come next.
+                const auto take = std::exchange(join, nullptr);
+                const ReadAhead ahead = take();
+                if (ahead.end > base + i) {
+                    line += ahead.lines;
+                    if (ahead.end > base + n) {
+                        pos = ahead.end;
+                        jumped = true;
+                        return;
+                    }
+                    i = ahead.end - base;
+                    pos = base + i;
+                }
+            }
             if (i >= n)
                 break;
             // Outside a card: empty lines, or a BEGIN:VCARD line (after a byte order mark too).
@@ -1509,6 +1535,10 @@ struct SummaryStream::State
     void handOverAt(std::size_t i, std::string_view w, bool final)
     {
         pos = base + i;
+        if (stopAtUnusual) {
+            stopped = true; // the stream that joins reads on from here
+            return;
+        }
         handOver(w, final);
     }
 
@@ -1678,6 +1708,13 @@ struct SummaryStream::State
     std::size_t pos = 0;  // where the next line outside a card starts
     std::size_t wanted = 0;
     std::size_t line = 1; // of the line at `pos`
+    std::size_t given = 0; // the end of the input handed in, as an offset
+    // Joining a part read ahead (joinAt), and reading ahead (readAhead).
+    std::size_t joinOffset = 0;
+    std::function<ReadAhead()> join;
+    bool jumped = false;
+    bool stopAtUnusual = false;
+    bool stopped = false;
     std::vector<std::pair<std::size_t, std::size_t>> folds;
     std::string nValue, uidValue;
 };
@@ -1708,6 +1745,37 @@ std::size_t SummaryStream::problemsLeftOut() const
 bool SummaryStream::handedOver() const
 {
     return d->full != nullptr;
+}
+
+void SummaryStream::joinAt(std::size_t offset, std::function<ReadAhead()> join)
+{
+    d->joinOffset = offset;
+    d->join = std::move(join);
+}
+
+std::size_t SummaryStream::resumeAt() const
+{
+    return d->given;
+}
+
+std::unique_ptr<SummaryStream> SummaryStream::readAhead(std::size_t offset, Sink sink, const ReadLimits &limits)
+{
+    auto stream = std::make_unique<SummaryStream>(std::string_view(), std::move(sink), nullptr, limits);
+    State &state = *stream->d;
+    state.base = state.pos = state.wanted = state.given = offset;
+    state.encodingKnown = true; // a byte order mark is looked for at the start of a file only
+    state.stopAtUnusual = true;
+    return stream;
+}
+
+bool SummaryStream::stopped() const
+{
+    return d->stopped;
+}
+
+SummaryStream::ReadAhead SummaryStream::readAheadResult() const
+{
+    return {d->pos, d->line - 1};
 }
 
 std::vector<Card> Reader::readAll(std::string_view bytes, std::string_view file, std::vector<Problem> *problems,

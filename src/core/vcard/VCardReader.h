@@ -86,6 +86,30 @@ public:
     // Whether CardStream took over (for tests: which way a file was read).
     [[nodiscard]] bool handedOver() const;
 
+    // Reading one file in two parts at once. The part from a card's BEGIN line at `offset` on is
+    // read ahead by a stream of its own, made with readAhead(offset), on another thread. When this
+    // stream's scan comes to `offset` between two cards, it calls `join`, which hands the cards read
+    // ahead to their sink and returns how far that reading went; this stream goes on from there, and
+    // resumeAt() tells its reader where the input continues. A scan that never comes to `offset`
+    // that way (a file that needs the full reader before it) never joins and reads on by itself, so
+    // the cards and problems are those of reading the whole file in one piece.
+    struct ReadAhead
+    {
+        std::size_t end = 0;   // where the reading ahead stopped: a card it cannot scan, or the input's end
+        std::size_t lines = 0; // the lines from `offset` up to `end`
+    };
+    void joinAt(std::size_t offset, std::function<ReadAhead()> join);
+    // The offset in the input of the next byte to append (past a part read ahead once joined).
+    [[nodiscard]] std::size_t resumeAt() const;
+    // A stream whose input starts at `offset` of a file, at the start of a line outside any card,
+    // and which stops before the first card it cannot scan instead of handing the rest over.
+    [[nodiscard]] static std::unique_ptr<SummaryStream> readAhead(std::size_t offset, Sink sink,
+                                                                  const ReadLimits &limits = {});
+    // For a stream made by readAhead(): where and after how many lines it stopped, once finished or
+    // stopped.
+    [[nodiscard]] bool stopped() const;
+    [[nodiscard]] ReadAhead readAheadResult() const;
+
 private:
     struct State;
     std::unique_ptr<State> d;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace pellumo::vcard {
@@ -91,6 +92,14 @@ bool readInto(const std::filesystem::path &path, FileKinds kinds, Stream &stream
         if (total > limits.maxFileBytes)
             return fail(tooLarge);
         stream.append(std::string_view(buffer.get(), std::size_t(got)));
+        if constexpr (std::is_same_v<Stream, SummaryStream>) {
+            // A part read ahead was taken over: the input goes on after it.
+            if (regular && stream.resumeAt() > total) {
+                if (::lseek(fd, off_t(stream.resumeAt()), SEEK_SET) < 0)
+                    return fail(errorText(errno));
+                total = stream.resumeAt();
+            }
+        }
     }
     if (regular) {
         struct stat after = {};
