@@ -252,8 +252,12 @@ private slots:
         AnalyticsClient::logEvent(QStringLiteral("queued_while_on"), std::nullopt);
         QTRY_COMPARE(queuedNames(m_queue), QStringList{QStringLiteral("queued_while_on")});
         consent = false;
+        // An attempt may be under way as the user says no (it began with consent): it fails on
+        // the closed port, and the retry that follows must find no consent and drop the event.
+        // Only then does the service come back, so that no attempt begun before can reach it.
+        QTRY_COMPARE_WITH_TIMEOUT(queuedNames(m_queue), QStringList(), 3000);
         QVERIFY(m_server->listen(port));
-        QTest::qWait(1500); // several retry periods (at most 400 ms each)
+        QTest::qWait(1000); // several retry periods (at most 400 ms each)
         QCOMPARE(m_server->requests.size(), 0);
         QCOMPARE(queuedNames(m_queue), QStringList());
         AnalyticsClient::logEvent(QStringLiteral("logged_while_off"), std::nullopt);
