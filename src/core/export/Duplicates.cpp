@@ -31,9 +31,12 @@ struct DuplicateFinder::NameGroup
 {
     struct Bucket
     {
-        std::size_t card = 0; // the first number's card and the number, while it waits to be read
-        std::string number;
-        bool waiting = false;
+        // The bucket's first card and its numbers that wait to be read: a card's own numbers
+        // never pair with each other.
+        std::size_t card = 0;
+        std::vector<std::string> waiting;
+        bool used = false;
+        bool read = false; // a second card landed here: every number of the bucket is read
     };
     std::unordered_map<std::uint32_t, Bucket> buckets;    // last four digits -> bucket
     std::unordered_map<std::string, std::size_t> byPhone; // phone key -> first card
@@ -261,16 +264,24 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
                 continue;
             }
         }
-        const auto [at, fresh] = group->buckets.try_emplace(*bucket);
-        NameGroup::Bucket &b = at->second;
-        if (fresh && key.empty()) {
-            // The first number of its bucket waits: nothing to compare it with yet.
-            b = {index, std::move(number), true};
+        NameGroup::Bucket &b = group->buckets[*bucket];
+        if (!b.used) {
+            b.used = true;
+            b.card = index;
+        }
+        if (!b.read && b.card == index) {
+            // Nothing of another card to compare with yet: the number waits (read if it was).
+            if (!key.empty())
+                enter(index, key);
+            else
+                b.waiting.push_back(std::move(number));
             continue;
         }
-        if (b.waiting) {
-            enter(b.card, phoneKey(b.number, region_));
-            b = {};
+        if (!b.read) {
+            for (const std::string &waiting : b.waiting)
+                enter(b.card, phoneKey(waiting, region_));
+            b.waiting = {};
+            b.read = true;
         }
         enter(index, key.empty() ? phoneKey(number, region_) : key);
     }
