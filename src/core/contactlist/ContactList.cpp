@@ -119,6 +119,33 @@ struct ContactList::Handover
     }
 };
 
+// The whole list in order, put together by the load off the main thread from copies of what it
+// handed over (copies share their text with the list's): the main thread only swaps it in, and
+// the unsorted lists go back to a background thread to be freed. Moving 100,000 contacts into
+// their places took the main thread some 40 ms.
+struct ContactList::Sorted
+{
+    Batch batch;
+    QList<int> newPosition; // newPosition[i]: where the i-th contact in delivery order went
+
+    Sorted(Batch &&delivered, const SortKeys &keys, const std::vector<int> &order)
+    {
+        const qsizetype count = delivered.contacts.size();
+        batch.contacts.reserve(count);
+        batch.displayNames.reserve(count);
+        batch.nameless.reserve(std::size_t(count));
+        newPosition.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const int from = order[std::size_t(i)];
+            batch.contacts.append(std::move(delivered.contacts[from]));
+            batch.displayNames.append(std::move(delivered.displayNames[from]));
+            batch.nameless.push_back(delivered.nameless[std::size_t(from)]);
+            newPosition[from] = int(i);
+        }
+        batch.sortKeys = keys.permuted(order);
+    }
+};
+
 ContactList::ContactList(std::shared_ptr<ContactStore> store, QObject *parent)
     : QObject(parent), m_store(std::move(store))
 {
@@ -142,11 +169,13 @@ void ContactList::load()
         // The order is worked out here too, so that the finishing step on the main thread only
         // has to apply it.
         SortKeys keys;
-        std::vector<char> nameless;
+        Batch delivered; // copies, in delivery order; the keys are `keys`
         auto deliver = [&](Contact &&contact) {
             Entry entry(std::move(contact));
             keys.add(entry.displayName);
-            nameless.push_back(entry.nameless);
+            delivered.contacts.append(entry.contact);
+            delivered.displayNames.append(entry.displayName);
+            delivered.nameless.push_back(entry.nameless);
             if (handover->put(std::move(entry), keys.at(keys.size() - 1)))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
@@ -164,7 +193,8 @@ void ContactList::load()
         dispatchMain(list, [handover](ContactList *l) { Handover::flush(l, *handover); });
         if (!ok)
             dispatchMain(list, [error](ContactList *l) { emit l->loadFailed(error); });
-        finish(list, std::make_shared<const std::vector<int>>(keys.order(nameless)));
+        const std::vector<int> order = keys.order(delivered.nameless);
+        finish(list, std::make_shared<Sorted>(std::move(delivered), keys, order));
     });
 }
 
@@ -179,7 +209,7 @@ bool ContactList::loadHere(QString *error)
         failure = noStoreError();
     if (!batch.contacts.isEmpty())
         append(std::move(batch));
-    sort(nullptr);
+    sort({});
     m_finished = true;
     emit finished();
     if (!ok && error)
@@ -192,10 +222,10 @@ void ContactList::finish()
     finish(QPointer<ContactList>(this), {});
 }
 
-void ContactList::finish(const QPointer<ContactList> &list, std::shared_ptr<const std::vector<int>> order)
+void ContactList::finish(const QPointer<ContactList> &list, std::shared_ptr<Sorted> sorted)
 {
-    dispatchMain(list, [order](ContactList *l) {
-        l->sort(order.get());
+    dispatchMain(list, [sorted](ContactList *l) {
+        l->sort(sorted);
         l->m_finished = true;
         emit l->finished();
     });
@@ -230,13 +260,30 @@ void ContactList::append(Batch &&batch)
         finish();
 }
 
-void ContactList::sort(const std::vector<int> *precomputed)
+void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
 {
     const qsizetype count = m_contacts.size();
-    // Worked out by the load over exactly these contacts, in this order, or now.
-    const std::vector<int> order = precomputed && qsizetype(precomputed->size()) == count
-                                       ? *precomputed
-                                       : m_sortKeys.order(m_nameless);
+    // Put together by the load over exactly these contacts, in this order (no other load added
+    // any), or worked out now.
+    if (presorted && presorted->batch.contacts.size() == count) {
+        Batch &sorted = presorted->batch;
+        bool unchanged = true;
+        for (qsizetype i = 0; i < count && unchanged; ++i)
+            unchanged = presorted->newPosition[i] == i;
+        if (!unchanged) {
+            emit contactsAboutToBeSorted();
+            m_contacts.swap(sorted.contacts);
+            m_displayNames.swap(sorted.displayNames);
+            std::swap(m_sortKeys, sorted.sortKeys);
+            m_nameless.swap(sorted.nameless);
+            emit contactsSorted(presorted->newPosition);
+            emit contactsChanged();
+        }
+        // The other copy of every contact is let go of off the main thread.
+        dispatchBackground([old = std::make_shared<Batch>(std::move(sorted))] {});
+        return;
+    }
+    const std::vector<int> order = m_sortKeys.order(m_nameless);
     bool unchanged = true;
     for (qsizetype i = 0; i < count && unchanged; ++i)
         unchanged = order[std::size_t(i)] == i;

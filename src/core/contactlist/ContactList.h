@@ -97,9 +97,10 @@ private:
     struct Entry;
     struct Batch;
     struct Handover;
-    static void finish(const QPointer<ContactList> &list, std::shared_ptr<const std::vector<int>> order);
+    struct Sorted;
+    static void finish(const QPointer<ContactList> &list, std::shared_ptr<Sorted> sorted);
     void append(Batch &&batch);
-    void sort(const std::vector<int> *precomputed);
+    void sort(const std::shared_ptr<Sorted> &presorted);
 
     std::shared_ptr<ContactStore> m_store;
     bool m_finished = false;
