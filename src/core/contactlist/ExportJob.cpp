@@ -22,16 +22,20 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -231,6 +235,76 @@ QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vect
     return {};
 }
 
+// The likely half of the duplicates pass (names, e-mail addresses, phone numbers read with
+// libphonenumber: the costly part) on a thread of its own, beside the export, which needs only
+// the exact half to decide what it writes. Gone with the job: what is still queued is dropped.
+class LikelyDuplicatesPass
+{
+public:
+    explicit LikelyDuplicatesPass(DuplicateFinder &finder) : m_finder(finder), m_thread([this] { run(); }) {}
+    ~LikelyDuplicatesPass()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.clear();
+            m_abandoned = true;
+        }
+        finish();
+    }
+    LikelyDuplicatesPass(const LikelyDuplicatesPass &) = delete;
+    LikelyDuplicatesPass &operator=(const LikelyDuplicatesPass &) = delete;
+
+    void add(DuplicateFinder::Traits &&traits)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(traits));
+        if (m_queue.size() == 1)
+            m_wake.notify_one();
+    }
+
+    // Returns once every card added has been looked at: the finder's likely() may be read then.
+    void finish()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::vector<DuplicateFinder::Traits> taken;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_done || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                taken.swap(m_queue);
+            }
+            for (DuplicateFinder::Traits &traits : taken) {
+                if (m_abandoned.load(std::memory_order_relaxed))
+                    return;
+                m_finder.addLikely(std::move(traits));
+            }
+            taken.clear();
+        }
+    }
+
+    DuplicateFinder &m_finder;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<DuplicateFinder::Traits> m_queue;
+    bool m_done = false;
+    std::atomic<bool> m_abandoned = false;
+    std::thread m_thread; // last: it starts with everything above in place
+};
+
 } // namespace
 
 ExportJob::ExportJob(std::shared_ptr<const ContactStore> store, QList<Contact> contacts, QString target,
@@ -400,6 +474,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     };
 
     DuplicateFinder duplicates(m_options.region);
+    LikelyDuplicatesPass likelyPass(duplicates);
     std::vector<qsizetype> examined; // per card the finder saw: its contact's index
     examined.reserve(std::size_t(total));
     vcard::WriteCounts counts;
@@ -432,7 +507,11 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 continue;
             }
             examined.push_back(first + i);
-            if (duplicates.add(*card) >= 0) {
+            DuplicateFinder::Traits traits;
+            const std::ptrdiff_t original = duplicates.addExact(*card, traits);
+            if (original < 0) {
+                likelyPass.add(std::move(traits));
+            } else {
                 summary.exactDuplicates.append(contact);
                 if (!m_options.keepDuplicates) {
                     ++done;
@@ -493,6 +572,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         return fail(QCoreApplication::translate("ContactExporter", "Nothing to export"));
     summary.carriedAsX = qsizetype(counts.carriedAsX);
     summary.photosLeftOut = qsizetype(counts.photosLeftOut);
+    likelyPass.finish();
     for (const DuplicateFinder::Likely &pair : duplicates.likely()) {
         summary.likelyDuplicates.append({m_contacts[examined[pair.first]], m_contacts[examined[pair.second]],
                                          (pair.reasons & DuplicateFinder::SamePhone) != 0,

@@ -212,6 +212,15 @@ void DuplicateFinder::addPair(std::size_t first, std::size_t second, Reason reas
 
 std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
 {
+    Traits traits;
+    const std::ptrdiff_t original = addExact(card, traits);
+    if (original < 0)
+        addLikely(std::move(traits));
+    return original;
+}
+
+std::ptrdiff_t DuplicateFinder::addExact(const vcard::Card &card, Traits &traits)
+{
     const std::size_t index = count_++;
     CardLines lines = cardLines(card);
 
@@ -220,8 +229,23 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
         exact_.push_back({index, it->second});
         return std::ptrdiff_t(it->second);
     }
+    traits.index = index;
+    traits.emails = std::move(lines.emails);
+    traits.phones.clear();
+    for (std::string &number : lines.phones) {
+        if (number.starts_with("tel:") || number.starts_with("TEL:"))
+            number.erase(0, 4);
+        traits.phones.push_back(std::move(number));
+    }
+    traits.given = card.givenName();
+    traits.family = card.familyName();
+    return -1;
+}
 
-    for (const std::string &address : lines.emails) {
+void DuplicateFinder::addLikely(Traits &&traits)
+{
+    const std::size_t index = traits.index;
+    for (const std::string &address : traits.emails) {
         const QString key = emailKey(address);
         if (key.isEmpty())
             continue;
@@ -229,20 +253,13 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
         if (!isNew)
             addPair(at->second, index, SameEmail);
     }
-    std::vector<std::string> phones;
-    for (std::string &number : lines.phones) {
-        if (number.starts_with("tel:") || number.starts_with("TEL:"))
-            number.erase(0, 4);
-        phones.push_back(std::move(number));
-    }
-    const std::string given = card.givenName();
-    const std::string family = card.familyName();
+    std::vector<std::string> &phones = traits.phones;
 
     // A nameless contact shares its placeholder name with every other one: no name to match on.
-    const QString givenName = QString::fromStdString(given);
-    const QString familyName = QString::fromStdString(family);
+    const QString givenName = QString::fromStdString(traits.given);
+    const QString familyName = QString::fromStdString(traits.family);
     if (phones.empty() || isNameless(givenName, familyName))
-        return -1;
+        return;
     std::unique_ptr<NameGroup> &group = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
     if (!group)
         group = std::make_unique<NameGroup>();
@@ -285,7 +302,6 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
         }
         enter(index, key.empty() ? phoneKey(number, region_) : key);
     }
-    return -1;
 }
 
 std::vector<DuplicateFinder::Likely> DuplicateFinder::likely() const

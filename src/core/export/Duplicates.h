@@ -60,6 +60,21 @@ public:
     // duplicate takes no part in the likely pairs: its original stands for it.
     std::ptrdiff_t add(const vcard::Card &card);
 
+    // add() in two halves, so that the second may run on another thread: addExact() answers what
+    // add() answers and, for a card that is no exact duplicate, fills `traits`; addLikely() takes
+    // them, in the order addExact() gave them out. The halves share nothing: one thread may run
+    // addExact() while another runs addLikely(); likely() once the last addLikely() has returned.
+    struct Traits
+    {
+        std::size_t index = 0;
+        std::vector<std::string> emails;
+        std::vector<std::string> phones; // without a "tel:" in front
+        std::string given;
+        std::string family;
+    };
+    std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
+    void addLikely(Traits &&traits);
+
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
     [[nodiscard]] std::vector<Likely> likely() const;
