@@ -128,6 +128,8 @@ struct ContactList::Sorted
     Batch batch;
     QList<int> newPosition; // newPosition[i]: where the i-th contact in delivery order went
 
+    // `delivered` (its own keys are not used: `keys`) in `order`, order[i] being where in
+    // `delivered` the i-th of the sorted list is.
     Sorted(Batch &&delivered, const SortKeys &keys, const std::vector<int> &order)
     {
         const qsizetype count = delivered.contacts.size();
@@ -265,52 +267,36 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
     const qsizetype count = m_contacts.size();
     // Put together by the load over exactly these contacts, in this order (no other load added
     // any), or worked out now.
-    if (presorted && presorted->batch.contacts.size() == count) {
-        Batch &sorted = presorted->batch;
+    std::shared_ptr<Sorted> sorted = presorted;
+    if (!sorted || sorted->batch.contacts.size() != count) {
+        const std::vector<int> order = m_sortKeys.order(m_nameless);
         bool unchanged = true;
         for (qsizetype i = 0; i < count && unchanged; ++i)
-            unchanged = presorted->newPosition[i] == i;
-        if (!unchanged) {
-            emit contactsAboutToBeSorted();
-            m_contacts.swap(sorted.contacts);
-            m_displayNames.swap(sorted.displayNames);
-            std::swap(m_sortKeys, sorted.sortKeys);
-            m_nameless.swap(sorted.nameless);
-            emit contactsSorted(presorted->newPosition);
-            emit contactsChanged();
-        }
-        // The other copy of every contact is let go of off the main thread.
-        dispatchBackground([old = std::make_shared<Batch>(std::move(sorted))] {});
-        return;
+            unchanged = order[std::size_t(i)] == i;
+        if (unchanged)
+            return;
+        Batch current;
+        current.contacts = std::move(m_contacts);
+        current.displayNames = std::move(m_displayNames);
+        current.nameless = std::move(m_nameless);
+        sorted = std::make_shared<Sorted>(std::move(current), m_sortKeys, order);
     }
-    const std::vector<int> order = m_sortKeys.order(m_nameless);
+    Batch &batch = sorted->batch;
     bool unchanged = true;
     for (qsizetype i = 0; i < count && unchanged; ++i)
-        unchanged = order[std::size_t(i)] == i;
-    if (unchanged)
-        return;
-
-    emit contactsAboutToBeSorted();
-    QList<Contact> contacts;
-    QList<QString> names;
-    std::vector<char> nameless;
-    contacts.reserve(count);
-    names.reserve(count);
-    nameless.reserve(std::size_t(count));
-    QList<int> newPosition(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const int from = order[std::size_t(i)];
-        contacts.append(std::move(m_contacts[from]));
-        names.append(std::move(m_displayNames[from]));
-        nameless.push_back(m_nameless[std::size_t(from)]);
-        newPosition[from] = int(i);
+        unchanged = sorted->newPosition[i] == i;
+    if (!unchanged) {
+        emit contactsAboutToBeSorted();
+        m_contacts.swap(batch.contacts);
+        m_displayNames.swap(batch.displayNames);
+        std::swap(m_sortKeys, batch.sortKeys);
+        m_nameless.swap(batch.nameless);
+        emit contactsSorted(sorted->newPosition);
+        emit contactsChanged();
     }
-    m_contacts = std::move(contacts);
-    m_displayNames = std::move(names);
-    m_sortKeys = m_sortKeys.permuted(order);
-    m_nameless = std::move(nameless);
-    emit contactsSorted(newPosition);
-    emit contactsChanged();
+    // What is left of the other order (a copy of every contact, after a load) is let go of off
+    // the main thread.
+    dispatchBackground([old = std::make_shared<Batch>(std::move(batch))] {});
 }
 
 void ContactList::setSearchText(const QString &text)

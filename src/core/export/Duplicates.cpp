@@ -35,7 +35,6 @@ struct DuplicateFinder::NameGroup
         // never pair with each other.
         std::size_t card = 0;
         std::vector<std::string> waiting;
-        bool used = false;
         bool read = false; // a second card landed here: every number of the bucket is read
     };
     std::unordered_map<std::uint32_t, Bucket> buckets;    // last four digits -> bucket
@@ -281,11 +280,10 @@ void DuplicateFinder::addLikely(Traits &&traits)
                 continue;
             }
         }
-        NameGroup::Bucket &b = group->buckets[*bucket];
-        if (!b.used) {
-            b.used = true;
+        const auto [at, fresh] = group->buckets.try_emplace(*bucket);
+        NameGroup::Bucket &b = at->second;
+        if (fresh)
             b.card = index;
-        }
         if (!b.read && b.card == index) {
             // Nothing of another card to compare with yet: the number waits (read if it was).
             if (!key.empty())
