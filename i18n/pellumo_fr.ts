@@ -471,21 +471,6 @@
 </context>
 <context>
     <name>SaveDialog</name>
-    <message numerus="yes">
-        <source>%n byte(s)</source>
-        <translation>
-            <numerusform>%n octet</numerusform>
-            <numerusform>%n octets</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 kB</source>
-        <translation>%1 ko</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 Mo</translation>
-    </message>
     <message>
         <source>Save Contacts</source>
         <translation>Enregistrer les contacts</translation>

@@ -15,6 +15,7 @@
 #include "ui/common/Presenter.h"
 #include "ui/sharesheet/ShareSheetQmlTypes.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -487,6 +488,42 @@ private slots:
         QCOMPARE(QFileInfo(target).permissions() & 0x7077,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QVERIFY(QFile::remove(target));
+    }
+
+    // The dialog lists a file's size the way the export's summary states sizes (decimal units,
+    // "1 byte"), not with a "(s)" or binary kilobytes.
+    void saveDialogListsSizesLikeTheSummary_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one byte") << 1 << "1 byte";
+        QTest::newRow("bytes") << 999 << "999 bytes";
+        QTest::newRow("megabytes") << 1100000 << "1.1 MB";
+    }
+    void saveDialogListsSizesLikeTheSummary()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, shown);
+        const QString fileName = QStringLiteral("Sized%1.vcf").arg(size);
+        const QString path = QDir::homePath() + QLatin1Char('/') + fileName;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size));
+        }
+        auto removeFile = qScopeGuard([path] { QFile::remove(path); });
+
+        Outcome outcome;
+        QVERIFY(present(outcome));
+        QVERIFY(click(QStringLiteral("shareActivity:") + ShareSheet::saveToFiles));
+        const QString entry = QStringLiteral("saveDialogEntry:") + fileName;
+        QTRY_VERIFY(item(entry));
+        QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(item(entry));
+        QVERIFY(announced);
+        const QString details = announced->text(QAccessible::Description);
+        QVERIFY2(details.startsWith(shown + QStringLiteral(" · ")), qPrintable(details));
+        QVERIFY(click(QStringLiteral("saveDialogCancel")));
+        QTRY_VERIFY(!item(QStringLiteral("saveDialog"))->isVisible());
     }
 
     // A name that is taken asks once more before it is replaced.

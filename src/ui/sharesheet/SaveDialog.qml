@@ -55,13 +55,6 @@ Item {
         folder = url
         replacing = ""
     }
-    function sizeText(bytes) {
-        if (bytes < 1024)
-            return qsTr("%n byte(s)", "", bytes)
-        if (bytes < 1024 * 1024)
-            return qsTr("%1 kB").arg((bytes / 1024).toLocaleString(Qt.locale(), "f", 1))
-        return qsTr("%1 MB").arg((bytes / 1024 / 1024).toLocaleString(Qt.locale(), "f", 1))
-    }
 
     objectName: "saveDialog"
     anchors.fill: parent
@@ -245,7 +238,7 @@ Item {
                                 id: details
                                 width: parent.width
                                 text: entry.fileIsDir ? qsTr("Folder")
-                                    : dialog.sizeText(entry.fileSize) + " · "
+                                    : sheet.sizeText(entry.fileSize) + " · "
                                       + entry.fileModified.toLocaleString(Qt.locale(), Locale.ShortFormat)
                                 elide: Text.ElideRight
                                 font.pixelSize: Theme.captionSize

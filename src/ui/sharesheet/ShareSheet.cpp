@@ -6,6 +6,7 @@
 
 #include "linux/device/Device.h"
 #include "linux/portal/FileChooserPortal.h"
+#include "core/contactlist/ExportJob.h"
 #include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
 #include "ui/common/Notice.h"
@@ -430,6 +431,11 @@ QUrl ShareSheet::saveTarget(const QUrl &folder, const QString &name, bool vCards
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return QUrl::fromLocalFile(path + fileName);
+}
+
+QString ShareSheet::sizeText(qint64 bytes)
+{
+    return ExportJob::sizeText(bytes);
 }
 
 bool ShareSheet::isExistingFile(const QUrl &file)

@@ -172,6 +172,8 @@ public:
     // or with a slash).
     Q_INVOKABLE static QUrl saveTarget(const QUrl &folder, const QString &name, bool vCardsOnly);
     Q_INVOKABLE static bool isExistingFile(const QUrl &file);
+    // A file's size as the dialog lists it, in the units and language of the export's summary.
+    Q_INVOKABLE static QString sizeText(qint64 bytes);
     // Where Copy keeps the copy of the file that the clipboard points to.
     [[nodiscard]] static QString copiedFolder();
     // The mode a file the user saves gets: an existing file's own, else 0666 less the umask.
