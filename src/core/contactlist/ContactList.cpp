@@ -83,10 +83,10 @@ struct ContactList::Handover
     QElapsedTimer sinceTake; // main thread only
 
     // Returns true when a block has to be posted to take the buffer.
-    bool put(Entry &&entry, std::string_view sortKey)
+    bool put(Entry &&entry, const SortKeys &keys, std::size_t key)
     {
         QMutexLocker lock(&mutex);
-        pending.sortKeys.addKey(sortKey);
+        pending.sortKeys.addKey(keys, key);
         pending.addKeyed(std::move(entry));
         return !std::exchange(blockPosted, true);
     }
@@ -178,7 +178,7 @@ void ContactList::load()
             delivered.contacts.append(entry.contact);
             delivered.displayNames.append(entry.displayName);
             delivered.nameless.push_back(entry.nameless);
-            if (handover->put(std::move(entry), keys.at(keys.size() - 1)))
+            if (handover->put(std::move(entry), keys, keys.size() - 1))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
         QString error;

@@ -5,6 +5,7 @@
 #include "core/contactlist/SortKeys.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -62,25 +63,34 @@ void SortKeys::addKey(std::string_view key)
     addSpan(offset);
 }
 
+void SortKeys::addKey(const SortKeys &other, std::size_t index)
+{
+    Span span = other.m_spans[index];
+    const std::size_t offset = m_bytes.size();
+    m_bytes.append(other.m_bytes, span.offset, span.size);
+    span.offset = offset;
+    m_spans.push_back(span);
+}
+
 void SortKeys::addSpan(std::size_t offset)
 {
     const std::size_t size = m_bytes.size() - offset;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + offset);
-    quint64 words[2] = {0, 0};
-    for (std::size_t i = 0; i < 16; ++i)
-        words[i / 8] = (words[i / 8] << 8) | (i < size ? bytes[i] : 0u);
-    m_spans.push_back({words[0], words[1], offset, size});
+    unsigned char first[16] = {};
+    std::memcpy(first, m_bytes.data() + offset, std::min<std::size_t>(size, sizeof first));
+    quint64 words[2];
+    std::memcpy(words, first, sizeof words);
+    m_spans.push_back({qFromBigEndian(words[0]), qFromBigEndian(words[1]), offset, size});
 }
 
 void SortKeys::append(const SortKeys &other)
 {
     const std::size_t shift = m_bytes.size();
     m_bytes.append(other.m_bytes);
-    m_spans.reserve(m_spans.size() + other.m_spans.size());
-    for (Span span : other.m_spans) {
-        span.offset += shift;
-        m_spans.push_back(span);
-    }
+    // No reserve() of the exact sum: the list appends a batch a frame, and growing to fit each
+    // one copied every span so far each time.
+    m_spans.insert(m_spans.end(), other.m_spans.begin(), other.m_spans.end());
+    for (auto span = m_spans.end() - std::ptrdiff_t(other.m_spans.size()); span != m_spans.end(); ++span)
+        span->offset += shift;
 }
 
 void SortKeys::reserve(std::size_t count, std::size_t bytes)

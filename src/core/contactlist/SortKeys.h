@@ -26,6 +26,8 @@ public:
     void add(const QString &displayName);
     // Adds a key made elsewhere (by key() or another table's at()).
     void addKey(std::string_view key);
+    // Adds the key at `index` of `other`, without working out its leading words again.
+    void addKey(const SortKeys &other, std::size_t index);
     void append(const SortKeys &other);
     void reserve(std::size_t count, std::size_t bytes);
 
