@@ -43,8 +43,8 @@ QString noNameText()
 bool isNameless(const QString &givenName, const QString &familyName)
 {
     // given + ' ' + family spells the placeholder only as the words around its one space.
-    const QLatin1String placeholder(kNoName);
-    const qsizetype space = placeholder.indexOf(QLatin1Char(' '));
+    static constexpr QLatin1StringView placeholder(kNoName);
+    static const qsizetype space = placeholder.indexOf(QLatin1Char(' '));
     return givenName.isEmpty() || (givenName == placeholder.left(space) && familyName == placeholder.mid(space + 1));
 }
 

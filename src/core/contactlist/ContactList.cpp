@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace pellumo {
@@ -129,23 +130,52 @@ struct ContactList::Sorted
     QList<int> newPosition; // newPosition[i]: where the i-th contact in delivery order went
 
     // `delivered` (its own keys are not used: `keys`) in `order`, order[i] being where in
-    // `delivered` the i-th of the sorted list is.
+    // `delivered` the i-th of the sorted list is. The main thread waits for this at the end of a
+    // load with the reading done, so a large list is put together on two threads: the contacts
+    // here, the names and keys on another.
     Sorted(Batch &&delivered, const SortKeys &keys, const std::vector<int> &order)
     {
         const qsizetype count = delivered.contacts.size();
-        batch.contacts.reserve(count);
-        batch.displayNames.reserve(count);
-        batch.nameless.reserve(std::size_t(count));
+        batch.contacts.resize(count);
+        batch.displayNames.resize(count);
+        batch.nameless.resize(std::size_t(count));
         newPosition.resize(count);
+        // Each list is written through its own pointers, taken before the other thread starts.
+        Contact *const contacts = batch.contacts.data();
+        QString *const names = batch.displayNames.data();
+        Contact *const fromContacts = delivered.contacts.data();
+        QString *const fromNames = delivered.displayNames.data();
+        const int *const from = order.data();
+        // The places in `delivered` come in no order: the one a few steps ahead is fetched early.
+        constexpr qsizetype ahead = 8;
+        const auto namesAndKeys = [&] {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + ahead < count)
+                    __builtin_prefetch(fromNames + from[i + ahead]);
+                names[i] = std::move(fromNames[from[i]]);
+            }
+            batch.sortKeys = keys.permuted(order);
+        };
+        std::thread other;
+        if (count >= kTwoThreadsFrom)
+            other = std::thread(namesAndKeys);
+        int *const position = newPosition.data();
         for (qsizetype i = 0; i < count; ++i) {
-            const int from = order[std::size_t(i)];
-            batch.contacts.append(std::move(delivered.contacts[from]));
-            batch.displayNames.append(std::move(delivered.displayNames[from]));
-            batch.nameless.push_back(delivered.nameless[std::size_t(from)]);
-            newPosition[from] = int(i);
+            if (i + ahead < count)
+                __builtin_prefetch(fromContacts + from[i + ahead]);
+            const int at = from[i];
+            contacts[i] = std::move(fromContacts[at]);
+            batch.nameless[std::size_t(i)] = delivered.nameless[std::size_t(at)];
+            position[at] = int(i);
         }
-        batch.sortKeys = keys.permuted(order);
+        if (other.joinable())
+            other.join();
+        else
+            namesAndKeys();
     }
+
+    // Below this the second thread costs more than it saves.
+    static constexpr qsizetype kTwoThreadsFrom = 8192;
 };
 
 ContactList::ContactList(std::shared_ptr<ContactStore> store, QObject *parent)

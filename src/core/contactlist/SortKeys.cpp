@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace pellumo {
 
@@ -117,7 +118,7 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
             named.push_back({m_spans[i].prefix, m_spans[i].next, int(i)});
     }
     // Ties broken by position make the order total, so an unstable sort gives the stable result.
-    std::sort(named.begin(), named.end(), [this](const Item &a, const Item &b) {
+    const auto before = [this](const Item &a, const Item &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         if (a.next != b.next)
@@ -125,7 +126,19 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
         // Sixteen equal bytes (the zeros padding a shorter key included): the keys decide.
         const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
         return cmp != 0 ? cmp < 0 : a.index < b.index;
-    });
+    };
+    // A long list is sorted in two halves at once, then merged: the order is total, so this is
+    // the order one sort gives.
+    constexpr std::size_t twoThreadsFrom = 16384;
+    if (named.size() >= twoThreadsFrom) {
+        const auto middle = named.begin() + std::ptrdiff_t(named.size() / 2);
+        std::thread second([&] { std::sort(middle, named.end(), before); });
+        std::sort(named.begin(), middle, before);
+        second.join();
+        std::inplace_merge(named.begin(), middle, named.end(), before);
+    } else {
+        std::sort(named.begin(), named.end(), before);
+    }
     std::vector<int> result;
     result.reserve(m_spans.size());
     for (const Item &item : named)
