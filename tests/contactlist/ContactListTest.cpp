@@ -141,6 +141,27 @@ private slots:
         QCOMPARE(QByteArray(keys.at(1).data(), qsizetype(keys.at(1).size())), expected);
     }
 
+    // Every character that the key takes one at a time, at the start, between and after others,
+    // gives the key of the Unicode functions.
+    void keysCharacterByCharacter()
+    {
+        QStringList mismatches;
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString one = QString(QChar(char16_t(c)));
+            for (const QString &name : {one, QStringLiteral("A") + one + QStringLiteral("\u00C9") + one, QStringLiteral("\u0416") + one}) {
+                const QByteArray expected = name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+                SortKeys keys;
+                keys.add(name);
+                if (QByteArray(keys.at(0).data(), qsizetype(keys.at(0).size())) != expected ||
+                    SortKeys::key(name) != expected)
+                    mismatches.append(QString::number(uint(c), 16));
+            }
+        }
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 20).join(' ')));
+    }
+
     // A book whose names share long prefixes, differ in case, mix scripts and repeat: every way of
     // loading it (on the queue, here, and here in two parts) gives the order of a stable sort by the
     // key as the Unicode functions make it, nameless contacts last.

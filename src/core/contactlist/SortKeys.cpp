@@ -35,6 +35,42 @@ QByteArray unicodeKey(const QString &name)
     return name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
 }
 
+// Characters whose lower case is one character of the same set and that are in NFC whatever
+// comes next: letters of the Latin, Cyrillic and kana blocks and the unified CJK ideographs,
+// without the combining marks and the one Latin letter whose lower case is two characters (U+0130).
+bool inSimpleBlock(char32_t c)
+{
+    return (c < 0x300 && c != 0x130) || (c >= 0x400 && c < 0x483) || (c >= 0x48A && c < 0x530) ||
+           (c >= 0x3041 && c < 0x3097) || (c >= 0x30A1 && c < 0x30FB) || (c >= 0x4E00 && c < 0xA000);
+}
+
+// Appends the key of `name` to `out` when every character is in inSimpleBlock(), which gives what
+// unicodeKey() gives one character at a time, without its three copies of the name; returns false
+// (what was appended is then to be dropped) at the first other character.
+bool simpleKey(QStringView name, std::string &out)
+{
+    for (const QChar unit : name) {
+        char32_t c = unit.unicode();
+        if (c < 0x80) {
+            out.push_back(char(unsigned(c - u'A') < 26u ? c + 0x20 : c));
+            continue;
+        }
+        if (!inSimpleBlock(c))
+            return false;
+        c = QChar::toLower(c);
+        if (!inSimpleBlock(c))
+            return false;
+        if (c < 0x800) {
+            const char bytes[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 2);
+        } else {
+            const char bytes[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 3);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray SortKeys::key(const QString &displayName)
@@ -42,6 +78,9 @@ QByteArray SortKeys::key(const QString &displayName)
     QByteArray key(displayName.size(), Qt::Uninitialized);
     if (asciiKey(displayName, key.data()))
         return key;
+    std::string simple;
+    if (simpleKey(displayName, simple))
+        return QByteArray(simple.data(), qsizetype(simple.size()));
     return unicodeKey(displayName);
 }
 
@@ -50,9 +89,12 @@ void SortKeys::add(const QString &displayName)
     const std::size_t offset = m_bytes.size();
     m_bytes.resize(offset + std::size_t(displayName.size()));
     if (!asciiKey(displayName, m_bytes.data() + offset)) {
-        const QByteArray key = unicodeKey(displayName);
         m_bytes.resize(offset);
-        m_bytes.append(key.constData(), std::size_t(key.size()));
+        if (!simpleKey(displayName, m_bytes)) {
+            const QByteArray key = unicodeKey(displayName);
+            m_bytes.resize(offset);
+            m_bytes.append(key.constData(), std::size_t(key.size()));
+        }
     }
     addSpan(offset);
 }

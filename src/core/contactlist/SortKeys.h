@@ -20,7 +20,8 @@ class SortKeys
 {
 public:
     // The key of one display name. Names in plain ASCII (most of them) are lower-cased byte by
-    // byte, which gives the same key without the Unicode case and normalisation tables.
+    // byte, which gives the same key without the Unicode case and normalisation tables; names in
+    // Latin, Cyrillic, kana and CJK letters without combining marks a character at a time.
     [[nodiscard]] static QByteArray key(const QString &displayName);
 
     void add(const QString &displayName);
