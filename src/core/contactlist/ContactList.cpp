@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -157,8 +158,13 @@ struct ContactList::Sorted
             batch.sortKeys = keys.permuted(order);
         };
         std::thread other;
-        if (count >= kTwoThreadsFrom)
-            other = std::thread(namesAndKeys);
+        if (count >= kTwoThreadsFrom) {
+            try {
+                other = std::thread(namesAndKeys);
+            } catch (const std::system_error &) {
+                // No thread to be had: all of it here.
+            }
+        }
         int *const position = newPosition.data();
         for (qsizetype i = 0; i < count; ++i) {
             if (i + ahead < count)

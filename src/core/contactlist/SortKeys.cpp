@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace pellumo {
@@ -172,9 +173,16 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
     // A long list is sorted in two halves at once, then merged: the order is total, so this is
     // the order one sort gives.
     constexpr std::size_t twoThreadsFrom = 16384;
+    const auto middle = named.begin() + std::ptrdiff_t(named.size() / 2);
+    std::thread second;
     if (named.size() >= twoThreadsFrom) {
-        const auto middle = named.begin() + std::ptrdiff_t(named.size() / 2);
-        std::thread second([&] { std::sort(middle, named.end(), before); });
+        try {
+            second = std::thread([&] { std::sort(middle, named.end(), before); });
+        } catch (const std::system_error &) {
+            // No thread to be had: one sort here.
+        }
+    }
+    if (second.joinable()) {
         std::sort(named.begin(), middle, before);
         second.join();
         std::inplace_merge(named.begin(), middle, named.end(), before);
