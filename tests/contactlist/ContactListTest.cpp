@@ -141,11 +141,42 @@ private slots:
         QCOMPARE(QByteArray(keys.at(1).data(), qsizetype(keys.at(1).size())), expected);
     }
 
+    // Every character that the key takes one at a time, at the start, between and after others,
+    // gives the key of the Unicode functions.
+    void keysCharacterByCharacter()
+    {
+        QStringList mismatches;
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString one = QString(QChar(char16_t(c)));
+            for (const QString &name : {one, QStringLiteral("A") + one + QStringLiteral("\u00C9") + one, QStringLiteral("\u0416") + one}) {
+                const QByteArray expected = name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
+                SortKeys keys;
+                keys.add(name);
+                if (QByteArray(keys.at(0).data(), qsizetype(keys.at(0).size())) != expected ||
+                    SortKeys::key(name) != expected)
+                    mismatches.append(QString::number(uint(c), 16));
+            }
+        }
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 20).join(' ')));
+    }
+
     // A book whose names share long prefixes, differ in case, mix scripts and repeat: every way of
     // loading it (on the queue, here, and here in two parts) gives the order of a stable sort by the
     // key as the Unicode functions make it, nameless contacts last.
+    void orderMatchesReference_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("small") << 2;
+        // Enough named contacts that the sort and the putting together of the sorted list run on
+        // two threads each.
+        QTest::newRow("large") << 110;
+    }
+
     void orderMatchesReference()
     {
+        QFETCH(int, copies);
         const QStringList givens{"Ann", "ann", "ANN", "Annabelle", "Annabell", "Alexandra", "alexandrA",
                                  QStringLiteral("\u00C9mile"), QStringLiteral("E\u0301mile"), QStringLiteral("\u00E9mile"),
                                  QStringLiteral("\u212Aate"), "kate", "Kate", QStringLiteral("Zo\u00EB"), "Zoe", "", "No",
@@ -153,7 +184,7 @@ private slots:
         const QStringList families{"", "Lee", "LEE", "lee", "Smithsonian", "Smithsonia", "name",
                                    QStringLiteral("\u00DCnal"), QStringLiteral("\u0130nce")};
         QList<Contact> contacts;
-        for (int copy = 0; copy < 2; ++copy) {
+        for (int copy = 0; copy < copies; ++copy) {
             for (const QString &given : givens) {
                 for (const QString &family : families)
                     contacts.append(FakeContactStore::make(given, family));
@@ -181,6 +212,13 @@ private slots:
             QStringList out;
             for (const Contact &c : list.contacts())
                 out.append(c.identifier);
+            // The names and the nameless flags moved with their contacts.
+            for (int i = 0; i < list.count(); ++i) {
+                const Contact &c = list.contacts()[i];
+                if (list.displayNames()[i] != displayName(c.givenName, c.familyName) ||
+                    list.isNameless(i) != isNameless(c.givenName, c.familyName))
+                    out.append(QStringLiteral("row %1 does not match its contact").arg(i));
+            }
             return out;
         };
 

@@ -325,6 +325,36 @@ private slots:
             QVERIFY2(read[1][i] == read[0][i], qPrintable(QStringLiteral("contact %1 differs").arg(i)));
     }
 
+    // A card's fingerprint follows its bytes alone: the same on any thread, different when only
+    // zeros at the end (which pad the last block inside the hash), one byte or the length differ.
+    void fingerprintsTellCardsApart_data()
+    {
+        QTest::addColumn<QByteArray>("one");
+        QTest::addColumn<QByteArray>("other");
+        const QByteArray sixteen = card(1).left(16);
+        QTest::newRow("a zero after a whole block") << sixteen << sixteen + QByteArray(1, '\0');
+        QTest::newRow("a zero after a part block") << card(1) << card(1) + QByteArray(1, '\0');
+        QTest::newRow("empty and one zero block") << QByteArray() << QByteArray(16, '\0');
+        QTest::newRow("one byte in the middle") << card(1) << QByteArray(card(1)).replace("555 1", "555 7");
+        QTest::newRow("the same names, other lengths") << card(1) << card(1).replace("TEL:+1 555 1\r\n", "");
+    }
+
+    void fingerprintsTellCardsApart()
+    {
+        QFETCH(QByteArray, one);
+        QFETCH(QByteArray, other);
+        const auto fingerprint = [](const QByteArray &bytes) {
+            return ContactCardReader::fingerprint(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        };
+        CardFingerprint elsewhere[2] = {};
+        std::thread thread([&] { elsewhere[0] = fingerprint(one), elsewhere[1] = fingerprint(other); });
+        thread.join();
+        QCOMPARE(fingerprint(one), elsewhere[0]);
+        QCOMPARE(fingerprint(other), elsewhere[1]);
+        QVERIFY(fingerprint(one) != fingerprint(other));
+        QVERIFY(fingerprint(one) != CardFingerprint{});
+    }
+
     void readingTimeGrowsLinearly_data()
     {
         QTest::addColumn<QString>("kind");

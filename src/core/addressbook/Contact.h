@@ -9,7 +9,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 namespace pellumo {
+
+// What file-based stores know a card's bytes again by (ContactCardReader::fingerprint); all zero
+// where a store has no use for it. Held in place: a contact costs no allocation for it.
+using CardFingerprint = std::array<quint8, 16>;
 
 // Where a contact's card lives in its store. What the fields mean depends on the store: a file path
 // (vdir), a byte range in one file (single .vcf), a UID (Evolution Data Server), an index (sample).
@@ -18,7 +24,7 @@ struct CardHandle
     QString location;
     qint64 offset = -1;
     qint64 length = -1;
-    QByteArray fingerprint; // file-based stores: a hash of the card's bytes, to know it again
+    CardFingerprint fingerprint = {}; // file-based stores: a hash of the card's bytes, to know it again
 
     friend bool operator==(const CardHandle &, const CardHandle &) = default;
 };
@@ -35,7 +41,8 @@ struct Contact
 
 } // namespace pellumo
 
-// Both hold only implicitly shared Qt values, which may be moved in memory as bytes: lists of them
-// grow and take contacts over with memcpy instead of a move and a destructor for each.
+// Both hold only implicitly shared Qt values and plain bytes, which may be moved in memory as
+// bytes: lists of them grow and take contacts over with memcpy instead of a move and a destructor
+// for each.
 Q_DECLARE_TYPEINFO(pellumo::CardHandle, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(pellumo::Contact, Q_RELOCATABLE_TYPE);

@@ -15,11 +15,15 @@
 #include <cerrno>
 #include <gcrypt.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
+#include <random>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -90,10 +94,10 @@ private:
 
 } // namespace
 
-QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
+namespace {
+
+void initialiseGcrypt()
 {
-    // SHA-256 of libgcrypt, which uses the CPU's SHA instructions: a card's bytes are hashed as
-    // fast as they are scanned.
     static const bool ready = [] {
         if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
             gcry_check_version(nullptr);
@@ -103,9 +107,92 @@ QByteArray ContactCardReader::fingerprint(std::string_view cardBytes)
         return true;
     }();
     Q_UNUSED(ready);
-    QByteArray digest(32, Qt::Uninitialized);
-    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), cardBytes.data(), cardBytes.size());
-    return digest;
+}
+
+// The process's fingerprint key: random, drawn once, kept in memory only.
+const std::array<quint8, 16> &fingerprintKey()
+{
+    static const std::array<quint8, 16> key = [] {
+        std::array<quint8, 16> bytes = {};
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        if (got < bytes.size()) {
+            // No getrandom(): the C++ library's source of randomness (the kernel's too, on Linux).
+            std::random_device device;
+            for (quint8 &byte : bytes)
+                byte = quint8(device());
+        }
+        return bytes;
+    }();
+    return key;
+}
+
+// One GMAC-AES context per thread, keyed once: a card's fingerprint costs a reset, the IV and
+// its bytes, about a third of what SHA-256 of them cost with the CPU's SHA instructions.
+class FingerprintMac
+{
+public:
+    FingerprintMac()
+    {
+        initialiseGcrypt();
+        if (gcry_mac_open(&m_handle, GCRY_MAC_GMAC_AES, 0, nullptr) != 0) {
+            m_handle = nullptr;
+            return;
+        }
+        if (gcry_mac_setkey(m_handle, fingerprintKey().data(), fingerprintKey().size()) != 0) {
+            gcry_mac_close(m_handle);
+            m_handle = nullptr;
+        }
+    }
+    FingerprintMac(const FingerprintMac &) = delete;
+    FingerprintMac &operator=(const FingerprintMac &) = delete;
+    ~FingerprintMac()
+    {
+        if (m_handle)
+            gcry_mac_close(m_handle);
+    }
+
+    bool compute(std::string_view bytes, CardFingerprint *out)
+    {
+        // Every message under the same IV: the tag is GHASH of the bytes plus one constant, so two
+        // tags are equal exactly when the GHASH values are. Never used to authenticate anything.
+        static constexpr quint8 iv[12] = {};
+        std::size_t length = out->size();
+        return m_handle && gcry_mac_reset(m_handle) == 0 && gcry_mac_setiv(m_handle, iv, sizeof iv) == 0 &&
+               gcry_mac_write(m_handle, bytes.data(), bytes.size()) == 0 &&
+               gcry_mac_read(m_handle, out->data(), &length) == 0 && length == out->size();
+    }
+
+private:
+    gcry_mac_hd_t m_handle = nullptr;
+};
+
+} // namespace
+
+CardFingerprint ContactCardReader::fingerprint(std::string_view cardBytes)
+{
+    thread_local FingerprintMac mac;
+    CardFingerprint result = {};
+    if (mac.compute(cardBytes, &result))
+        return result;
+    // Without GMAC (a libgcrypt built without AES, say): the first half of SHA-256, keyed the same
+    // way by the process's key in front of the bytes.
+    initialiseGcrypt();
+    const gcry_buffer_t parts[2] = {
+        {0, 0, fingerprintKey().size(), const_cast<quint8 *>(fingerprintKey().data())},
+        {0, 0, cardBytes.size(), const_cast<char *>(cardBytes.data())},
+    };
+    std::array<quint8, 32> digest = {};
+    gcry_md_hash_buffers(GCRY_MD_SHA256, 0, digest.data(), const_cast<gcry_buffer_t *>(parts), 2);
+    std::copy_n(digest.begin(), result.size(), result.begin());
+    return result;
 }
 
 namespace {
@@ -279,11 +366,20 @@ bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves
     return read;
 }
 
+namespace {
+
+QByteArray fingerprintKeyOf(const CardFingerprint &fingerprint)
+{
+    return QByteArray(reinterpret_cast<const char *>(fingerprint.data()), qsizetype(fingerprint.size()));
+}
+
+} // namespace
+
 std::optional<QList<QByteArray>> ContactCardReader::cards(const QList<Contact> &contacts, QString *error)
 {
     QList<QByteArray> found(contacts.size());
     // Each card where it was read; the ones not there any more by file and fingerprint.
-    QHash<QString, QHash<QByteArray, QList<qsizetype>>> moved;
+    QHash<QString, QHash<QByteArray, QList<qsizetype>>> moved; // by fingerprint's bytes
     QStringList movedFrom;
     {
         RangeReader file;
@@ -297,7 +393,7 @@ std::optional<QList<QByteArray>> ContactCardReader::cards(const QList<Contact> &
             }
             if (!moved.contains(handle.location))
                 movedFrom.append(handle.location);
-            moved[handle.location][handle.fingerprint].append(i);
+            moved[handle.location][fingerprintKeyOf(handle.fingerprint)].append(i);
         }
     }
     for (const QString &path : std::as_const(movedFrom)) {
@@ -305,7 +401,7 @@ std::optional<QList<QByteArray>> ContactCardReader::cards(const QList<Contact> &
         vcard::CardStream stream(
             {},
             [&](vcard::Card &&card, std::size_t) {
-                const auto it = wanted.find(fingerprint(card.source));
+                const auto it = wanted.find(fingerprintKeyOf(fingerprint(card.source)));
                 if (it == wanted.end())
                     return;
                 found[it->takeFirst()] = QByteArray(card.source.data(), qsizetype(card.source.size()));

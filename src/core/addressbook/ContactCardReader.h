@@ -40,7 +40,12 @@ public:
     // card at its place is never taken for it.
     static std::optional<QList<QByteArray>> cards(const QList<Contact> &contacts, QString *error);
 
-    static QByteArray fingerprint(std::string_view cardBytes);
+    // What a card is known again by within this process: a 128-bit GMAC (GHASH, a universal hash)
+    // of its bytes under a key drawn at random for the process and never stored or shown. Whoever
+    // writes a file cannot see the key, so cannot make two different cards that share a
+    // fingerprint except by chance, at most (length / 16 + 2) / 2^128 for any one pair; and a
+    // fingerprint means nothing in another process, which never sees it.
+    static CardFingerprint fingerprint(std::string_view cardBytes);
 
     // FILE:LINE lines, and how many more problems there were.
     static void logProblems(const QString &file, const std::vector<vcard::Problem> &problems,

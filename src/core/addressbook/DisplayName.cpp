@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pellumo {
@@ -32,7 +33,12 @@ QString displayName(const QString &givenName, const QString &familyName)
 {
     if (givenName.isEmpty())
         return noNameText();
-    return givenName + QLatin1Char(' ') + familyName;
+    // One allocation of the final size (given + ' ' makes a string that family then outgrows).
+    QString name(givenName.size() + 1 + familyName.size(), Qt::Uninitialized);
+    QChar *out = std::copy_n(givenName.constData(), givenName.size(), name.data());
+    *out++ = QLatin1Char(' ');
+    std::copy_n(familyName.constData(), familyName.size(), out);
+    return name;
 }
 
 QString noNameText()
@@ -43,8 +49,8 @@ QString noNameText()
 bool isNameless(const QString &givenName, const QString &familyName)
 {
     // given + ' ' + family spells the placeholder only as the words around its one space.
-    const QLatin1String placeholder(kNoName);
-    const qsizetype space = placeholder.indexOf(QLatin1Char(' '));
+    static constexpr QLatin1StringView placeholder(kNoName);
+    static const qsizetype space = placeholder.indexOf(QLatin1Char(' '));
     return givenName.isEmpty() || (givenName == placeholder.left(space) && familyName == placeholder.mid(space + 1));
 }
 

@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace pellumo {
@@ -83,10 +85,10 @@ struct ContactList::Handover
     QElapsedTimer sinceTake; // main thread only
 
     // Returns true when a block has to be posted to take the buffer.
-    bool put(Entry &&entry, std::string_view sortKey)
+    bool put(Entry &&entry, const SortKeys &keys, std::size_t key)
     {
         QMutexLocker lock(&mutex);
-        pending.sortKeys.addKey(sortKey);
+        pending.sortKeys.addKey(keys, key);
         pending.addKeyed(std::move(entry));
         return !std::exchange(blockPosted, true);
     }
@@ -129,23 +131,57 @@ struct ContactList::Sorted
     QList<int> newPosition; // newPosition[i]: where the i-th contact in delivery order went
 
     // `delivered` (its own keys are not used: `keys`) in `order`, order[i] being where in
-    // `delivered` the i-th of the sorted list is.
+    // `delivered` the i-th of the sorted list is. The main thread waits for this at the end of a
+    // load with the reading done, so a large list is put together on two threads: the contacts
+    // here, the names and keys on another.
     Sorted(Batch &&delivered, const SortKeys &keys, const std::vector<int> &order)
     {
         const qsizetype count = delivered.contacts.size();
-        batch.contacts.reserve(count);
-        batch.displayNames.reserve(count);
-        batch.nameless.reserve(std::size_t(count));
+        batch.contacts.resize(count);
+        batch.displayNames.resize(count);
+        batch.nameless.resize(std::size_t(count));
         newPosition.resize(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            const int from = order[std::size_t(i)];
-            batch.contacts.append(std::move(delivered.contacts[from]));
-            batch.displayNames.append(std::move(delivered.displayNames[from]));
-            batch.nameless.push_back(delivered.nameless[std::size_t(from)]);
-            newPosition[from] = int(i);
+        // Each list is written through its own pointers, taken before the other thread starts.
+        Contact *const contacts = batch.contacts.data();
+        QString *const names = batch.displayNames.data();
+        Contact *const fromContacts = delivered.contacts.data();
+        QString *const fromNames = delivered.displayNames.data();
+        const int *const from = order.data();
+        // The places in `delivered` come in no order: the one a few steps ahead is fetched early.
+        constexpr qsizetype ahead = 8;
+        const auto namesAndKeys = [&] {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + ahead < count)
+                    __builtin_prefetch(fromNames + from[i + ahead]);
+                names[i] = std::move(fromNames[from[i]]);
+            }
+            batch.sortKeys = keys.permuted(order);
+        };
+        std::thread other;
+        if (count >= kTwoThreadsFrom) {
+            try {
+                other = std::thread(namesAndKeys);
+            } catch (const std::system_error &) {
+                // No thread to be had: all of it here.
+            }
         }
-        batch.sortKeys = keys.permuted(order);
+        int *const position = newPosition.data();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                __builtin_prefetch(fromContacts + from[i + ahead]);
+            const int at = from[i];
+            contacts[i] = std::move(fromContacts[at]);
+            batch.nameless[std::size_t(i)] = delivered.nameless[std::size_t(at)];
+            position[at] = int(i);
+        }
+        if (other.joinable())
+            other.join();
+        else
+            namesAndKeys();
     }
+
+    // Below this the second thread costs more than it saves.
+    static constexpr qsizetype kTwoThreadsFrom = 8192;
 };
 
 ContactList::ContactList(std::shared_ptr<ContactStore> store, QObject *parent)
@@ -178,7 +214,7 @@ void ContactList::load()
             delivered.contacts.append(entry.contact);
             delivered.displayNames.append(entry.displayName);
             delivered.nameless.push_back(entry.nameless);
-            if (handover->put(std::move(entry), keys.at(keys.size() - 1)))
+            if (handover->put(std::move(entry), keys, keys.size() - 1))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
         QString error;

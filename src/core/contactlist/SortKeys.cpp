@@ -5,9 +5,12 @@
 #include "core/contactlist/SortKeys.h"
 
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace pellumo {
 
@@ -33,6 +36,42 @@ QByteArray unicodeKey(const QString &name)
     return name.toLower().normalized(QString::NormalizationForm_C).toUtf8();
 }
 
+// Characters whose lower case is one character of the same set and that are in NFC whatever
+// comes next: letters of the Latin, Cyrillic and kana blocks and the unified CJK ideographs,
+// without the combining marks and the one Latin letter whose lower case is two characters (U+0130).
+bool inSimpleBlock(char32_t c)
+{
+    return (c < 0x300 && c != 0x130) || (c >= 0x400 && c < 0x483) || (c >= 0x48A && c < 0x530) ||
+           (c >= 0x3041 && c < 0x3097) || (c >= 0x30A1 && c < 0x30FB) || (c >= 0x4E00 && c < 0xA000);
+}
+
+// Appends the key of `name` to `out` when every character is in inSimpleBlock(), which gives what
+// unicodeKey() gives one character at a time, without its three copies of the name; returns false
+// (what was appended is then to be dropped) at the first other character.
+bool simpleKey(QStringView name, std::string &out)
+{
+    for (const QChar unit : name) {
+        char32_t c = unit.unicode();
+        if (c < 0x80) {
+            out.push_back(char(unsigned(c - u'A') < 26u ? c + 0x20 : c));
+            continue;
+        }
+        if (!inSimpleBlock(c))
+            return false;
+        c = QChar::toLower(c);
+        if (!inSimpleBlock(c))
+            return false;
+        if (c < 0x800) {
+            const char bytes[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 2);
+        } else {
+            const char bytes[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 3);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray SortKeys::key(const QString &displayName)
@@ -40,6 +79,9 @@ QByteArray SortKeys::key(const QString &displayName)
     QByteArray key(displayName.size(), Qt::Uninitialized);
     if (asciiKey(displayName, key.data()))
         return key;
+    std::string simple;
+    if (simpleKey(displayName, simple))
+        return QByteArray(simple.data(), qsizetype(simple.size()));
     return unicodeKey(displayName);
 }
 
@@ -48,9 +90,12 @@ void SortKeys::add(const QString &displayName)
     const std::size_t offset = m_bytes.size();
     m_bytes.resize(offset + std::size_t(displayName.size()));
     if (!asciiKey(displayName, m_bytes.data() + offset)) {
-        const QByteArray key = unicodeKey(displayName);
         m_bytes.resize(offset);
-        m_bytes.append(key.constData(), std::size_t(key.size()));
+        if (!simpleKey(displayName, m_bytes)) {
+            const QByteArray key = unicodeKey(displayName);
+            m_bytes.resize(offset);
+            m_bytes.append(key.constData(), std::size_t(key.size()));
+        }
     }
     addSpan(offset);
 }
@@ -62,25 +107,34 @@ void SortKeys::addKey(std::string_view key)
     addSpan(offset);
 }
 
+void SortKeys::addKey(const SortKeys &other, std::size_t index)
+{
+    Span span = other.m_spans[index];
+    const std::size_t offset = m_bytes.size();
+    m_bytes.append(other.m_bytes, span.offset, span.size);
+    span.offset = offset;
+    m_spans.push_back(span);
+}
+
 void SortKeys::addSpan(std::size_t offset)
 {
     const std::size_t size = m_bytes.size() - offset;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data() + offset);
-    quint64 words[2] = {0, 0};
-    for (std::size_t i = 0; i < 16; ++i)
-        words[i / 8] = (words[i / 8] << 8) | (i < size ? bytes[i] : 0u);
-    m_spans.push_back({words[0], words[1], offset, size});
+    unsigned char first[16] = {};
+    std::memcpy(first, m_bytes.data() + offset, std::min<std::size_t>(size, sizeof first));
+    quint64 words[2];
+    std::memcpy(words, first, sizeof words);
+    m_spans.push_back({qFromBigEndian(words[0]), qFromBigEndian(words[1]), offset, size});
 }
 
 void SortKeys::append(const SortKeys &other)
 {
     const std::size_t shift = m_bytes.size();
     m_bytes.append(other.m_bytes);
-    m_spans.reserve(m_spans.size() + other.m_spans.size());
-    for (Span span : other.m_spans) {
-        span.offset += shift;
-        m_spans.push_back(span);
-    }
+    // No reserve() of the exact sum: the list appends a batch a frame, and growing to fit each
+    // one copied every span so far each time.
+    m_spans.insert(m_spans.end(), other.m_spans.begin(), other.m_spans.end());
+    for (auto span = m_spans.end() - std::ptrdiff_t(other.m_spans.size()); span != m_spans.end(); ++span)
+        span->offset += shift;
 }
 
 void SortKeys::reserve(std::size_t count, std::size_t bytes)
@@ -107,7 +161,7 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
             named.push_back({m_spans[i].prefix, m_spans[i].next, int(i)});
     }
     // Ties broken by position make the order total, so an unstable sort gives the stable result.
-    std::sort(named.begin(), named.end(), [this](const Item &a, const Item &b) {
+    const auto before = [this](const Item &a, const Item &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         if (a.next != b.next)
@@ -115,7 +169,26 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
         // Sixteen equal bytes (the zeros padding a shorter key included): the keys decide.
         const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
         return cmp != 0 ? cmp < 0 : a.index < b.index;
-    });
+    };
+    // A long list is sorted in two halves at once, then merged: the order is total, so this is
+    // the order one sort gives.
+    constexpr std::size_t twoThreadsFrom = 16384;
+    const auto middle = named.begin() + std::ptrdiff_t(named.size() / 2);
+    std::thread second;
+    if (named.size() >= twoThreadsFrom) {
+        try {
+            second = std::thread([&] { std::sort(middle, named.end(), before); });
+        } catch (const std::system_error &) {
+            // No thread to be had: one sort here.
+        }
+    }
+    if (second.joinable()) {
+        std::sort(named.begin(), middle, before);
+        second.join();
+        std::inplace_merge(named.begin(), middle, named.end(), before);
+    } else {
+        std::sort(named.begin(), named.end(), before);
+    }
     std::vector<int> result;
     result.reserve(m_spans.size());
     for (const Item &item : named)

@@ -20,12 +20,15 @@ class SortKeys
 {
 public:
     // The key of one display name. Names in plain ASCII (most of them) are lower-cased byte by
-    // byte, which gives the same key without the Unicode case and normalisation tables.
+    // byte, which gives the same key without the Unicode case and normalisation tables; names in
+    // Latin, Cyrillic, kana and CJK letters without combining marks a character at a time.
     [[nodiscard]] static QByteArray key(const QString &displayName);
 
     void add(const QString &displayName);
     // Adds a key made elsewhere (by key() or another table's at()).
     void addKey(std::string_view key);
+    // Adds the key at `index` of `other`, without working out its leading words again.
+    void addKey(const SortKeys &other, std::size_t index);
     void append(const SortKeys &other);
     void reserve(std::size_t count, std::size_t bytes);
 
