@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -249,17 +250,19 @@ public:
             m_queue.clear();
             m_abandoned = true;
         }
+        m_pending.clear();
         finish();
     }
     LikelyDuplicatesPass(const LikelyDuplicatesPass &) = delete;
     LikelyDuplicatesPass &operator=(const LikelyDuplicatesPass &) = delete;
 
+    // The cards are handed over a few dozen at a time: waking the thread for each one cost more
+    // than what it does with the card.
     void add(DuplicateFinder::Traits &&traits)
     {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(traits));
-        if (m_queue.size() == 1)
-            m_wake.notify_one();
+        m_pending.push_back(std::move(traits));
+        if (m_pending.size() >= kHandOver)
+            handOver();
     }
 
     // Returns once every card added has been looked at: the finder's likely() may be read then.
@@ -269,6 +272,8 @@ public:
             return;
         {
             const std::lock_guard lock(m_mutex);
+            std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_queue));
+            m_pending.clear();
             m_done = true;
         }
         m_wake.notify_one();
@@ -276,6 +281,24 @@ public:
     }
 
 private:
+    static constexpr std::size_t kHandOver = 64;
+
+    void handOver()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            wake = m_queue.empty();
+            if (wake)
+                m_queue.swap(m_pending);
+            else
+                std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_queue));
+        }
+        m_pending.clear();
+        if (wake)
+            m_wake.notify_one();
+    }
+
     void run()
     {
         std::vector<DuplicateFinder::Traits> taken;
@@ -300,6 +323,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<DuplicateFinder::Traits> m_queue;
+    std::vector<DuplicateFinder::Traits> m_pending; // the adding thread's, not yet handed over
     bool m_done = false;
     std::atomic<bool> m_abandoned = false;
     std::thread m_thread; // last: it starts with everything above in place

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,13 +90,42 @@ public:
 
 private:
     struct NameGroup;
+    struct Scratch;
+    struct CardLines;
+    // A SHA-256 digest; its first bytes are as good a hash as any.
+    struct Digest
+    {
+        std::array<unsigned char, 32> bytes{};
+        friend bool operator==(const Digest &, const Digest &) = default;
+    };
+    struct DigestHash
+    {
+        std::size_t operator()(const Digest &digest) const noexcept
+        {
+            std::size_t h;
+            std::memcpy(&h, digest.bytes.data(), sizeof h);
+            return h;
+        }
+    };
+    static Digest cardDigest(const vcard::Card &card, Scratch &scratch, CardLines &out);
+    // The cards of one display name: the first card's numbers alone until a second card comes,
+    // then a group that compares them.
+    struct NameEntry
+    {
+        std::size_t card = 0;
+        std::vector<std::string> phones;
+        std::unique_ptr<NameGroup> group;
+    };
     void addPair(std::size_t first, std::size_t second, Reason reason);
+    // Looks at the numbers of card `index` among those of its name that came before.
+    void addNumbers(NameGroup &group, std::size_t index, std::vector<std::string> &phones);
 
     std::string region_;
     std::size_t count_ = 0;
-    std::unordered_map<std::string, std::size_t> byContent_; // SHA-256 of the card's properties -> first card
+    std::unique_ptr<Scratch> scratch_;
+    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // SHA-256 of the card's properties -> first card
     std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
-    std::unordered_map<std::string, std::unique_ptr<NameGroup>> byName_; // case-folded display name
+    std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
     std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons
     std::vector<Exact> exact_;
 };

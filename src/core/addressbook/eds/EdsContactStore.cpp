@@ -536,6 +536,31 @@ bool readNames(std::string_view text, Contact &contact)
     return true;
 }
 
+// Whether `text` is the card of the contact with UID `identifier`. A plain UID line (the form the
+// service writes) is compared where it is; any other form is read with our reader.
+bool isCardOf(std::string_view text, const QString &identifier)
+{
+    const char *data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const void *newline = std::memchr(data + at, '\n', size - at);
+        const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
+        std::string_view line(data + at, lineEnd - at);
+        at = lineEnd + 1;
+        if (line.size() < 4 || !vcard::text::equalsIgnoringCase(line.substr(0, 4), "UID:"))
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::string_view value = line.substr(4);
+        const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
+        if (folded || value.find('\\') != std::string_view::npos || !vcard::text::isValidUtf8(value))
+            break;
+        return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
+    }
+    Contact found;
+    return readNames(text, found) && found.identifier == identifier;
+}
+
 // The contact of a card; libebook reads a card ours cannot.
 Contact toContact(EContact *card, std::string_view text)
 {
@@ -841,8 +866,7 @@ void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizety
             if (haveCache) {
                 // The handle may come from an earlier reading: the card there must be this contact's.
                 card = cache->at(contact.handle.offset, contact.handle.length);
-                Contact found;
-                if (!card.empty() && !(readNames(card, found) && found.identifier == contact.identifier))
+                if (!card.empty() && !isCardOf(card, contact.identifier))
                     card = {};
             }
             if (!card.empty() && revisions) {
