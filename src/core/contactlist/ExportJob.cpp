@@ -498,6 +498,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     };
 
     DuplicateFinder duplicates(m_options.region);
+    duplicates.reserve(std::size_t(total));
     LikelyDuplicatesPass likelyPass(duplicates);
     std::vector<qsizetype> examined; // per card the finder saw: its contact's index
     examined.reserve(std::size_t(total));

@@ -76,6 +76,9 @@ public:
     std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
     void addLikely(Traits &&traits);
 
+    // Room for `cards` cards, when their number is known before.
+    void reserve(std::size_t cards) { byContent_.reserve(cards); }
+
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
     [[nodiscard]] std::vector<Likely> likely() const;

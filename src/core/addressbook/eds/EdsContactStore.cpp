@@ -289,7 +289,19 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
 bool mayLinkFile(const QByteArray &text)
 {
-    return text.contains("file:") || text.contains("FILE:") || text.contains("File:");
+    // "file:", "FILE:" or "File:": each ':' is looked behind, in one pass over the card.
+    const char *data = text.constData();
+    const char *end = data + text.size();
+    for (const char *colon = data + 4; colon < end;) {
+        colon = static_cast<const char *>(std::memchr(colon, ':', std::size_t(end - colon)));
+        if (!colon)
+            return false;
+        const std::string_view before(colon - 4, 4);
+        if (before == "file" || before == "FILE" || before == "File")
+            return true;
+        ++colon;
+    }
+    return false;
 }
 
 // The image type the service was given for a photo it keeps as a file, from the file's name
