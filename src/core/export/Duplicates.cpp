@@ -86,12 +86,6 @@ bool hasLowerCase(std::string_view name)
 
 } // namespace
 
-struct DuplicateFinder::CardLines
-{
-    std::vector<std::string> phones; // TEL values, unescaped
-    std::vector<std::string> emails; // EMAIL values, unescaped
-};
-
 // The lines of the card being looked at, kept from card to card so that their memory is reused.
 struct DuplicateFinder::Scratch
 {
@@ -142,8 +136,14 @@ void takeLine(std::string_view line, std::vector<std::string_view> &content, std
 // decoding properties keeps the pass a fraction of the export's cost; a line that is one physical
 // line with its name in upper case already is looked at where it is, only the others are put
 // together aside.
-DuplicateFinder::Digest DuplicateFinder::cardDigest(const vcard::Card &card, Scratch &scratch, CardLines &out)
+DuplicateFinder::Reader::Reader() : scratch_(std::make_unique<Scratch>()) {}
+
+DuplicateFinder::Reader::~Reader() = default;
+
+DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
 {
+    Scratch &scratch = *scratch_;
+    Reading reading;
     std::string_view text = card.source;
     scratch.rewritten.clear();
     if (!card.writtenAsIs() && vcard::Writer::write(card, scratch.rewritten, nullptr))
@@ -199,7 +199,7 @@ DuplicateFinder::Digest DuplicateFinder::cardDigest(const vcard::Card &card, Scr
     scratch.content.clear();
     for (const Scratch::Line &line : scratch.lines)
         takeLine(std::string_view(line.owned ? scratch.aside.data() + line.at : line.data, line.size), scratch.content,
-                 out.phones, out.emails);
+                 reading.traits.phones, reading.traits.emails);
     std::sort(scratch.content.begin(), scratch.content.end());
     scratch.all.clear();
     for (const std::string_view line : scratch.content) {
@@ -208,9 +208,13 @@ DuplicateFinder::Digest DuplicateFinder::cardDigest(const vcard::Card &card, Scr
     }
     static std::once_flag initialised;
     std::call_once(initialised, [] { gcry_check_version(nullptr); });
-    Digest digest;
-    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.bytes.data(), scratch.all.data(), scratch.all.size());
-    return digest;
+    gcry_md_hash_buffer(GCRY_MD_SHA256, reading.digest.bytes.data(), scratch.all.data(), scratch.all.size());
+    for (std::string &number : reading.traits.phones)
+        if (number.starts_with("tel:") || number.starts_with("TEL:"))
+            number.erase(0, 4);
+    reading.traits.given = card.givenName();
+    reading.traits.family = card.familyName();
+    return reading;
 }
 
 namespace {
@@ -293,25 +297,19 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
 
 std::ptrdiff_t DuplicateFinder::addExact(const vcard::Card &card, Traits &traits)
 {
+    return addExact(reader_.read(card), traits);
+}
+
+std::ptrdiff_t DuplicateFinder::addExact(Reading &&reading, Traits &traits)
+{
     const std::size_t index = count_++;
-    if (!scratch_)
-        scratch_ = std::make_unique<Scratch>();
-    CardLines lines;
-    const auto [it, inserted] = byContent_.try_emplace(cardDigest(card, *scratch_, lines), index);
+    const auto [it, inserted] = byContent_.try_emplace(reading.digest, index);
     if (!inserted) {
         exact_.push_back({index, it->second});
         return std::ptrdiff_t(it->second);
     }
+    traits = std::move(reading.traits);
     traits.index = index;
-    traits.emails = std::move(lines.emails);
-    traits.phones.clear();
-    for (std::string &number : lines.phones) {
-        if (number.starts_with("tel:") || number.starts_with("TEL:"))
-            number.erase(0, 4);
-        traits.phones.push_back(std::move(number));
-    }
-    traits.given = card.givenName();
-    traits.family = card.familyName();
     return -1;
 }
 

@@ -33,6 +33,8 @@ namespace pellumo {
 
 class DuplicateFinder
 {
+    struct Scratch;
+
 public:
     struct Exact
     {
@@ -76,6 +78,34 @@ public:
     std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
     void addLikely(Traits &&traits);
 
+    // A SHA-256 digest of a card's content lines; its first bytes are as good a hash as any.
+    struct Digest
+    {
+        std::array<unsigned char, 32> bytes{};
+        friend bool operator==(const Digest &, const Digest &) = default;
+    };
+    // What the finder takes of a card, read from it beforehand: the reading of cards needs
+    // nothing of the finder, so that it may run on another thread than the adding, with a
+    // Reader of its own. addExact() of a reading answers what addExact() of its card does.
+    struct Reading
+    {
+        Digest digest;
+        Traits traits; // all but the index
+    };
+    class Reader
+    {
+    public:
+        Reader();
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        [[nodiscard]] Reading read(const vcard::Card &card);
+
+    private:
+        std::unique_ptr<Scratch> scratch_; // buffers kept from card to card
+    };
+    std::ptrdiff_t addExact(Reading &&reading, Traits &traits);
+
     // Room for `cards` cards, when their number is known before.
     void reserve(std::size_t cards) { byContent_.reserve(cards); }
 
@@ -93,14 +123,6 @@ public:
 
 private:
     struct NameGroup;
-    struct Scratch;
-    struct CardLines;
-    // A SHA-256 digest; its first bytes are as good a hash as any.
-    struct Digest
-    {
-        std::array<unsigned char, 32> bytes{};
-        friend bool operator==(const Digest &, const Digest &) = default;
-    };
     struct DigestHash
     {
         std::size_t operator()(const Digest &digest) const noexcept
@@ -110,7 +132,6 @@ private:
             return h;
         }
     };
-    static Digest cardDigest(const vcard::Card &card, Scratch &scratch, CardLines &out);
     // The cards of one display name: the first card's numbers alone until a second card comes,
     // then a group that compares them.
     struct NameEntry
@@ -125,7 +146,7 @@ private:
 
     std::string region_;
     std::size_t count_ = 0;
-    std::unique_ptr<Scratch> scratch_;
+    Reader reader_;
     std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // SHA-256 of the card's properties -> first card
     std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
     std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
