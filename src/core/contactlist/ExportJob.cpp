@@ -340,6 +340,7 @@ public:
     {
         std::optional<vcard::Card> card; // none where the store gave no card or ours cannot read it
         DuplicateFinder::Reading reading;
+        std::string uid;
     };
     struct Batch
     {
@@ -407,8 +408,10 @@ private:
                 // Cards nested in a vCard 2.1 card are not this contact: only the outer card is taken.
                 Read &read = batch.read[std::size_t(i)];
                 read.card = vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-                if (read.card)
+                if (read.card) {
                     read.reading = reader.read(*read.card);
+                    read.uid = read.card->uid();
+                }
             }
             {
                 const std::lock_guard lock(m_mutex);
@@ -666,7 +669,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 if (vcard::FormatWriter::write(*card, otherOptions, other, &ignored, nullptr))
                     otherDifference += qint64(other.size()) - qint64(out.size());
             }
-            Meant card_meant{card->uid(), out.size(), {}, spooled};
+            Meant card_meant{std::move(batch.read[std::size_t(i)].uid), out.size(), {}, spooled};
             if (format.onePerContact)
                 card_meant.entry = entryNames.add(entryName(contact, *card));
             meant.push_back(std::move(card_meant));

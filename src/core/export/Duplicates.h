@@ -107,7 +107,12 @@ public:
     std::ptrdiff_t addExact(Reading &&reading, Traits &traits);
 
     // Room for `cards` cards, when their number is known before.
-    void reserve(std::size_t cards) { byContent_.reserve(cards); }
+    void reserve(std::size_t cards)
+    {
+        byContent_.reserve(cards);
+        byEmail_.reserve(cards);
+        byName_.reserve(cards);
+    }
 
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
