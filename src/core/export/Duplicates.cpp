@@ -129,6 +129,10 @@ void takeLine(std::string_view line, std::vector<std::string_view> &content, std
 
 } // namespace
 
+DuplicateFinder::Reader::Reader() : scratch_(std::make_unique<Scratch>()) {}
+
+DuplicateFinder::Reader::~Reader() = default;
+
 // A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased
 // (parameters and value as they are): a card read as valid 3.0 from its own bytes, any other as
 // the 3.0 writer writes it, their sorted set hashed. Two cards with the same are the same card,
@@ -136,10 +140,6 @@ void takeLine(std::string_view line, std::vector<std::string_view> &content, std
 // decoding properties keeps the pass a fraction of the export's cost; a line that is one physical
 // line with its name in upper case already is looked at where it is, only the others are put
 // together aside.
-DuplicateFinder::Reader::Reader() : scratch_(std::make_unique<Scratch>()) {}
-
-DuplicateFinder::Reader::~Reader() = default;
-
 DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
 {
     Scratch &scratch = *scratch_;
