@@ -392,6 +392,8 @@ private slots:
             store->add(QStringLiteral("u%1").arg(i), QStringLiteral("G%1").arg(i), QStringLiteral("F"), card);
         }
         putPreviousFile();
+        // Each card a batch of its own, too: the copy is read while its original is written.
+        for (const qsizetype batchSize : {qsizetype(1), qsizetype(64)})
         for (const ExportFormat &format : ExportFormats::all()) {
             ExportJob job(store, store->contacts, target(), ExportJob::TargetKind::AppFile);
             ExportJob::Options options;
@@ -399,6 +401,7 @@ private slots:
             options.keepDuplicates = keep;
             options.region = "GB";
             job.setOptions(options);
+            job.setBatchSize(batchSize);
             const ExportJob::Summary summary = job.run();
             QVERIFY2(summary.ok(), qPrintable(summary.error));
             QCOMPARE(summary.written, written);

@@ -89,6 +89,12 @@ void TestDuplicates::pairs_data()
         card(kJohn + "NOTE:a long note that one writer folds and another does not\r\n"),
         card("n:Smith;John;;;\r\nfn:John Smith\r\nnote:a long note that one writer folds and a\r\n nother does not\r\n"),
         "GB", "exact");
+    row("same card, a group and name in lower case, one folded inside its name",
+        card(kJohn + "item1.TEL:+44 20 7946 0018\r\nitem1.X-ABLabel:work\r\n"),
+        card(kJohn + "item1.tel:+44 20 7946 0018\r\nIT\r\n EM1.x-ablabel:work\r\n"), "GB", "exact");
+    row("different names sharing an e-mail address in other scripts and case",
+        card(kJohn + "EMAIL:Zo\u00EB.\u00C4rger@example.de\r\n"),
+        card("N:Doe;Jane;;;\r\nFN:Jane Doe\r\nEMAIL:zo\u00EB.\u00E4rger@EXAMPLE.de \r\n"), "GB", "email");
     row("a value differs only in case", card(kJohn + "NOTE:call after six\r\n"),
         card(kJohn + "NOTE:Call after six\r\n"), "GB", "none");
     row("a photo differs", card(kJohn + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n"),

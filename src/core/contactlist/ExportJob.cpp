@@ -28,7 +28,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -249,17 +251,19 @@ public:
             m_queue.clear();
             m_abandoned = true;
         }
+        m_pending.clear();
         finish();
     }
     LikelyDuplicatesPass(const LikelyDuplicatesPass &) = delete;
     LikelyDuplicatesPass &operator=(const LikelyDuplicatesPass &) = delete;
 
+    // The cards are handed over a few dozen at a time: waking the thread for each one cost more
+    // than what it does with the card.
     void add(DuplicateFinder::Traits &&traits)
     {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(traits));
-        if (m_queue.size() == 1)
-            m_wake.notify_one();
+        m_pending.push_back(std::move(traits));
+        if (m_pending.size() >= kHandOver)
+            handOver();
     }
 
     // Returns once every card added has been looked at: the finder's likely() may be read then.
@@ -269,6 +273,8 @@ public:
             return;
         {
             const std::lock_guard lock(m_mutex);
+            std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_queue));
+            m_pending.clear();
             m_done = true;
         }
         m_wake.notify_one();
@@ -276,6 +282,24 @@ public:
     }
 
 private:
+    static constexpr std::size_t kHandOver = 64;
+
+    void handOver()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            wake = m_queue.empty();
+            if (wake)
+                m_queue.swap(m_pending);
+            else
+                std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_queue));
+        }
+        m_pending.clear();
+        if (wake)
+            m_wake.notify_one();
+    }
+
     void run()
     {
         std::vector<DuplicateFinder::Traits> taken;
@@ -300,8 +324,111 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<DuplicateFinder::Traits> m_queue;
+    std::vector<DuplicateFinder::Traits> m_pending; // the adding thread's, not yet handed over
     bool m_done = false;
     std::atomic<bool> m_abandoned = false;
+    std::thread m_thread; // last: it starts with everything above in place
+};
+
+// Reads the cards of a batch (our reader, and what the duplicates pass takes of each) on a
+// thread of its own, while the job writes the batch before: the two are most of the job's work.
+// Batches come out in the order they went in.
+class CardReading
+{
+public:
+    struct Read
+    {
+        std::optional<vcard::Card> card; // none where the store gave no card or ours cannot read it
+        DuplicateFinder::Reading reading;
+        std::string uid;
+    };
+    struct Batch
+    {
+        qsizetype first = 0;
+        ContactStore::Cards cards;
+        std::vector<Read> read;
+    };
+
+    explicit CardReading(const std::atomic<bool> &cancelled) : m_cancelled(cancelled), m_thread([this] { run(); }) {}
+    ~CardReading()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_in.clear();
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    CardReading(const CardReading &) = delete;
+    CardReading &operator=(const CardReading &) = delete;
+
+    void submit(qsizetype first, ContactStore::Cards &&cards)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_in.push_back(Batch{first, std::move(cards), {}});
+        }
+        ++m_submitted;
+        m_changed.notify_all();
+    }
+    // Batches submitted and not yet taken.
+    [[nodiscard]] qsizetype pending() const { return m_submitted - m_taken; }
+    // The oldest batch not yet taken, once it is read.
+    Batch take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_out.empty(); });
+        Batch batch = std::move(m_out.front());
+        m_out.pop_front();
+        ++m_taken;
+        return batch;
+    }
+
+private:
+    void run()
+    {
+        DuplicateFinder::Reader reader;
+        for (;;) {
+            Batch batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stop || !m_in.empty(); });
+                if (m_stop)
+                    return;
+                batch = std::move(m_in.front());
+                m_in.pop_front();
+            }
+            const qsizetype count = batch.cards.cards.size();
+            batch.read.resize(std::size_t(count));
+            for (qsizetype i = 0; i < count && !m_cancelled.load(std::memory_order_relaxed); ++i) {
+                const QByteArray &bytes = batch.cards.cards[i];
+                if (!batch.cards.problems.value(i).isEmpty() || bytes.isEmpty())
+                    continue;
+                // Cards nested in a vCard 2.1 card are not this contact: only the outer card is taken.
+                Read &read = batch.read[std::size_t(i)];
+                read.card = vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+                if (read.card) {
+                    read.reading = reader.read(*read.card);
+                    read.uid = read.card->uid();
+                }
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_out.push_back(std::move(batch));
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const std::atomic<bool> &m_cancelled;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_in;
+    std::deque<Batch> m_out;
+    bool m_stop = false;
+    qsizetype m_submitted = 0; // the submitting thread's
+    qsizetype m_taken = 0;     // the submitting thread's
     std::thread m_thread; // last: it starts with everything above in place
 };
 
@@ -474,6 +601,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     };
 
     DuplicateFinder duplicates(m_options.region);
+    duplicates.reserve(std::size_t(total));
     LikelyDuplicatesPass likelyPass(duplicates);
     std::vector<qsizetype> examined; // per card the finder saw: its contact's index
     examined.reserve(std::size_t(total));
@@ -485,18 +613,17 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     const vcard::WriteOptions otherOptions = format.writeOptions(!m_options.photos);
     qint64 otherDifference = 0;
     bool writeFailed = false;
-    m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
+    CardReading reading(m_cancelled);
+    const auto writeBatch = [&](CardReading::Batch &&batch) {
+        const qsizetype first = batch.first;
+        const ContactStore::Cards &read = batch.cards;
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
             if (cancelled())
                 return false;
             const Contact &contact = m_contacts[first + i];
-            const QByteArray &bytes = read.cards[i];
             QString problem = read.problems.value(i);
-            // The card as the store holds it. Cards nested in a vCard 2.1 card are not this contact:
-            // only the outer card is taken.
-            std::optional<vcard::Card> card;
-            if (problem.isEmpty() && !bytes.isEmpty())
-                card = vcard::Card::fromSource(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            // The card as the store holds it, as read beforehand.
+            std::optional<vcard::Card> &card = batch.read[std::size_t(i)].card;
             if (!card) {
                 const bool gone = !problem.isEmpty();
                 if (!gone)
@@ -508,7 +635,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
             }
             examined.push_back(first + i);
             DuplicateFinder::Traits traits;
-            const std::ptrdiff_t original = duplicates.addExact(*card, traits);
+            const std::ptrdiff_t original = duplicates.addExact(std::move(batch.read[std::size_t(i)].reading), traits);
             if (original < 0) {
                 likelyPass.add(std::move(traits));
             } else {
@@ -542,7 +669,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 if (vcard::FormatWriter::write(*card, otherOptions, other, &ignored, nullptr))
                     otherDifference += qint64(other.size()) - qint64(out.size());
             }
-            Meant card_meant{card->uid(), out.size(), {}, spooled};
+            Meant card_meant{std::move(batch.read[std::size_t(i)].uid), out.size(), {}, spooled};
             if (format.onePerContact)
                 card_meant.entry = entryNames.add(entryName(contact, *card));
             meant.push_back(std::move(card_meant));
@@ -563,7 +690,18 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
             maybeReport();
         }
         return true;
+    };
+    // One batch is read ahead of the one written.
+    bool stopped = false;
+    m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
+        reading.submit(first, std::move(read));
+        if (reading.pending() < 2)
+            return !cancelled();
+        stopped = !writeBatch(reading.take());
+        return !stopped;
     });
+    while (!stopped && reading.pending() > 0)
+        stopped = !writeBatch(reading.take());
     if (cancelled())
         return summary;
     if (writeFailed || !flush())

@@ -6,13 +6,15 @@
 // read through our vCard reader and written by its writer straight into a temporary file beside
 // the target, which is then read back and compared with what was meant (number of cards, each
 // card's UID, or its position where it has none, and its length in bytes) before it is renamed
-// over the target. Memory follows the largest card and one batch, not the book.
+// over the target. Memory follows the largest card and two batches, not the book.
 //
-// The job runs on a thread of its own (start()) or on the calling thread (run()). It reports
-// progress at most once a frame and always once at the total, can be cancelled from any thread,
-// and ends with a Summary. A cancel or a failure removes the temporary and leaves the target as it
-// was. A target that cannot be replaced (standard output, a FIFO, a device) is written as a
-// stream and cannot be read back: its summary says it was not checked.
+// The job runs on a thread of its own (start()) or on the calling thread (run()); inside, a
+// helper thread reads the next batch of cards while the job writes the one before, and another
+// looks for likely duplicates beside the writing. It reports progress at most once a frame and
+// always once at the total, can be cancelled from any thread, and ends with a Summary. A cancel
+// or a failure removes the temporary and leaves the target as it was. A target that cannot be
+// replaced (standard output, a FIFO, a device) is written as a stream and cannot be read back:
+// its summary says it was not checked.
 //
 // The cards are written in the format the options name (a row of ExportFormats: vCard 3.0, 4.0,
 // 2.1, or a zip with one card file per contact), with or without photos. Exact duplicates (the

@@ -63,16 +63,6 @@ std::optional<std::uint32_t> lastDigits(std::string_view number, int minDigits)
     return last;
 }
 
-// A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased:
-// a card read as valid 3.0 from its own bytes, any other as the 3.0 writer writes it. Reading
-// lines instead of decoding properties keeps the pass a fraction of the export's cost.
-struct CardLines
-{
-    std::vector<std::string> content; // every line but BEGIN, END, VERSION, UID, REV and PRODID
-    std::vector<std::string> phones;  // TEL values, unescaped
-    std::vector<std::string> emails;  // EMAIL values, unescaped
-};
-
 // Where the value starts: after the first ':' that is not inside a quoted parameter value.
 std::size_t valueStart(std::string_view line)
 {
@@ -86,14 +76,43 @@ std::size_t valueStart(std::string_view line)
     return line.size();
 }
 
-void takeLine(std::string line, CardLines &out)
+bool hasLowerCase(std::string_view name)
 {
-    // The group and name upper-cased; parameters and value as they are.
+    for (char c : name)
+        if (c >= 'a' && c <= 'z')
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The lines of the card being looked at, kept from card to card so that their memory is reused.
+struct DuplicateFinder::Scratch
+{
+    // A logical line: a view into the card's text, or (when `owned`) bytes of `aside`.
+    struct Line
+    {
+        const char *data;
+        std::size_t at;
+        std::size_t size;
+        bool owned;
+    };
+    std::vector<Line> lines;
+    std::vector<std::string_view> content; // every line but BEGIN, END, VERSION, UID, REV and PRODID
+    std::string aside;
+    std::string all;
+    std::string rewritten;
+};
+
+namespace {
+
+// Takes one logical line: counted among the content unless it is BEGIN, END, VERSION, UID, REV
+// or PRODID; a TEL or EMAIL value is kept unescaped as well.
+void takeLine(std::string_view line, std::vector<std::string_view> &content, std::vector<std::string> &phones,
+              std::vector<std::string> &emails)
+{
     const std::size_t nameEnd = std::min(line.find_first_of(";:"), line.size());
-    for (std::size_t i = 0; i < nameEnd; ++i)
-        if (line[i] >= 'a' && line[i] <= 'z')
-            line[i] = char(line[i] - 'a' + 'A');
-    std::string_view name = std::string_view(line).substr(0, nameEnd);
+    std::string_view name = line.substr(0, nameEnd);
     const std::size_t dot = name.find('.');
     const bool grouped = dot != std::string_view::npos;
     if (grouped)
@@ -102,21 +121,55 @@ void takeLine(std::string line, CardLines &out)
         (name == "BEGIN" || name == "END" || name == "VERSION" || name == "UID" || name == "REV" || name == "PRODID"))
         return;
     if (name == "TEL" || name == "EMAIL") {
-        std::string value = vcard::unescapeText(std::string_view(line).substr(valueStart(line)));
-        (name == "TEL" ? out.phones : out.emails).push_back(std::move(value));
+        std::string value = vcard::unescapeText(line.substr(valueStart(line)));
+        (name == "TEL" ? phones : emails).push_back(std::move(value));
     }
-    out.content.push_back(std::move(line));
+    content.push_back(line);
 }
 
-CardLines cardLines(const vcard::Card &card)
+} // namespace
+
+DuplicateFinder::Reader::Reader() : scratch_(std::make_unique<Scratch>()) {}
+
+DuplicateFinder::Reader::~Reader() = default;
+
+// A card's content lines in vCard 3.0 form, unfolded, with the name (and group) upper-cased
+// (parameters and value as they are): a card read as valid 3.0 from its own bytes, any other as
+// the 3.0 writer writes it, their sorted set hashed. Two cards with the same are the same card,
+// whatever the order of their properties or the folding of their lines. Reading lines instead of
+// decoding properties keeps the pass a fraction of the export's cost; a line that is one physical
+// line with its name in upper case already is looked at where it is, only the others are put
+// together aside.
+DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
 {
-    std::string rewritten;
+    Scratch &scratch = *scratch_;
+    Reading reading;
     std::string_view text = card.source;
-    if (!card.writtenAsIs() && vcard::Writer::write(card, rewritten, nullptr))
-        text = rewritten;
-    CardLines out;
-    std::string logical;
+    scratch.rewritten.clear();
+    if (!card.writtenAsIs() && vcard::Writer::write(card, scratch.rewritten, nullptr))
+        text = scratch.rewritten;
+    scratch.lines.clear();
+    scratch.aside.clear();
+    // The logical line being put together: its first physical line, and where in `aside` it was
+    // copied once a second one is appended to it.
     bool have = false;
+    Scratch::Line logical{};
+    const auto close = [&] {
+        if (!have)
+            return;
+        std::string_view name(logical.owned ? scratch.aside.data() + logical.at : logical.data, logical.size);
+        name = name.substr(0, std::min(name.find_first_of(";:"), name.size()));
+        if (hasLowerCase(name)) {
+            if (!logical.owned) {
+                logical = {nullptr, scratch.aside.size(), logical.size, true};
+                scratch.aside.append(name.data(), logical.size);
+            }
+            for (std::size_t i = logical.at; i < logical.at + name.size(); ++i)
+                if (scratch.aside[i] >= 'a' && scratch.aside[i] <= 'z')
+                    scratch.aside[i] = char(scratch.aside[i] - 'a' + 'A');
+        }
+        scratch.lines.push_back(logical);
+    };
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -127,39 +180,63 @@ CardLines cardLines(const vcard::Card &card)
             physical.remove_suffix(1);
         at = end + 1;
         if (!physical.empty() && (physical.front() == ' ' || physical.front() == '\t') && have) {
-            logical.append(physical.substr(1));
+            if (!logical.owned) {
+                const std::size_t from = scratch.aside.size();
+                scratch.aside.append(logical.data, logical.size);
+                logical = {nullptr, from, logical.size, true};
+            }
+            scratch.aside.append(physical.substr(1));
+            logical.size += physical.size() - 1;
             continue;
         }
-        if (have)
-            takeLine(std::move(logical), out);
-        logical.assign(physical);
+        close();
+        logical = {physical.data(), 0, physical.size(), false};
         have = !physical.empty();
     }
-    if (have)
-        takeLine(std::move(logical), out);
-    return out;
-}
+    close();
 
-// The card's lines sorted, hashed: two cards with the same are the same card, whatever the
-// order of their properties or the folding of their lines.
-std::string contentDigest(std::vector<std::string> &lines)
-{
-    std::sort(lines.begin(), lines.end());
-    std::string all;
-    for (const std::string &line : lines) {
-        all += line;
-        all.push_back('\n');
+    // Views into `aside` only now that it has stopped growing.
+    scratch.content.clear();
+    for (const Scratch::Line &line : scratch.lines)
+        takeLine(std::string_view(line.owned ? scratch.aside.data() + line.at : line.data, line.size), scratch.content,
+                 reading.traits.phones, reading.traits.emails);
+    std::sort(scratch.content.begin(), scratch.content.end());
+    scratch.all.clear();
+    for (const std::string_view line : scratch.content) {
+        scratch.all += line;
+        scratch.all.push_back('\n');
     }
     static std::once_flag initialised;
     std::call_once(initialised, [] { gcry_check_version(nullptr); });
-    std::string digest(32, '\0');
-    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), all.data(), all.size());
-    return digest;
+    gcry_md_hash_buffer(GCRY_MD_SHA256, reading.digest.bytes.data(), scratch.all.data(), scratch.all.size());
+    for (std::string &number : reading.traits.phones)
+        if (number.starts_with("tel:") || number.starts_with("TEL:"))
+            number.erase(0, 4);
+    reading.traits.given = card.givenName();
+    reading.traits.family = card.familyName();
+    return reading;
 }
 
-QString emailKey(const std::string &address)
+namespace {
+
+// An address as a key: without the white space around it, case-folded. Most addresses are
+// ASCII, whose folding is plain lower case.
+std::string emailKey(const std::string &address)
 {
-    return QString::fromUtf8(address).trimmed().toCaseFolded();
+    const bool ascii = std::all_of(address.begin(), address.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!ascii)
+        return QString::fromUtf8(address).trimmed().toCaseFolded().toStdString();
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0, to = address.size();
+    while (from < to && space(address[from]))
+        ++from;
+    while (to > from && space(address[to - 1]))
+        --to;
+    std::string key = address.substr(from, to - from);
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return key;
 }
 
 QString nameKey(const QString &name)
@@ -220,24 +297,19 @@ std::ptrdiff_t DuplicateFinder::add(const vcard::Card &card)
 
 std::ptrdiff_t DuplicateFinder::addExact(const vcard::Card &card, Traits &traits)
 {
-    const std::size_t index = count_++;
-    CardLines lines = cardLines(card);
+    return addExact(reader_.read(card), traits);
+}
 
-    const auto [it, inserted] = byContent_.try_emplace(contentDigest(lines.content), index);
+std::ptrdiff_t DuplicateFinder::addExact(Reading &&reading, Traits &traits)
+{
+    const std::size_t index = count_++;
+    const auto [it, inserted] = byContent_.try_emplace(reading.digest, index);
     if (!inserted) {
         exact_.push_back({index, it->second});
         return std::ptrdiff_t(it->second);
     }
+    traits = std::move(reading.traits);
     traits.index = index;
-    traits.emails = std::move(lines.emails);
-    traits.phones.clear();
-    for (std::string &number : lines.phones) {
-        if (number.starts_with("tel:") || number.starts_with("TEL:"))
-            number.erase(0, 4);
-        traits.phones.push_back(std::move(number));
-    }
-    traits.given = card.givenName();
-    traits.family = card.familyName();
     return -1;
 }
 
@@ -245,10 +317,10 @@ void DuplicateFinder::addLikely(Traits &&traits)
 {
     const std::size_t index = traits.index;
     for (const std::string &address : traits.emails) {
-        const QString key = emailKey(address);
-        if (key.isEmpty())
+        std::string key = emailKey(address);
+        if (key.empty())
             continue;
-        const auto [at, isNew] = byEmail_.try_emplace(key.toStdString(), index);
+        const auto [at, isNew] = byEmail_.try_emplace(std::move(key), index);
         if (!isNew)
             addPair(at->second, index, SameEmail);
     }
@@ -259,13 +331,27 @@ void DuplicateFinder::addLikely(Traits &&traits)
     const QString familyName = QString::fromStdString(traits.family);
     if (phones.empty() || isNameless(givenName, familyName))
         return;
-    std::unique_ptr<NameGroup> &group = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
-    if (!group)
-        group = std::make_unique<NameGroup>();
+    // Most names have one card: its numbers wait, unread, until a second card has the name.
+    NameEntry &entry = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
+    if (!entry.group && entry.phones.empty()) {
+        entry.card = index;
+        entry.phones = std::move(phones);
+        return;
+    }
+    if (!entry.group) {
+        entry.group = std::make_unique<NameGroup>();
+        addNumbers(*entry.group, entry.card, entry.phones);
+        entry.phones = {};
+    }
+    addNumbers(*entry.group, index, phones);
+}
+
+void DuplicateFinder::addNumbers(NameGroup &group, std::size_t index, std::vector<std::string> &phones)
+{
     const auto enter = [&](std::size_t card, const std::string &key) {
         if (key.empty())
             return;
-        const auto [at, isNew] = group->byPhone.try_emplace(key, card);
+        const auto [at, isNew] = group.byPhone.try_emplace(key, card);
         if (!isNew)
             addPair(at->second, card, SamePhone);
     };
@@ -280,7 +366,7 @@ void DuplicateFinder::addLikely(Traits &&traits)
                 continue;
             }
         }
-        const auto [at, fresh] = group->buckets.try_emplace(*bucket);
+        const auto [at, fresh] = group.buckets.try_emplace(*bucket);
         NameGroup::Bucket &b = at->second;
         if (fresh)
             b.card = index;

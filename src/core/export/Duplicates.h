@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,8 @@ namespace pellumo {
 
 class DuplicateFinder
 {
+    struct Scratch;
+
 public:
     struct Exact
     {
@@ -75,6 +78,42 @@ public:
     std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
     void addLikely(Traits &&traits);
 
+    // A SHA-256 digest of a card's content lines; its first bytes are as good a hash as any.
+    struct Digest
+    {
+        std::array<unsigned char, 32> bytes{};
+        friend bool operator==(const Digest &, const Digest &) = default;
+    };
+    // What the finder takes of a card, read from it beforehand: the reading of cards needs
+    // nothing of the finder, so that it may run on another thread than the adding, with a
+    // Reader of its own. addExact() of a reading answers what addExact() of its card does.
+    struct Reading
+    {
+        Digest digest;
+        Traits traits; // all but the index
+    };
+    class Reader
+    {
+    public:
+        Reader();
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        [[nodiscard]] Reading read(const vcard::Card &card);
+
+    private:
+        std::unique_ptr<Scratch> scratch_; // buffers kept from card to card
+    };
+    std::ptrdiff_t addExact(Reading &&reading, Traits &traits);
+
+    // Room for `cards` cards, when their number is known before.
+    void reserve(std::size_t cards)
+    {
+        byContent_.reserve(cards);
+        byEmail_.reserve(cards);
+        byName_.reserve(cards);
+    }
+
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
     [[nodiscard]] std::vector<Likely> likely() const;
@@ -89,13 +128,33 @@ public:
 
 private:
     struct NameGroup;
+    struct DigestHash
+    {
+        std::size_t operator()(const Digest &digest) const noexcept
+        {
+            std::size_t h;
+            std::memcpy(&h, digest.bytes.data(), sizeof h);
+            return h;
+        }
+    };
+    // The cards of one display name: the first card's numbers alone until a second card comes,
+    // then a group that compares them.
+    struct NameEntry
+    {
+        std::size_t card = 0;
+        std::vector<std::string> phones;
+        std::unique_ptr<NameGroup> group;
+    };
     void addPair(std::size_t first, std::size_t second, Reason reason);
+    // Looks at the numbers of card `index` among those of its name that came before.
+    void addNumbers(NameGroup &group, std::size_t index, std::vector<std::string> &phones);
 
     std::string region_;
     std::size_t count_ = 0;
-    std::unordered_map<std::string, std::size_t> byContent_; // SHA-256 of the card's properties -> first card
+    Reader reader_;
+    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // SHA-256 of the card's properties -> first card
     std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
-    std::unordered_map<std::string, std::unique_ptr<NameGroup>> byName_; // case-folded display name
+    std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
     std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons
     std::vector<Exact> exact_;
 };

@@ -289,7 +289,19 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
 bool mayLinkFile(const QByteArray &text)
 {
-    return text.contains("file:") || text.contains("FILE:") || text.contains("File:");
+    // "file:", "FILE:" or "File:": each ':' is looked behind, in one pass over the card.
+    const char *data = text.constData();
+    const char *end = data + text.size();
+    for (const char *colon = data + 4; colon < end;) {
+        colon = static_cast<const char *>(std::memchr(colon, ':', std::size_t(end - colon)));
+        if (!colon)
+            return false;
+        const std::string_view before(colon - 4, 4);
+        if (before == "file" || before == "FILE" || before == "File")
+            return true;
+        ++colon;
+    }
+    return false;
 }
 
 // The image type the service was given for a photo it keeps as a file, from the file's name
@@ -534,6 +546,31 @@ bool readNames(std::string_view text, Contact &contact)
     contact.givenName = QString::fromStdString(read->givenName());
     contact.familyName = QString::fromStdString(read->familyName());
     return true;
+}
+
+// Whether `text` is the card of the contact with UID `identifier`. A plain UID line (the form the
+// service writes) is compared where it is; any other form is read with our reader.
+bool isCardOf(std::string_view text, const QString &identifier)
+{
+    const char *data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const void *newline = std::memchr(data + at, '\n', size - at);
+        const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
+        std::string_view line(data + at, lineEnd - at);
+        at = lineEnd + 1;
+        if (line.size() < 4 || !vcard::text::equalsIgnoringCase(line.substr(0, 4), "UID:"))
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::string_view value = line.substr(4);
+        const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
+        if (folded || value.find('\\') != std::string_view::npos || !vcard::text::isValidUtf8(value))
+            break;
+        return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
+    }
+    Contact found;
+    return readNames(text, found) && found.identifier == identifier;
 }
 
 // The contact of a card; libebook reads a card ours cannot.
@@ -841,8 +878,7 @@ void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizety
             if (haveCache) {
                 // The handle may come from an earlier reading: the card there must be this contact's.
                 card = cache->at(contact.handle.offset, contact.handle.length);
-                Contact found;
-                if (!card.empty() && !(readNames(card, found) && found.identifier == contact.identifier))
+                if (!card.empty() && !isCardOf(card, contact.identifier))
                     card = {};
             }
             if (!card.empty() && revisions) {
