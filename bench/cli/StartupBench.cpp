@@ -4,7 +4,7 @@
 
 // The start of `pellumo`'s subcommands, next to Evolution Data Server's addressbook-export --help
 // measured in the same run (the floor). For each program: the libraries it loads (ldd), the
-// dynamic loader's relocations and cycles (LD_DEBUG=statistics), and the best wall time of N runs
+// dynamic loader's relocations and cycles (LD_DEBUG=statistics, least of five), and the best wall time of N runs
 // (the programs taking turns) with its peak resident memory, of `--version`, `export --help` and
 // `list` of a book of ten contacts. A second pellumo (an older build, say) is measured beside the
 // first. Run it through tests/run-isolated.sh (fresh XDG directories, so that `list` may read):
@@ -169,11 +169,18 @@ int main(int argc, char **argv)
 
     std::printf("%-64s %5s %8s %11s %8s %8s\n", "command", "libs", "relocs", "loader Mcyc", "best ms", "peak MB");
     for (const Row &row : rows) {
+        // The loader's cycles vary with the machine's load: the least of five runs.
         const std::string err = scratch + "/loader.txt";
-        run(row.command, err.c_str(), loaderEnviron.data());
-        const std::string statistics = readAll(err);
-        const long long relocations = statistic(statistics, "number of relocations:");
-        const long long cycles = statistic(statistics, "total startup time in dynamic loader:");
+        long long relocations = -1;
+        long long cycles = -1;
+        for (int i = 0; i < 5; ++i) {
+            run(row.command, err.c_str(), loaderEnviron.data());
+            const std::string statistics = readAll(err);
+            relocations = statistic(statistics, "number of relocations:");
+            const long long c = statistic(statistics, "total startup time in dynamic loader:");
+            if (cycles < 0 || (c >= 0 && c < cycles))
+                cycles = c;
+        }
         std::printf("%-64s %5d %8lld %11.1f %8.1f %8.1f\n", row.name.c_str(), libraryCount(row.command[0], scratch),
                     relocations, double(cycles) / 1e6, row.best.seconds * 1000.0, row.best.peakMb);
     }

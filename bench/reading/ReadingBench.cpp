@@ -17,9 +17,10 @@
 // order as the well-formed book's.
 //
 // Then the whole process of `pellumo list` on books of 10,000 and 100,000 small contacts next to
-// gnome-names (built beside this program: the GNOME vCard parser reads every card's name, and the
-// names are sorted by the locale's collation), best of five runs each, alternately, output to
-// /dev/null, with the ratio of the two times and its target (pellumo at least 4x as fast).
+// gnome-names (built beside this program: the GNOME vCard parser reads every card's name), as it
+// is and with its names sorted by the locale's collation (--sort, as a list shows them), best of
+// five runs each, alternately, output to /dev/null, with the ratio of the times and its target
+// (pellumo at least 4x as fast as the plain reading of the names).
 //
 // Run it through run.sh (fresh XDG directories, so that `list` may read), from a Release build:
 //
@@ -217,35 +218,39 @@ std::size_t lineCount(const fs::path &path)
 int listNextToPeer(const fs::path &dir, const std::string &pellumoBinary = PELLUMO_BINARY)
 {
     const std::size_t counts[] = {10000, 100000};
-    std::printf("\n`pellumo list` next to gnome-names (GNOME vCard parser, names sorted), whole process, "
-                "best of 5\n");
-    std::printf("%9s %6s | %9s %8s | %9s %8s | %7s %s\n", "contacts", "MB", "pellumo s", "peak MB", "peer s",
-                "peak MB", "ratio", "(target: pellumo >= 4x as fast)");
+    std::printf("\n`pellumo list` next to gnome-names (the GNOME vCard parser reads every card's name; \"+sort\": "
+                "and sorts them), whole process, best of 5\n");
+    std::printf("%9s %6s | %9s %8s | %9s %8s | %9s | %7s %s | %9s\n", "contacts", "MB", "pellumo s", "peak MB",
+                "peer s", "peak MB", "+sort s", "ratio", "(target: pellumo >= 4x as fast)", "vs +sort");
     int status = 0;
     for (const std::size_t count : counts) {
         const fs::path file = dir / ("small-" + std::to_string(count) + ".vcf");
         if (run(fs::read_symlink("/proc/self/exe"), {"--write-small", file.string(), std::to_string(count)}).status != 0)
             return 1;
         const std::vector<std::string> listArgs = {"list", "--address-book", "file:" + file.string()};
-        const std::vector<std::string> peerArgs = {"--sort", file.string()};
+        const std::vector<std::string> peerArgs = {file.string()};
+        const std::vector<std::string> sortedArgs = {"--sort", file.string()};
         // Both print one line a contact: checked once, outside the timed runs.
         const fs::path out = dir / "names.txt";
         const std::size_t listed = run(pellumoBinary, listArgs, out.c_str()).status == 0 ? lineCount(out) : 0;
-        const std::size_t peered = run(GNOME_NAMES_BINARY, peerArgs, out.c_str()).status == 0 ? lineCount(out) : 0;
+        const std::size_t peered = run(GNOME_NAMES_BINARY, sortedArgs, out.c_str()).status == 0 ? lineCount(out) : 0;
         if (listed != count || peered != count) {
             std::printf("!! %zu contacts: pellumo list printed %zu names, gnome-names %zu\n", count, listed, peered);
             status = 1;
         }
         Measure pellumo;
         Measure peer;
+        Measure sorted;
         for (int i = 0; i < 5; ++i) {
             keepBest(pellumo, run(pellumoBinary, listArgs));
             keepBest(peer, run(GNOME_NAMES_BINARY, peerArgs));
+            keepBest(sorted, run(GNOME_NAMES_BINARY, sortedArgs));
         }
         const double ratio = peer.seconds / pellumo.seconds;
-        std::printf("%9zu %6.1f | %9.3f %8.1f | %9.3f %8.1f | %6.2fx %s\n", count,
+        std::printf("%9zu %6.1f | %9.3f %8.1f | %9.3f %8.1f | %9.3f | %6.2fx %-31s | %8.2fx\n", count,
                     double(fs::file_size(file)) / 1048576.0, pellumo.seconds, double(pellumo.peakKb) / 1024.0,
-                    peer.seconds, double(peer.peakKb) / 1024.0, ratio, ratio >= 4.0 ? "met" : "not met");
+                    peer.seconds, double(peer.peakKb) / 1024.0, sorted.seconds, ratio,
+                    ratio >= 4.0 ? "met" : "not met", sorted.seconds / pellumo.seconds);
     }
     return status;
 }
