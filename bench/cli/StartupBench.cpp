@@ -4,10 +4,10 @@
 
 // The start of `pellumo`'s subcommands, next to Evolution Data Server's addressbook-export --help
 // measured in the same run (the floor). For each program: the libraries it loads (ldd), the
-// dynamic loader's relocations and cycles (LD_DEBUG=statistics, least of five), and the best wall time of N runs
-// (the programs taking turns) with its peak resident memory, of `--version`, `export --help` and
-// `list` of a book of ten contacts. A second pellumo (an older build, say) is measured beside the
-// first. Run it through tests/run-isolated.sh (fresh XDG directories, so that `list` may read):
+// dynamic loader's relocations and cycles (LD_DEBUG=statistics, least of five), and the best wall time of N
+// runs (the programs taking turns) with its peak resident memory, of `--version`, `export --help` and `list`
+// of a book of ten contacts. A second pellumo (an older build, say) is measured beside the first. Run it
+// through tests/run-isolated.sh (fresh XDG directories, so that `list` may read):
 //
 //   tests/run-isolated.sh BUILD/bench/cli/bench_startup [--runs N] [OTHER_PELLUMO...]
 //
@@ -42,7 +42,8 @@ struct Measure
 };
 
 // Runs `command` with stdout to /dev/null and stderr to `err`; `environment` replaces environ.
-Measure run(const std::vector<std::string> &command, const char *err = "/dev/null", char **environment = environ)
+Measure run(const std::vector<std::string> &command, const char *err = "/dev/null",
+            char **environment = environ)
 {
     std::vector<char *> argv;
     for (const std::string &a : command)
@@ -131,14 +132,16 @@ int main(int argc, char **argv)
         std::ofstream out(book, std::ios::binary);
         for (int i = 0; i < 10; ++i)
             out << "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u" << i << "\r\nN:Family" << i << ";Given" << i
-                << ";;;\r\nFN:Given" << i << " Family" << i << "\r\nTEL:+1 555 000000" << i << "\r\nEND:VCARD\r\n";
+                << ";;;\r\nFN:Given" << i << " Family" << i << "\r\nTEL:+1 555 000000" << i
+                << "\r\nEND:VCARD\r\n";
     }
 
     std::vector<Row> rows;
     for (const std::string &program : programs) {
         rows.push_back({program + " --version", {program, "--version"}, {}});
         rows.push_back({program + " export --help", {program, "export", "--help"}, {}});
-        rows.push_back({program + " list (10 contacts)", {program, "list", "--address-book", "file:" + book}, {}});
+        rows.push_back(
+            {program + " list (10 contacts)", {program, "list", "--address-book", "file:" + book}, {}});
     }
     if (access(kFloor, X_OK) == 0)
         rows.push_back({"addressbook-export --help (floor)", {kFloor, "--help"}, {}});
@@ -167,7 +170,8 @@ int main(int argc, char **argv)
         loaderEnviron.push_back(e.data());
     loaderEnviron.push_back(nullptr);
 
-    std::printf("%-64s %5s %8s %11s %8s %8s\n", "command", "libs", "relocs", "loader Mcyc", "best ms", "peak MB");
+    std::printf("%-64s %5s %8s %11s %8s %8s\n", "command", "libs", "relocs", "loader Mcyc", "best ms",
+                "peak MB");
     for (const Row &row : rows) {
         // The loader's cycles vary with the machine's load: the least of five runs.
         const std::string err = scratch + "/loader.txt";
@@ -181,8 +185,9 @@ int main(int argc, char **argv)
             if (cycles < 0 || (c >= 0 && c < cycles))
                 cycles = c;
         }
-        std::printf("%-64s %5d %8lld %11.1f %8.1f %8.1f\n", row.name.c_str(), libraryCount(row.command[0], scratch),
-                    relocations, double(cycles) / 1e6, row.best.seconds * 1000.0, row.best.peakMb);
+        std::printf("%-64s %5d %8lld %11.1f %8.1f %8.1f\n", row.name.c_str(),
+                    libraryCount(row.command[0], scratch), relocations, double(cycles) / 1e6,
+                    row.best.seconds * 1000.0, row.best.peakMb);
     }
     std::system(("rm -rf '" + scratch + "'").c_str());
     return status;

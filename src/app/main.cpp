@@ -75,14 +75,16 @@ int startWindow(int argc, char *argv[])
     if (options.listStates || !options.screenshotFile.isEmpty()) {
         const std::string tool = folder + "/pellumo-screenshot";
         if (::access(tool.c_str(), F_OK) != 0) {
-            std::fputs("pellumo: --screenshot and --list-states are the screenshot tool's; a build of Pellumo "
-                       "has it beside pellumo as pellumo-screenshot\n",
-                       stderr);
+            std::fputs(
+                "pellumo: --screenshot and --list-states are the screenshot tool's; a build of Pellumo "
+                "has it beside pellumo as pellumo-screenshot\n",
+                stderr);
             return 2;
         }
         return execute(tool, "the screenshot tool", argv);
     }
-    const QString window = QDir::cleanPath(QFile::decodeName(folder.c_str()) + QStringLiteral("/" PELLUMO_WINDOW_PROGRAM));
+    const QString window =
+        QDir::cleanPath(QFile::decodeName(folder.c_str()) + QStringLiteral("/" PELLUMO_WINDOW_PROGRAM));
     return execute(QFile::encodeName(window).toStdString(), "the window program", argv);
 }
 

@@ -86,27 +86,29 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
 
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("pellumo " PELLUMO_VERSION "\n")
-                                 << QString();
-        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("Usage: pellumo [options] [url]")
-                              << QString();
-        QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << QString()
-                                        << QStringLiteral("pellumo: Unknown option 'colour'.\nTry pellumo --help.\n");
+        QTest::newRow("version") << QStringList{"--version"} << 0
+                                 << QStringLiteral("pellumo " PELLUMO_VERSION "\n") << QString();
+        QTest::newRow("help") << QStringList{"--help"} << 0
+                              << QStringLiteral("Usage: pellumo [options] [url]") << QString();
+        QTest::newRow("unknown option")
+            << QStringList{"--colour"} << 2 << QString()
+            << QStringLiteral("pellumo: Unknown option 'colour'.\nTry pellumo --help.\n");
         QTest::newRow("bad idiom") << QStringList{"--idiom", "watch"} << 2 << QString()
                                    << QStringLiteral("Unknown idiom \"watch\"");
         QTest::newRow("list") << QStringList{"list", "--address-book", "sample"} << 0 << QStringLiteral("\n")
                               << QString();
-        QTest::newRow("export --help") << QStringList{"export", "--help"} << 0
-                                       << QStringLiteral("usage: pellumo export") << QString();
-        QTest::newRow("check --help") << QStringList{"check", "--help"} << 0 << QStringLiteral("pellumo check")
-                                      << QString();
+        QTest::newRow("export --help")
+            << QStringList{"export", "--help"} << 0 << QStringLiteral("usage: pellumo export") << QString();
+        QTest::newRow("check --help")
+            << QStringList{"check", "--help"} << 0 << QStringLiteral("pellumo check") << QString();
         QTest::newRow("screenshot, no tool")
             << QStringList{"--screenshot", m_dir.filePath("out.png")} << 2 << QString()
             << QStringLiteral("pellumo: --screenshot and --list-states are the screenshot tool's");
         // The window itself: told plainly, with the shell's status for a missing command.
         QTest::newRow("window") << QStringList() << 127 << QString()
-                                << QStringLiteral("pellumo: cannot start the window program %1: No such file or "
-                                                  "directory\n")
+                                << QStringLiteral(
+                                       "pellumo: cannot start the window program %1: No such file or "
+                                       "directory\n")
                                        .arg(windowProgramOf(m_alone));
         QTest::newRow("self-test") << QStringList{"--self-test"} << 127 << QString()
                                    << QStringLiteral("cannot start the window program");
@@ -119,7 +121,8 @@ private slots:
         QFETCH(QString, err);
 
         const Result result = run(m_alone, arguments);
-        QVERIFY2(result.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(result.code).arg(result.err)));
+        QVERIFY2(result.code == code,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(result.code).arg(result.err)));
         if (out.isEmpty())
             QCOMPARE(result.out, QString());
         else
@@ -159,7 +162,8 @@ private slots:
         }
         const Result result = run(m_alone, {});
         QCOMPARE(result.code, 126);
-        QVERIFY2(result.err.startsWith(QStringLiteral("pellumo: cannot start the window program %1: ").arg(window)),
+        QVERIFY2(result.err.startsWith(
+                     QStringLiteral("pellumo: cannot start the window program %1: ").arg(window)),
                  qPrintable(result.err));
     }
 
