@@ -14,10 +14,19 @@
 //
 // What to look for: peak memory of every hostile input within a small multiple of the well-formed
 // book's (memory follows the largest card, never a multiple of the file), and time of the same
-// order as the well-formed book's. Run it through run.sh (fresh XDG directories, so that `list`
-// may read), from a Release build:
+// order as the well-formed book's.
 //
-//   bench/reading/run.sh BUILD_DIR [SIZE_MB]     (default 20)
+// Then the whole process of `pellumo list` on books of 10,000 and 100,000 small contacts next to
+// gnome-names (built beside this program: the GNOME vCard parser reads every card's name), as it
+// is and with its names sorted by the locale's collation (--sort, as a list shows them), best of
+// five runs each, alternately, output to /dev/null, with the ratio of the times and its target
+// (pellumo at least 4x as fast as the plain reading of the names).
+//
+// Run it through run.sh (fresh XDG directories, so that `list` may read), from a Release build:
+//
+//   bench/reading/run.sh BUILD_DIR [SIZE_MB]     (default 20; both parts)
+//   bench/reading/run.sh BUILD_DIR --list-peer [PELLUMO]   (only the second part; PELLUMO: another
+//                                                         pellumo in place of this build's)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -46,8 +55,9 @@ struct Measure
     int status = -1;
 };
 
-// Runs `binary` with `args`, output thrown away; wall time and the child's peak resident memory.
-Measure run(std::string binary, const std::vector<std::string> &args)
+// Runs `binary` with `args`, its output into `out` (thrown away by default); wall time and the
+// child's peak resident memory.
+Measure run(std::string binary, const std::vector<std::string> &args, const char *out = "/dev/null")
 {
     std::vector<char *> argv;
     argv.push_back(binary.data());
@@ -57,7 +67,7 @@ Measure run(std::string binary, const std::vector<std::string> &args)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -74,16 +84,19 @@ Measure run(std::string binary, const std::vector<std::string> &args)
     return m;
 }
 
+// The better of two measures: the faster one, with its peak memory.
+void keepBest(Measure &best, const Measure &m)
+{
+    if (best.status < 0 || m.seconds < best.seconds)
+        best = m;
+}
+
 // The best time of three runs, and its peak memory.
 Measure best(const std::vector<std::string> &args)
 {
     Measure result;
-    result.seconds = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const Measure m = run(PELLUMO_BINARY, args);
-        if (m.seconds < result.seconds)
-            result = m;
-    }
+    for (int i = 0; i < 3; ++i)
+        keepBest(result, run(PELLUMO_BINARY, args));
     return result;
 }
 
@@ -172,6 +185,76 @@ fs::path bookPath(const fs::path &dir, std::size_t i)
     return dir / std::to_string(i) / "book.vcf";
 }
 
+// A book of `count` small contacts (about 150 octets each), names in several scripts, a few
+// without a given or a family name.
+std::string smallContacts(std::size_t count)
+{
+    static const char *const given[] = {"Ann", "Bo", "Zoë", "Émile", "さくら", "Юлия", "Σοφία", "", "Ola", "Kwame"};
+    static const char *const family[] = {"Lee", "Smith", "佐藤", "Иванова", "", "Nkosi", "García", "Öz", "Brown", "Dubois"};
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string g = given[i % 10];
+        const std::string f = family[(i / 10) % 10];
+        std::string fn = g.empty() || f.empty() ? g + f : g + " " + f;
+        if (fn.empty())
+            fn = "x";
+        bytes += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-" + n + "\r\nN:" + f + ";" + g + ";;;\r\nFN:" + fn +
+                 "\r\nTEL;TYPE=CELL:+1 555 " + n + "\r\nEMAIL:person" + n + "@example.org\r\nEND:VCARD\r\n";
+    }
+    return bytes;
+}
+
+std::size_t lineCount(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+// `pellumo list` and gnome-names, whole processes, on the same books.
+int listNextToPeer(const fs::path &dir, const std::string &pellumoBinary = PELLUMO_BINARY)
+{
+    const std::size_t counts[] = {10000, 100000};
+    std::printf("\n`pellumo list` next to gnome-names (the GNOME vCard parser reads every card's name; \"+sort\": "
+                "and sorts them), whole process, best of 5\n");
+    std::printf("%9s %6s | %9s %8s | %9s %8s | %9s | %7s %s | %9s\n", "contacts", "MB", "pellumo s", "peak MB",
+                "peer s", "peak MB", "+sort s", "ratio", "(target: pellumo >= 4x as fast)", "vs +sort");
+    int status = 0;
+    for (const std::size_t count : counts) {
+        const fs::path file = dir / ("small-" + std::to_string(count) + ".vcf");
+        if (run(fs::read_symlink("/proc/self/exe"), {"--write-small", file.string(), std::to_string(count)}).status != 0)
+            return 1;
+        const std::vector<std::string> listArgs = {"list", "--address-book", "file:" + file.string()};
+        const std::vector<std::string> peerArgs = {file.string()};
+        const std::vector<std::string> sortedArgs = {"--sort", file.string()};
+        // Both print one line a contact: checked once, outside the timed runs.
+        const fs::path out = dir / "names.txt";
+        const std::size_t listed = run(pellumoBinary, listArgs, out.c_str()).status == 0 ? lineCount(out) : 0;
+        const std::size_t peered = run(GNOME_NAMES_BINARY, sortedArgs, out.c_str()).status == 0 ? lineCount(out) : 0;
+        if (listed != count || peered != count) {
+            std::printf("!! %zu contacts: pellumo list printed %zu names, gnome-names %zu\n", count, listed, peered);
+            status = 1;
+        }
+        Measure pellumo;
+        Measure peer;
+        Measure sorted;
+        for (int i = 0; i < 5; ++i) {
+            keepBest(pellumo, run(pellumoBinary, listArgs));
+            keepBest(peer, run(GNOME_NAMES_BINARY, peerArgs));
+            keepBest(sorted, run(GNOME_NAMES_BINARY, sortedArgs));
+        }
+        const double ratio = peer.seconds / pellumo.seconds;
+        std::printf("%9zu %6.1f | %9.3f %8.1f | %9.3f %8.1f | %9.3f | %6.2fx %-31s | %8.2fx\n", count,
+                    double(fs::file_size(file)) / 1048576.0, pellumo.seconds, double(pellumo.peakKb) / 1024.0,
+                    peer.seconds, double(peer.peakKb) / 1024.0, sorted.seconds, ratio,
+                    ratio >= 4.0 ? "met" : "not met", sorted.seconds / pellumo.seconds);
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,9 +266,19 @@ int main(int argc, char **argv)
             write(bookPath(argv[2], i), inputs()[i].make(std::size_t(std::atof(argv[3]) * 1048576.0)));
         return 0;
     }
-    const std::string sizeMb = argc > 1 ? argv[1] : "20";
+    // `--write-small FILE COUNT`: writes a book of small contacts (in a process of its own too).
+    if (argc == 4 && std::string(argv[1]) == "--write-small") {
+        write(argv[2], smallContacts(std::size_t(std::atol(argv[3]))));
+        return 0;
+    }
     char tmpl[] = "/tmp/pellumo-reading-bench-XXXXXX";
     const fs::path dir = mkdtemp(tmpl);
+    if ((argc == 2 || argc == 3) && std::string(argv[1]) == "--list-peer") {
+        const int status = argc == 3 ? listNextToPeer(dir, argv[2]) : listNextToPeer(dir);
+        fs::remove_all(dir);
+        return status;
+    }
+    const std::string sizeMb = argc > 1 ? argv[1] : "20";
     if (run(fs::read_symlink("/proc/self/exe"), {"--write", dir.string(), sizeMb}).status != 0)
         return 1;
 
@@ -199,6 +292,7 @@ int main(int argc, char **argv)
                     double(fs::file_size(file)) / 1048576.0, check.seconds, double(check.peakKb) / 1024.0,
                     list.seconds, double(list.peakKb) / 1024.0);
     }
+    const int status = listNextToPeer(dir);
     fs::remove_all(dir);
-    return 0;
+    return status;
 }

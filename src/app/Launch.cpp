@@ -18,15 +18,11 @@
 #include "ui/common/Accessibility.h"
 #include "ui/common/Presenter.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace pellumo {
 
@@ -86,24 +82,6 @@ int runApplication(const pellumo::LaunchOptions &options)
     return code;
 }
 
-// `--screenshot` and `--list-states` belong to pellumo-screenshot, which a build makes beside
-// pellumo and which is not installed: the shipped program holds no screen states. It takes the
-// same arguments.
-int runScreenshotTool(char *argv[])
-{
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QByteArray tool = QFile::encodeName(QFileInfo(self).absolutePath() + QStringLiteral("/pellumo-screenshot"));
-    if (::access(tool.constData(), X_OK) == 0) {
-        ::execv(tool.constData(), argv);
-        std::fprintf(stderr, "pellumo: cannot start %s: %s\n", tool.constData(), std::strerror(errno));
-        return 1;
-    }
-    return printAndExit(stderr,
-                        QStringLiteral("pellumo: --screenshot and --list-states are the screenshot tool's; a build "
-                                       "of Pellumo has it beside pellumo as pellumo-screenshot"),
-                        2);
-}
-
 } // namespace
 
 int launch(int argc, char *argv[], const LaunchTool &tool)
@@ -118,8 +96,13 @@ int launch(int argc, char *argv[], const LaunchTool &tool)
         return printAndExit(stdout, LaunchOptions::helpText(), 0);
     if (options.version)
         return printAndExit(stdout, QStringLiteral("pellumo " PELLUMO_VERSION), 0);
+    // `pellumo` starts the screenshot tool for these (a build has it beside pellumo); the window
+    // program holds no screen states.
     if ((options.listStates || !options.screenshotFile.isEmpty()) && !tool)
-        return runScreenshotTool(argv);
+        return printAndExit(stderr,
+                            QStringLiteral("pellumo: --screenshot and --list-states are the screenshot tool's; a build "
+                                           "of Pellumo has it beside pellumo as pellumo-screenshot"),
+                            2);
     if (options.isTool() && !prepareHeadlessProcess())
         return 1;
     if (options.idiom)

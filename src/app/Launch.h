@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The start of a program built on Pellumo's window: the options, the QGuiApplication with the
-// accessibility bridge and the translations, then the application (or `--self-test`). `pellumo` and
-// the screenshot tool both start through it.
+// accessibility bridge and the translations, then the application (or `--self-test`). The window
+// program (pellumo-window, which `pellumo` starts) and the screenshot tool both start through it.
 #pragma once
 
 #include <functional>

@@ -13,3 +13,7 @@ pellumo_add_test(tst_screenshot app/ScreenshotTest.cpp)
 add_test(NAME pellumo_self_test COMMAND ${PELLUMO_TEST_RUNNER} $<TARGET_FILE:pellumo> --self-test)
 set_tests_properties(pellumo_self_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 pellumo_add_test(tst_navigationbar app/NavigationBarTest.cpp LIBS Qt6::QuickTest)
+# pellumo without the window's libraries, and the window program it starts.
+pellumo_add_test(tst_windowprogram app/WindowProgramTest.cpp)
+target_compile_definitions(tst_windowprogram PRIVATE PELLUMO_WINDOW_PROGRAM="${PELLUMO_WINDOW_DIR}/pellumo-window")
+add_dependencies(tst_windowprogram pellumo)

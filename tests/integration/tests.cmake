@@ -12,7 +12,8 @@ target_compile_definitions(tst_desktop_integration PRIVATE
     PELLUMO_BUILD_DIR="${PROJECT_BINARY_DIR}"
     PELLUMO_CMAKE_COMMAND="${CMAKE_COMMAND}"
     PELLUMO_DESKTOP_FILE_VALIDATE="${DESKTOP_FILE_VALIDATE}"
-    PELLUMO_APPSTREAMCLI="${APPSTREAMCLI}")
+    PELLUMO_APPSTREAMCLI="${APPSTREAMCLI}"
+    PELLUMO_WINDOW_PROGRAM="${PELLUMO_WINDOW_DIR}/pellumo-window")
 # The install test installs the real executable.
 add_dependencies(tst_desktop_integration pellumo)
 

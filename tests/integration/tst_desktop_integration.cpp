@@ -375,6 +375,8 @@ void TestDesktopIntegration::installIntoPrefix()
 
     const QDir root(prefix);
     QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/pellumo"))).isExecutable());
+    // The window program that bin/pellumo starts, where it looks for it.
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("bin/" PELLUMO_WINDOW_PROGRAM))).isExecutable());
     for (const QString &path :
          {QStringLiteral("share/applications/%1.desktop"), QStringLiteral("share/metainfo/%1.metainfo.xml"),
           QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg"),
@@ -446,9 +448,10 @@ void TestDesktopIntegration::dbusActivationStartsTheInstalledProgram()
     });
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QVERIFY(pid.isValid());
-    // The bus started the program of the prefix, not one found elsewhere.
+    // The bus started the program of the prefix, not one found elsewhere: bin/pellumo, which became
+    // the prefix's window program in the same process.
     QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid.value())).canonicalFilePath(),
-             QFileInfo(QDir(prefix).filePath(QStringLiteral("bin/pellumo"))).canonicalFilePath());
+             QFileInfo(QDir(prefix).filePath(QStringLiteral("bin/" PELLUMO_WINDOW_PROGRAM))).canonicalFilePath());
 }
 
 QTEST_MAIN(TestDesktopIntegration)

@@ -55,13 +55,20 @@ qml_modules_depended_on() {
 
 installed_files() {
   local path missing=0
-  for path in /usr/bin/pellumo /usr/share/applications/$app.desktop /usr/share/metainfo/$app.metainfo.xml \
+  for path in /usr/bin/pellumo /usr/libexec/pellumo/pellumo-window /usr/share/applications/$app.desktop /usr/share/metainfo/$app.metainfo.xml \
               /usr/share/icons/hicolor/scalable/apps/$app.svg /usr/share/icons/hicolor/symbolic/apps/$app-symbolic.svg \
               /usr/share/dbus-1/services/$app.service /usr/share/man/man1/pellumo.1.gz; do
     dpkg -L pellumo | grep -qx "$path" || { echo "missing: $path"; missing=1; }
   done
   grep -qx "Exec=/usr/bin/pellumo" /usr/share/dbus-1/services/$app.service || { echo "D-Bus service does not start /usr/bin/pellumo"; missing=1; }
   return $missing
+}
+
+# The command line starts without the window's libraries (it starts the window program for the window).
+command_line_alone() {
+  local window
+  window=$(ldd /usr/bin/pellumo | grep -E 'libQt6(Gui|Qml|Quick)|libwayland-client|libEGL|libX11') && { echo "$window"; return 1; }
+  echo "$(ldd /usr/bin/pellumo | wc -l) libraries, none of the window's"
 }
 
 self_test() {
@@ -89,7 +96,8 @@ validated() {
 }
 
 check "the package depends on every QML module the screens import" qml_modules_depended_on
-check "the package installs the program, desktop entry, metainfo, icons, D-Bus service and manual page" installed_files
+check "the package installs the programs, desktop entry, metainfo, icons, D-Bus service and manual page" installed_files
+check "/usr/bin/pellumo loads none of the window's libraries" command_line_alone
 check "/usr/bin/pellumo --self-test" self_test
 check "/usr/bin/pellumo list --address-book sample" sample_list
 check "desktop-file-validate on the installed desktop entry" \

@@ -41,15 +41,4 @@ void Device::setIdiomOverride(std::optional<Idiom> idiom)
     idiomOverride = idiom ? int(*idiom) : -1;
 }
 
-std::optional<Device::Idiom> Device::idiomFromString(const QString &name)
-{
-    if (name == u"phone")
-        return Idiom::Phone;
-    if (name == u"tablet")
-        return Idiom::Pad;
-    if (name == u"desktop")
-        return Idiom::Desktop;
-    return std::nullopt;
-}
-
 } // namespace pellumo
