@@ -1576,7 +1576,8 @@ struct SummaryStream::State
     {
     }
 
-    enum class Scan { Done, NeedMore, HandOver };
+    // Going: a line of the card was read, and the card goes on.
+    enum class Scan { Done, NeedMore, HandOver, Going };
 
     void feed(std::string_view bytes, bool final)
     {
@@ -1758,7 +1759,7 @@ struct SummaryStream::State
         // one starts. No lone CR (nor CR CR LF), and valid UTF-8 (which it is as a whole when each
         // line is, line ends being ASCII).
         std::size_t e = 0, next = 0;
-        const auto physical = [&](std::size_t q) -> std::optional<Scan> {
+        const auto physical = [&](std::size_t q) -> Scan {
             const char *cr = nullptr;
             bool high = false;
             const char *lf = scanLine(d + q, d + n, cr, high);
@@ -1779,14 +1780,14 @@ struct SummaryStream::State
             ++lines;
             if (next >= n && !final)
                 return Scan::NeedMore; // whether a fold follows is not known yet
-            return std::nullopt;
+            return Scan::Going;
         };
         const auto foldFollows = [&] { return next < n && (d[next] == ' ' || d[next] == '\t'); };
         for (;;) {
             if (p >= n)
                 return final ? Scan::HandOver : Scan::NeedMore; // a card without END
-            if (const auto stop = physical(p))
-                return *stop;
+            if (const Scan stop = physical(p); stop != Scan::Going)
+                return stop;
             const std::size_t contentEnd = e;
             bool folded = foldFollows();
             const std::string_view first(d + p, contentEnd - p);
@@ -1906,8 +1907,8 @@ struct SummaryStream::State
                 if (!base64Piece(d + valueAt, d + contentEnd, count, padding))
                     return Scan::HandOver;
                 if (folded) {
-                    if (const auto stop = base64Folds(d, n, final, next, count, padding, lines))
-                        return *stop;
+                    if (const Scan stop = base64Folds(d, n, final, next, count, padding, lines); stop != Scan::Going)
+                        return stop;
                 }
                 if (count % 4 == 1)
                     return Scan::HandOver; // a lone character at the end
@@ -1920,8 +1921,8 @@ struct SummaryStream::State
                     joined.assign(firstValue);
                     while (folded) {
                         const std::size_t q = next;
-                        if (const auto stop = physical(q))
-                            return *stop;
+                        if (const Scan stop = physical(q); stop != Scan::Going)
+                            return stop;
                         joined.append(d + q + 1, e - q - 1);
                         folded = foldFollows();
                     }
@@ -1929,8 +1930,8 @@ struct SummaryStream::State
                 }
             } else {
                 while (folded) {
-                    if (const auto stop = physical(next))
-                        return *stop;
+                    if (const Scan stop = physical(next); stop != Scan::Going)
+                        return stop;
                     folded = foldFollows();
                 }
             }
@@ -1943,7 +1944,7 @@ struct SummaryStream::State
     // The folds of a base64 value, from the one at `next` on, in one pass: the lines as the scan
     // splits them (physical lines, no lone CR) and the base64 as base64Piece() reads it, most of it
     // sixteen octets at a time. `next` ends where the line after the value starts.
-    static std::optional<Scan> base64Folds(const char *d, std::size_t n, bool final, std::size_t &next,
+    static Scan base64Folds(const char *d, std::size_t n, bool final, std::size_t &next,
                                            std::size_t &count, bool &padding, std::size_t &lines)
     {
         const Scan cut = final ? Scan::HandOver : Scan::NeedMore; // the input ends inside the card
@@ -1975,7 +1976,7 @@ struct SummaryStream::State
                     if (next >= n)
                         return cut; // whether a fold follows is not known, or nothing does and END is missing
                     if (d[next] != ' ' && d[next] != '\t')
-                        return std::nullopt;
+                        return Scan::Going;
                     i = next + 1;
                     continue;
                 }
