@@ -1474,12 +1474,11 @@ inline std::size_t base64Run(const char *p, const char *end)
 #define PELLUMO_VECTOR_SCAN 0
 #endif
 
-// One physical line from `s`: its LF (`end` when there is none before it), the first CR before
-// that LF (nullptr when none), and whether an octet over 0x7F comes before it.
-inline const char *scanLine(const char *s, const char *end, const char *&firstCr, bool &high)
+// One physical line from `s`: its LF (`end` when there is none before it), and the first CR and
+// the first octet over 0x7F before that LF (nullptr when none).
+inline const char *scanLine(const char *s, const char *end, const char *&firstCr, const char *&firstHigh)
 {
-    firstCr = nullptr;
-    high = false;
+    firstCr = firstHigh = nullptr;
 #if PELLUMO_VECTOR_SCAN
     for (; end - s >= 16; s += 16) {
         const Bytes16 v = load16(s);
@@ -1487,9 +1486,11 @@ inline const char *scanLine(const char *s, const char *end, const char *&firstCr
             continue;
         const unsigned lf = firstLane(v == '\n');
         const unsigned cr = firstLane(v == '\r');
+        const unsigned high = firstLane(v < 0);
         if (cr < lf && !firstCr)
             firstCr = s + cr;
-        high = high || firstLane(v < 0) < lf;
+        if (high < lf && !firstHigh)
+            firstHigh = s + high;
         if (lf < 16)
             return s + lf;
     }
@@ -1500,7 +1501,8 @@ inline const char *scanLine(const char *s, const char *end, const char *&firstCr
             return s;
         if (c == '\r' && !firstCr)
             firstCr = s;
-        high = high || static_cast<unsigned char>(c) >= 0x80;
+        if (static_cast<unsigned char>(c) >= 0x80 && !firstHigh)
+            firstHigh = s;
     }
     return end;
 }
@@ -1541,7 +1543,7 @@ inline bool base64Piece(const char *s, const char *end, std::size_t &countSoFar,
 // The unescaped text into `out`, as unescapeText() gives it.
 void unescapeInto(std::string_view text, std::string &out)
 {
-    if (text.find('\\') == std::string_view::npos) {
+    if (std::find(text.begin(), text.end(), '\\') == text.end()) {
         out.assign(text);
         return;
     }
@@ -1699,7 +1701,8 @@ struct SummaryStream::State
                 ++line;
                 continue;
             }
-            const std::size_t bom = n - i >= 3 && std::string_view(d + i, 3) == kBom ? 3 : 0;
+            const std::size_t bom =
+                d[i] == kBom[0] && n - i >= 3 && d[i + 1] == kBom[1] && d[i + 2] == kBom[2] ? 3 : 0;
             const std::size_t b = i + bom;
             std::size_t beginEnd = 0;
             if (n - b >= 12 && sameName(std::string_view(d + b, 11), "BEGIN:VCARD")) {
@@ -1761,7 +1764,7 @@ struct SummaryStream::State
         std::size_t e = 0, next = 0;
         const auto physical = [&](std::size_t q) -> Scan {
             const char *cr = nullptr;
-            bool high = false;
+            const char *high = nullptr;
             const char *lf = scanLine(d + q, d + n, cr, high);
             if (lf == d + n) {
                 if (!final)
@@ -1775,7 +1778,7 @@ struct SummaryStream::State
             }
             if (cr && cr < d + e)
                 return Scan::HandOver;
-            if (high && !text::isValidUtf8(std::string_view(d + q, e - q)))
+            if (high && !text::isValidUtf8(std::string_view(high, std::size_t(d + e - high))))
                 return Scan::HandOver;
             ++lines;
             if (next >= n && !final)
@@ -1792,7 +1795,8 @@ struct SummaryStream::State
             bool folded = foldFollows();
             const std::string_view first(d + p, contentEnd - p);
             if (!folded && first.size() == 9 && sameName(first, "END:VCARD")) {
-                if (versions != 1 || (version != "3.0" && version != "4.0"))
+                if (versions != 1 || version.size() != 3 || (version[0] != '3' && version[0] != '4') ||
+                    version[1] != '.' || version[2] != '0')
                     return Scan::HandOver; // vCard 2.1 reads N by other rules; no VERSION is a problem
                 end = next;
                 summary.bytes = std::string_view(d + begin, next - begin);
@@ -1847,8 +1851,8 @@ struct SummaryStream::State
                 const std::string_view param(d + start, j - start);
                 if (param.empty())
                     continue;
-                const std::size_t eq = param.find('=');
-                if (eq == std::string_view::npos) {
+                const std::size_t eq = std::size_t(std::find(param.begin(), param.end(), '=') - param.begin());
+                if (eq == param.size()) {
                     if (isEncodingToken(trimBlanks(param)))
                         return Scan::HandOver;
                     continue;
