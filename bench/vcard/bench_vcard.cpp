@@ -9,9 +9,10 @@
 //   cmake -S . -B build-vcard-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-vcard-rel --target bench_vcard && build-vcard-rel/bench/vcard/bench_vcard
 //
-// Targets: reading small contacts at least 5x the GNOME parser's throughput, pass-through writing
-// at least half of cat's, peak memory for 100,000 small contacts under 3x their size on disk plus
-// the process's own baseline.
+// Targets: reading small contacts at least 5x the GNOME parser's throughput, the summary scan (what
+// the contact list reads) at least 10x it on every book, pass-through writing at least half of
+// cat's, peak memory for 100,000 small contacts under 3x their size on disk plus the process's own
+// baseline. `bench_vcard --summary small|photos [runs]` runs the summary scan alone, for a profiler.
 #include "core/vcard/VCardSerialization.h"
 
 #include <libebook-contacts/libebook-contacts.h>
