@@ -1353,7 +1353,9 @@ std::size_t CardStream::problemsLeftOut() const
 
 namespace {
 
-// Helpers of the summary scan, kept in this file so that they inline into its loops.
+// Helpers of the summary scan, kept in this file so that they inline into its loops (which -O2
+// does not do by itself for all of them).
+#define PELLUMO_INLINE inline __attribute__((always_inline))
 
 constexpr std::array<bool, 256> makeNameTable()
 {
@@ -1374,13 +1376,13 @@ constexpr std::array<bool, 256> makeBase64Table()
 }
 constexpr auto kBase64Char = makeBase64Table();
 
-inline bool nameChar(char c)
+PELLUMO_INLINE bool nameChar(char c)
 {
     return kNameChar[static_cast<unsigned char>(c)];
 }
 
 // `s` is `upperCase` but for the case of ASCII letters.
-inline bool sameName(std::string_view s, std::string_view upperCase)
+PELLUMO_INLINE bool sameName(std::string_view s, std::string_view upperCase)
 {
     if (s.size() != upperCase.size())
         return false;
@@ -1394,7 +1396,7 @@ inline bool sameName(std::string_view s, std::string_view upperCase)
     return true;
 }
 
-inline std::string_view trimBlanks(std::string_view s)
+PELLUMO_INLINE std::string_view trimBlanks(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -1858,7 +1860,8 @@ struct SummaryStream::State
                     continue;
                 }
                 const std::string_view paramName = param.substr(0, eq);
-                if (paramName.empty() || !std::all_of(paramName.begin(), paramName.end(), nameChar) ||
+                if (paramName.empty() ||
+                    !std::all_of(paramName.begin(), paramName.end(), [](char c) { return nameChar(c); }) ||
                     sameName(paramName, "CHARSET"))
                     return Scan::HandOver;
                 if (sameName(paramName, "ENCODING")) {
