@@ -54,8 +54,9 @@ void addPhotoAndLongLineRows()
         std::string photo(std::size_t(size), '\0');
         for (std::size_t k = 0; k < photo.size(); ++k)
             photo[k] = char((k * 7919 + std::size_t(size)) % 251);
-        const Card card = Card::fromProperties({{"", "N", {}, "Photo;Size" + std::to_string(size) + ";;;", false, 0},
-                                                {"", "PHOTO", {{"TYPE", {"JPEG"}}}, photo, true, 0}});
+        const Card card =
+            Card::fromProperties({{"", "N", {}, "Photo;Size" + std::to_string(size) + ";;;", false, 0},
+                                  {"", "PHOTO", {{"TYPE", {"JPEG"}}}, photo, true, 0}});
         written += QByteArray::fromStdString(card.source);
     }
     QTest::newRow("written photos") << written << 1;
@@ -69,21 +70,25 @@ void addPhotoAndLongLineRows()
     QTest::newRow("folds with tabs") << photo(run + "\r\n\t" + run + "\r\n\t" + run) << 1;
     QTest::newRow("LF folds") << photo(run + "\n " + run + "\n " + run).replace("\r\n", "\n") << 1;
     QTest::newRow("blanks inside the lines") << photo(run + "  " + run + "\r\n  " + run + " \t") << 1;
-    QTest::newRow("URL-safe alphabet") << photo(run + "\r\n " + QByteArray(32, '-') + QByteArray(32, '_')) << 1;
+    QTest::newRow("URL-safe alphabet")
+        << photo(run + "\r\n " + QByteArray(32, '-') + QByteArray(32, '_')) << 1;
     QTest::newRow("padding, then blanks and folds") << photo(run + "\r\n " + run + "Zg=\r\n =\r\n  ") << 1;
     QTest::newRow("padding in the middle") << photo(run + "\r\n AB==" + run) << 0;
     QTest::newRow("one character too many") << photo(run + "\r\n " + run + "A") << 0;
-    QTest::newRow("a character outside the alphabet in a fold") << photo(run + "\r\n " + run + "*" + run) << 0;
+    QTest::newRow("a character outside the alphabet in a fold")
+        << photo(run + "\r\n " + run + "*" + run) << 0;
     QTest::newRow("non-ASCII in a fold") << photo(run + "\r\n " + run + "\xc3\xa9" + run) << 0;
     QTest::newRow("lone CR in a fold") << photo(run + "\r\n " + run + "\r" + run) << 0;
     QTest::newRow("CR CR LF after a fold") << photo(run + "\r\n " + run + "\r\r\n " + run) << 0;
     QTest::newRow("value begins on a fold") << photo("\r\n " + run + "\r\n " + run) << 0;
     QTest::newRow("non-ASCII in a parameter of the photo")
-        << plainCard(1) + head + "PHOTO;X-LABEL=\"Zoë\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail << 1;
+        << plainCard(1) + head + "PHOTO;X-LABEL=\"Zoë\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail
+        << 1;
     QTest::newRow("invalid UTF-8 in a parameter of the photo")
-        << plainCard(1) + head + "PHOTO;X-LABEL=\"\xff\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail << 0;
-    QTest::newRow("photo runs to the end of the input") << plainCard(1) + head + "PHOTO;ENCODING=b:" + run + "\r\n " + run
-                                                        << 0;
+        << plainCard(1) + head + "PHOTO;X-LABEL=\"\xff\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail
+        << 0;
+    QTest::newRow("photo runs to the end of the input")
+        << plainCard(1) + head + "PHOTO;ENCODING=b:" + run + "\r\n " + run << 0;
 
     // What ends a long line, and what follows it, in the middle of sixteen octets.
     const QByteArray pad(21, 'x');
@@ -94,10 +99,11 @@ void addPhotoAndLongLineRows()
     QTest::newRow("lone CR right after a line end") << lines("NOTE:" + pad + "\r\nNOTE:a\rb\r\n") << 0;
     QTest::newRow("lone CR before a line end") << lines("NOTE:" + pad + "\r\r\n") << 0;
     QTest::newRow("UTF-8 split by a fold in N")
-        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\r\n \xbcller;J\xc3\xbcrgen;;;\r\n" + tail << 0;
+        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\r\n \xbcller;J\xc3\xbcrgen;;;\r\n" + tail
+        << 0;
     QTest::newRow("names after non-ASCII, folded, escaped")
-        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + pad + "\xc3\xa9\r\nUID:" + pad + "\\;" + pad +
-               "\r\n " + pad + "\r\nN:\xc3\x96" + pad + "\r\n\t\\,x;Gi\\\\ven\\;;;\r\n" + tail
+        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + pad + "\xc3\xa9\r\nUID:" + pad + "\\;" +
+               pad + "\r\n " + pad + "\r\nN:\xc3\x96" + pad + "\r\n\t\\,x;Gi\\\\ven\\;;;\r\n" + tail
         << 1;
     QTest::newRow("one megabyte line") << lines("NOTE:" + QByteArray(1 << 20, 'n') + "\r\n") << 1;
     QByteArray folds = "NOTE:";
@@ -241,7 +247,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
             const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
-            for (const std::size_t piece : {std::max<std::size_t>(input.size(), 1), std::size_t(1), std::size_t(61)}) {
+            for (const std::size_t piece :
+                 {std::max<std::size_t>(input.size(), 1), std::size_t(1), std::size_t(61)}) {
                 const std::string difference = checkSummary(input, piece);
                 QVERIFY2(difference.empty(), qPrintable(name + ": " + QString::fromStdString(difference)));
             }

@@ -1355,7 +1355,11 @@ namespace {
 
 // Helpers of the summary scan, kept in this file so that they inline into its loops (which -O2
 // does not do by itself for all of them).
+#if defined(__GNUC__)
 #define PELLUMO_INLINE inline __attribute__((always_inline))
+#else
+#define PELLUMO_INLINE inline
+#endif
 
 constexpr std::array<bool, 256> makeNameTable()
 {
@@ -1370,7 +1374,8 @@ constexpr std::array<bool, 256> makeBase64Table()
 {
     // The alphabet base64Valid() accepts: the standard one and the URL-safe '-' and '_'.
     std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_"))
+    for (unsigned char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_"))
         t[c] = true;
     return t;
 }
@@ -1405,7 +1410,7 @@ PELLUMO_INLINE std::string_view trimBlanks(std::string_view s)
     return s;
 }
 
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ &&             \
     !defined(PELLUMO_NO_VECTOR_SCAN)
 // Sixteen octets at a time, in the compiler's portable vector types (SSE2, NEON, or plain code
 // where there is neither); lane order is memory order on a little-endian machine. Elsewhere, and
@@ -1422,8 +1427,7 @@ inline Bytes16 load16(const char *p)
 }
 
 // The first lane of a comparison's result that is set, or 16.
-template<typename Mask>
-inline unsigned firstLane(Mask m)
+template <typename Mask> inline unsigned firstLane(Mask m)
 {
     static_assert(sizeof(Mask) == 16);
     std::uint64_t half[2];
@@ -1435,8 +1439,7 @@ inline unsigned firstLane(Mask m)
     return 16;
 }
 
-template<typename Mask>
-inline bool anyLane(Mask m)
+template <typename Mask> inline bool anyLane(Mask m)
 {
     static_assert(sizeof(Mask) == 16);
     std::uint64_t half[2];
@@ -1853,7 +1856,8 @@ struct SummaryStream::State
                 const std::string_view param(d + start, j - start);
                 if (param.empty())
                     continue;
-                const std::size_t eq = std::size_t(std::find(param.begin(), param.end(), '=') - param.begin());
+                const std::size_t eq =
+                    std::size_t(std::find(param.begin(), param.end(), '=') - param.begin());
                 if (eq == param.size()) {
                     if (isEncodingToken(trimBlanks(param)))
                         return Scan::HandOver;
@@ -1914,7 +1918,8 @@ struct SummaryStream::State
                 if (!base64Piece(d + valueAt, d + contentEnd, count, padding))
                     return Scan::HandOver;
                 if (folded) {
-                    if (const Scan stop = base64Folds(d, n, final, next, count, padding, lines); stop != Scan::Going)
+                    if (const Scan stop = base64Folds(d, n, final, next, count, padding, lines);
+                        stop != Scan::Going)
                         return stop;
                 }
                 if (count % 4 == 1)
@@ -1951,11 +1956,11 @@ struct SummaryStream::State
     // The folds of a base64 value, from the one at `next` on, in one pass: the lines as the scan
     // splits them (physical lines, no lone CR) and the base64 as base64Piece() reads it, most of it
     // sixteen octets at a time. `next` ends where the line after the value starts.
-    static Scan base64Folds(const char *d, std::size_t n, bool final, std::size_t &next,
-                                           std::size_t &count, bool &padding, std::size_t &lines)
+    static Scan base64Folds(const char *d, std::size_t n, bool final, std::size_t &next, std::size_t &count,
+                            bool &padding, std::size_t &lines)
     {
         const Scan cut = final ? Scan::HandOver : Scan::NeedMore; // the input ends inside the card
-        std::size_t i = next + 1; // past the fold's blank
+        std::size_t i = next + 1;                                 // past the fold's blank
         for (;;) {
 #if PELLUMO_VECTOR_SCAN
             if (!padding) {
