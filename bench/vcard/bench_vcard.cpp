@@ -9,9 +9,10 @@
 //   cmake -S . -B build-vcard-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-vcard-rel --target bench_vcard && build-vcard-rel/bench/vcard/bench_vcard
 //
-// Targets: reading small contacts at least 5x the GNOME parser's throughput, pass-through writing
-// at least half of cat's, peak memory for 100,000 small contacts under 3x their size on disk plus
-// the process's own baseline.
+// Targets: reading small contacts at least 5x the GNOME parser's throughput, the summary scan (what
+// the contact list reads) at least 10x it on every book, pass-through writing at least half of
+// cat's, peak memory for 100,000 small contacts under 3x their size on disk plus the process's own
+// baseline. `bench_vcard --summary small|photos [runs]` runs the summary scan alone, for a profiler.
 #include "core/vcard/VCardSerialization.h"
 
 #include <libebook-contacts/libebook-contacts.h>
@@ -339,10 +340,34 @@ void benchBook(const fs::path &dir, const char *name, const std::string &bytes, 
 
 } // namespace
 
+// Only the summary scan, over and over, for a profiler: `bench_vcard --summary small|photos [runs]`.
+int summaryOnly(const char *book, int runs)
+{
+    const std::string bytes = std::strcmp(book, "photos") == 0 ? photoBook(1'000) : smallBook(100'000, true);
+    std::size_t sum = 0, cards = 0;
+    const double start = cpuSeconds();
+    for (int i = 0; i < runs; ++i) {
+        SummaryStream stream(
+            "book.vcf",
+            [&](const CardSummary &card) {
+                sum += card.givenName.size() + card.familyName.size() + card.uid.size();
+                ++cards;
+            },
+            nullptr);
+        stream.finish(bytes);
+    }
+    const double secs = (cpuSeconds() - start) / runs;
+    std::printf("%s: %zu cards a run, %.4f s a run, %.1f MB/s (%zu)\n", book, cards / runs, secs,
+                bytes.size() / secs / 1e6, sum);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0)
         return peak(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--summary") == 0)
+        return summaryOnly(argv[2], argc == 4 ? std::atoi(argv[3]) : 20);
 
     const fs::path dir = fs::temp_directory_path() / ("pellumo-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);

@@ -5,6 +5,7 @@
 // The summary reader (the contact list's: card bounds, UID and names) against the full reader on
 // plain and hostile input, handed over whole and in pieces: the same cards, names, UIDs and
 // problems, and plain files read without the full reader.
+#include "SharedCards.h"
 #include "VCardInvariants.h"
 
 #include <QRandomGenerator>
@@ -41,6 +42,74 @@ QByteArray utf16(const QByteArray &utf8, bool bigEndian)
         out += bigEndian ? QByteArray{hi, lo} : QByteArray{lo, hi};
     }
     return out;
+}
+
+// Cards with photos (base64 over many folded lines, checked sixteen octets at a time) and lines
+// long enough that what ends them, and what comes after, falls in the middle of a block.
+void addPhotoAndLongLineRows()
+{
+    // As the writer folds them, photos of every length modulo 3 and around a block's size.
+    QByteArray written;
+    for (const int size : {0, 1, 2, 3, 11, 12, 13, 47, 48, 49, 1000, 30000}) {
+        std::string photo(std::size_t(size), '\0');
+        for (std::size_t k = 0; k < photo.size(); ++k)
+            photo[k] = char((k * 7919 + std::size_t(size)) % 251);
+        const Card card =
+            Card::fromProperties({{"", "N", {}, "Photo;Size" + std::to_string(size) + ";;;", false, 0},
+                                  {"", "PHOTO", {{"TYPE", {"JPEG"}}}, photo, true, 0}});
+        written += QByteArray::fromStdString(card.source);
+    }
+    QTest::newRow("written photos") << written << 1;
+
+    const QByteArray head = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\n";
+    const QByteArray tail = "END:VCARD\r\n" + plainCard(9);
+    const QByteArray run = QByteArray(40, 'A') + "QUJD" + QByteArray(28, 'z'); // 72 characters
+    const auto photo = [&](const QByteArray &value) {
+        return plainCard(1) + head + "PHOTO;ENCODING=b;TYPE=JPEG:" + value + "\r\n" + tail;
+    };
+    QTest::newRow("folds with tabs") << photo(run + "\r\n\t" + run + "\r\n\t" + run) << 1;
+    QTest::newRow("LF folds") << photo(run + "\n " + run + "\n " + run).replace("\r\n", "\n") << 1;
+    QTest::newRow("blanks inside the lines") << photo(run + "  " + run + "\r\n  " + run + " \t") << 1;
+    QTest::newRow("URL-safe alphabet")
+        << photo(run + "\r\n " + QByteArray(32, '-') + QByteArray(32, '_')) << 1;
+    QTest::newRow("padding, then blanks and folds") << photo(run + "\r\n " + run + "Zg=\r\n =\r\n  ") << 1;
+    QTest::newRow("padding in the middle") << photo(run + "\r\n AB==" + run) << 0;
+    QTest::newRow("one character too many") << photo(run + "\r\n " + run + "A") << 0;
+    QTest::newRow("a character outside the alphabet in a fold")
+        << photo(run + "\r\n " + run + "*" + run) << 0;
+    QTest::newRow("non-ASCII in a fold") << photo(run + "\r\n " + run + "\xc3\xa9" + run) << 0;
+    QTest::newRow("lone CR in a fold") << photo(run + "\r\n " + run + "\r" + run) << 0;
+    QTest::newRow("CR CR LF after a fold") << photo(run + "\r\n " + run + "\r\r\n " + run) << 0;
+    QTest::newRow("value begins on a fold") << photo("\r\n " + run + "\r\n " + run) << 0;
+    QTest::newRow("non-ASCII in a parameter of the photo")
+        << plainCard(1) + head + "PHOTO;X-LABEL=\"Zoë\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail
+        << 1;
+    QTest::newRow("invalid UTF-8 in a parameter of the photo")
+        << plainCard(1) + head + "PHOTO;X-LABEL=\"\xff\";ENCODING=b:" + run + "\r\n " + run + "\r\n" + tail
+        << 0;
+    QTest::newRow("photo runs to the end of the input")
+        << plainCard(1) + head + "PHOTO;ENCODING=b:" + run + "\r\n " + run << 0;
+
+    // What ends a long line, and what follows it, in the middle of sixteen octets.
+    const QByteArray pad(21, 'x');
+    const auto lines = [&](const QByteArray &body) { return plainCard(1) + head + body + tail; };
+    QTest::newRow("non-ASCII right after a line end")
+        << lines("NOTE:" + pad + "\r\nNOTE:\xc3\xa9t\xc3\xa9\r\nX-A:" + pad + "\xe2\x82\xac\r\n") << 1;
+    QTest::newRow("invalid UTF-8 right after a line end") << lines("NOTE:" + pad + "\r\nNOTE:\xff\r\n") << 0;
+    QTest::newRow("lone CR right after a line end") << lines("NOTE:" + pad + "\r\nNOTE:a\rb\r\n") << 0;
+    QTest::newRow("lone CR before a line end") << lines("NOTE:" + pad + "\r\r\n") << 0;
+    QTest::newRow("UTF-8 split by a fold in N")
+        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\r\n \xbcller;J\xc3\xbcrgen;;;\r\n" + tail
+        << 0;
+    QTest::newRow("names after non-ASCII, folded, escaped")
+        << plainCard(1) + "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:" + pad + "\xc3\xa9\r\nUID:" + pad + "\\;" +
+               pad + "\r\n " + pad + "\r\nN:\xc3\x96" + pad + "\r\n\t\\,x;Gi\\\\ven\\;;;\r\n" + tail
+        << 1;
+    QTest::newRow("one megabyte line") << lines("NOTE:" + QByteArray(1 << 20, 'n') + "\r\n") << 1;
+    QByteArray folds = "NOTE:";
+    while (folds.size() < (1 << 20))
+        folds += QByteArray(74, 'n') + "\r\n ";
+    QTest::newRow("one megabyte of folds") << lines(folds + "\r\n") << 1;
 }
 
 } // namespace
@@ -147,6 +216,7 @@ private slots:
         for (int i = 0; i < 10001; ++i)
             tall += "NOTE:" + QByteArray::number(i) + "\r\n";
         QTest::newRow("card over the line limit") << book(2) + tall + "END:VCARD\r\n" + book(1) << 0;
+        addPhotoAndLongLineRows();
     }
 
     void sameAsTheFullReader()
@@ -156,11 +226,58 @@ private slots:
         const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
         for (const std::size_t piece : {std::max<std::size_t>(input.size(), 1), std::size_t(1), std::size_t(7),
                                         std::size_t(64), std::size_t(4096)}) {
+            if (piece == 1 && input.size() > 100'000)
+                continue; // a megabyte an octet at a time says nothing the other sizes do not
             bool wasFast = false;
             const std::string difference = checkSummary(input, piece, &wasFast);
             QVERIFY2(difference.empty(), difference.c_str());
             if (fast >= 0)
                 QCOMPARE(wasFast, fast == 1);
+        }
+    }
+
+    // The shared real-world files, and a book with photos cut short at every point, in other line
+    // ends and in UTF-16: the summary reader gives what the full reader gives.
+    void realAndDamagedFilesSameAsTheFullReader()
+    {
+        const QStringList files = pellumo::test::sharedVCardFiles();
+        QVERIFY(files.size() >= 10);
+        for (const QString &name : files) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
+            for (const std::size_t piece :
+                 {std::max<std::size_t>(input.size(), 1), std::size_t(1), std::size_t(61)}) {
+                const std::string difference = checkSummary(input, piece);
+                QVERIFY2(difference.empty(), qPrintable(name + ": " + QString::fromStdString(difference)));
+            }
+        }
+
+        std::string photo(700, '\0');
+        for (std::size_t k = 0; k < photo.size(); ++k)
+            photo[k] = char(k * 31 % 256);
+        const Card withPhoto = Card::fromProperties({{"", "N", {}, "Müller;Jürgen;;;", false, 0},
+                                                     {"", "UID", {}, "uid-1", false, 0},
+                                                     {"", "PHOTO", {{"TYPE", {"JPEG"}}}, photo, true, 0}});
+        const QByteArray book = plainCard(1) + QByteArray::fromStdString(withPhoto.source) + plainCard(2);
+        for (qsizetype cut = 0; cut <= book.size(); ++cut) {
+            const std::string_view input(book.constData(), std::size_t(cut));
+            for (const std::size_t piece : {std::max<std::size_t>(input.size(), 1), std::size_t(64)}) {
+                const std::string difference = checkSummary(input, piece);
+                QVERIFY2(difference.empty(), qPrintable(QStringLiteral("cut at %1: ").arg(cut) +
+                                                        QString::fromStdString(difference)));
+            }
+        }
+        QByteArray crOnly = book, lfOnly = book;
+        crOnly.replace("\r\n", "\r");
+        lfOnly.replace("\r\n", "\n");
+        for (const QByteArray &bytes : {crOnly, lfOnly, utf16(book, false), utf16(book, true)}) {
+            const std::string_view input(bytes.constData(), std::size_t(bytes.size()));
+            for (const std::size_t piece : {input.size(), std::size_t(1), std::size_t(100)}) {
+                const std::string difference = checkSummary(input, piece);
+                QVERIFY2(difference.empty(), difference.c_str());
+            }
         }
     }
 

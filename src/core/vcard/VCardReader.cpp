@@ -8,6 +8,9 @@
 #include "core/vcard/VCardWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -21,7 +24,7 @@ using text::startsWithIgnoringCase;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::size_t kNone = std::string_view::npos;
 
-bool isNameChar(char c)
+constexpr bool isNameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
@@ -1350,23 +1353,225 @@ std::size_t CardStream::problemsLeftOut() const
 
 namespace {
 
-// The N and UID values as componentAt() and propertyAt() read a plain vCard 3.0 or 4.0 line.
-std::string componentOf(std::string_view value, std::size_t index)
+// Helpers of the summary scan, kept in this file so that they inline into its loops (which -O2
+// does not do by itself for all of them).
+#if defined(__GNUC__)
+#define PELLUMO_INLINE inline __attribute__((always_inline))
+#else
+#define PELLUMO_INLINE inline
+#endif
+
+constexpr std::array<bool, 256> makeNameTable()
+{
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = isNameChar(char(c));
+    return t;
+}
+constexpr auto kNameChar = makeNameTable();
+
+constexpr std::array<bool, 256> makeBase64Table()
+{
+    // The alphabet base64Valid() accepts: the standard one and the URL-safe '-' and '_'.
+    std::array<bool, 256> t{};
+    for (unsigned char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-_"))
+        t[c] = true;
+    return t;
+}
+constexpr auto kBase64Char = makeBase64Table();
+
+PELLUMO_INLINE bool nameChar(char c)
+{
+    return kNameChar[static_cast<unsigned char>(c)];
+}
+
+// `s` is `upperCase` but for the case of ASCII letters.
+PELLUMO_INLINE bool sameName(std::string_view s, std::string_view upperCase)
+{
+    if (s.size() != upperCase.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        if (c != upperCase[i])
+            return false;
+    }
+    return true;
+}
+
+PELLUMO_INLINE std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ &&             \
+    !defined(PELLUMO_NO_VECTOR_SCAN)
+// Sixteen octets at a time, in the compiler's portable vector types (SSE2, NEON, or plain code
+// where there is neither); lane order is memory order on a little-endian machine. Elsewhere, and
+// for what is left at the end of a line, one octet at a time.
+#define PELLUMO_VECTOR_SCAN 1
+// Signed lanes: SSE2 compares those in one instruction, and an octet over 0x7F is negative.
+using Bytes16 = signed char __attribute__((vector_size(16)));
+
+inline Bytes16 load16(const char *p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+
+// The first lane of a comparison's result that is set, or 16.
+template <typename Mask> inline unsigned firstLane(Mask m)
+{
+    static_assert(sizeof(Mask) == 16);
+    std::uint64_t half[2];
+    std::memcpy(half, &m, 16);
+    if (half[0])
+        return unsigned(std::countr_zero(half[0])) / 8;
+    if (half[1])
+        return 8 + unsigned(std::countr_zero(half[1])) / 8;
+    return 16;
+}
+
+template <typename Mask> inline bool anyLane(Mask m)
+{
+    static_assert(sizeof(Mask) == 16);
+    std::uint64_t half[2];
+    std::memcpy(half, &m, 16);
+    return (half[0] | half[1]) != 0;
+}
+
+// Lanes set where the sixteen octets at `p` are of the base64 alphabet (not a blank, a line end
+// or the padding).
+inline auto base64Lanes(const char *p)
+{
+    const Bytes16 v = load16(p);
+    // Letters and digits moved to the bottom of the signed range, where one compare bounds them.
+    const Bytes16 letter = (v | 0x20) + static_cast<signed char>(0x80 - 'a');
+    const Bytes16 digit = v + static_cast<signed char>(0x80 - '0');
+    const auto plusOrSlash = (v | 0x04) == '/';
+    return (letter < static_cast<signed char>(-0x80 + 26)) | (digit < static_cast<signed char>(-0x80 + 10)) |
+           plusOrSlash | (v == '-') | (v == '_');
+}
+
+// How many of the octets from `p` on are of the base64 alphabet, looked at sixteen at a time
+// while at least sixteen are left.
+inline std::size_t base64Run(const char *p, const char *end)
+{
+    const char *const from = p;
+    while (end - p >= 16) {
+        const auto ok = base64Lanes(p);
+        std::uint64_t half[2];
+        std::memcpy(half, &ok, 16);
+        if ((half[0] & half[1]) != ~std::uint64_t(0))
+            return std::size_t(p - from) + firstLane(~ok);
+        p += 16;
+    }
+    return std::size_t(p - from);
+}
+#else
+#define PELLUMO_VECTOR_SCAN 0
+#endif
+
+// One physical line from `s`: its LF (`end` when there is none before it), and the first CR and
+// the first octet over 0x7F before that LF (nullptr when none).
+inline const char *scanLine(const char *s, const char *end, const char *&firstCr, const char *&firstHigh)
+{
+    firstCr = firstHigh = nullptr;
+#if PELLUMO_VECTOR_SCAN
+    for (; end - s >= 16; s += 16) {
+        const Bytes16 v = load16(s);
+        if (!anyLane((v == '\n') | (v == '\r') | (v < 0)))
+            continue;
+        const unsigned lf = firstLane(v == '\n');
+        const unsigned cr = firstLane(v == '\r');
+        const unsigned high = firstLane(v < 0);
+        if (cr < lf && !firstCr)
+            firstCr = s + cr;
+        if (high < lf && !firstHigh)
+            firstHigh = s + high;
+        if (lf < 16)
+            return s + lf;
+    }
+#endif
+    for (; s < end; ++s) {
+        const char c = *s;
+        if (c == '\n')
+            return s;
+        if (c == '\r' && !firstCr)
+            firstCr = s;
+        if (static_cast<unsigned char>(c) >= 0x80 && !firstHigh)
+            firstHigh = s;
+    }
+    return end;
+}
+
+// Base64 as base64Valid() reads it, over the pieces of a folded value one after the other (the
+// line ends and fold blanks between them are blanks to it): `count` the characters of the
+// alphabet so far, `padding` whether an '=' came. False on anything base64Valid() rejects.
+inline bool base64Piece(const char *s, const char *end, std::size_t &countSoFar, bool &paddingSoFar)
+{
+    std::size_t count = countSoFar;
+    bool padding = paddingSoFar;
+    while (s < end) {
+#if PELLUMO_VECTOR_SCAN
+        if (!padding) {
+            const std::size_t run = base64Run(s, end);
+            s += run;
+            count += run;
+            if (s >= end)
+                break;
+        }
+#endif
+        const char c = *s++;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        if (padding || !kBase64Char[static_cast<unsigned char>(c)])
+            return false;
+        ++count;
+    }
+    countSoFar = count;
+    paddingSoFar = padding;
+    return true;
+}
+
+// The unescaped text into `out`, as unescapeText() gives it.
+void unescapeInto(std::string_view text, std::string &out)
+{
+    if (std::find(text.begin(), text.end(), '\\') == text.end()) {
+        out.assign(text);
+        return;
+    }
+    out = unescapeText(text);
+}
+
+// Components 0 and 1 of an N value, as componentAt() reads them.
+void familyAndGiven(std::string_view value, std::string &family, std::string &given)
 {
     std::size_t start = 0, part = 0;
-    for (std::size_t i = 0; i <= value.size(); ++i) {
+    family.clear();
+    given.clear();
+    for (std::size_t i = 0; i <= value.size() && part < 2; ++i) {
         if (i < value.size() && value[i] == '\\') {
             ++i;
             continue;
         }
         if (i >= value.size() || value[i] == ';') {
-            if (part == index)
-                return unescapeText(value.substr(start, std::min(i, value.size()) - start));
+            unescapeInto(value.substr(start, std::min(i, value.size()) - start), part == 0 ? family : given);
             ++part;
             start = i + 1;
         }
     }
-    return {};
 }
 
 } // namespace
@@ -1378,7 +1583,8 @@ struct SummaryStream::State
     {
     }
 
-    enum class Scan { Done, NeedMore, HandOver };
+    // Going: a line of the card was read, and the card goes on.
+    enum class Scan { Done, NeedMore, HandOver, Going };
 
     void feed(std::string_view bytes, bool final)
     {
@@ -1500,10 +1706,11 @@ struct SummaryStream::State
                 ++line;
                 continue;
             }
-            const std::size_t bom = n - i >= 3 && std::string_view(d + i, 3) == kBom ? 3 : 0;
+            const std::size_t bom =
+                d[i] == kBom[0] && n - i >= 3 && d[i + 1] == kBom[1] && d[i + 2] == kBom[2] ? 3 : 0;
             const std::size_t b = i + bom;
             std::size_t beginEnd = 0;
-            if (n - b >= 12 && equalsIgnoringCase(std::string_view(d + b, 11), "BEGIN:VCARD")) {
+            if (n - b >= 12 && sameName(std::string_view(d + b, 11), "BEGIN:VCARD")) {
                 if (d[b + 11] == '\n')
                     beginEnd = b + 12;
                 else if (d[b + 11] == '\r' && n - b >= 13 && d[b + 12] == '\n')
@@ -1543,85 +1750,82 @@ struct SummaryStream::State
     }
 
     // One card whose BEGIN line starts at `begin` and whose first content line starts at `at`.
+    // Any reason to hand over is final: the full reader then reads the card, with the same result
+    // the scan would have had, so the order in which the checks come does not matter.
     Scan scanCard(std::string_view w, bool final, std::size_t begin, std::size_t at, std::size_t &end,
                   std::size_t &lines)
     {
         const char *d = w.data();
         const std::size_t n = w.size();
-        std::size_t crAt = kNone; // the next CR at or after the line looked at
-        std::string_view version;
+        std::string_view version, nValue, uidValue;
         int versions = 0;
         std::size_t ownLines = 0, ownBytes = 0;
         bool haveN = false, haveUid = false;
-        nValue.clear();
-        uidValue.clear();
         lines = 1;
         std::size_t p = at;
+        // A physical line from `q`: where its content ends (before CR LF or LF) and where the next
+        // one starts. No lone CR (nor CR CR LF), and valid UTF-8 (which it is as a whole when each
+        // line is, line ends being ASCII).
+        std::size_t e = 0, next = 0;
+        const auto physical = [&](std::size_t q) -> Scan {
+            const char *cr = nullptr;
+            const char *high = nullptr;
+            const char *lf = scanLine(d + q, d + n, cr, high);
+            if (lf == d + n) {
+                if (!final)
+                    return Scan::NeedMore;
+                e = next = n;
+            } else {
+                e = std::size_t(lf - d);
+                next = e + 1;
+                if (e > q && d[e - 1] == '\r')
+                    --e;
+            }
+            if (cr && cr < d + e)
+                return Scan::HandOver;
+            if (high && !text::isValidUtf8(std::string_view(high, std::size_t(d + e - high))))
+                return Scan::HandOver;
+            ++lines;
+            if (next >= n && !final)
+                return Scan::NeedMore; // whether a fold follows is not known yet
+            return Scan::Going;
+        };
+        const auto foldFollows = [&] { return next < n && (d[next] == ' ' || d[next] == '\t'); };
         for (;;) {
             if (p >= n)
                 return final ? Scan::HandOver : Scan::NeedMore; // a card without END
-            // The physical lines of one logical line: the first, and the folds that continue it.
-            folds.clear();
-            std::size_t contentEnd = 0, next = 0, lastEnd = 0;
-            for (std::size_t q = p;;) {
-                const void *lf = std::memchr(d + q, '\n', n - q);
-                std::size_t e, nx;
-                if (!lf) {
-                    if (!final)
-                        return Scan::NeedMore;
-                    e = nx = n;
-                } else {
-                    e = std::size_t(static_cast<const char *>(lf) - d);
-                    nx = e + 1;
-                    if (e > q && d[e - 1] == '\r')
-                        --e;
-                }
-                if (crAt == kNone || crAt < q) {
-                    const void *cr = std::memchr(d + q, '\r', n - q);
-                    crAt = cr ? std::size_t(static_cast<const char *>(cr) - d) : n;
-                }
-                if (crAt < e)
-                    return Scan::HandOver; // a CR that ends no line here, or CR CR LF
-                if (q == p)
-                    contentEnd = e;
-                else
-                    folds.emplace_back(q + 1, e);
-                lastEnd = e;
-                next = nx;
-                ++lines;
-                if (next >= n && !final)
-                    return Scan::NeedMore; // whether a fold follows is not known yet
-                if (next >= n || (d[next] != ' ' && d[next] != '\t'))
-                    break;
-                q = next;
-            }
+            if (const Scan stop = physical(p); stop != Scan::Going)
+                return stop;
+            const std::size_t contentEnd = e;
+            bool folded = foldFollows();
             const std::string_view first(d + p, contentEnd - p);
-            if (folds.empty() && equalsIgnoringCase(first, "END:VCARD")) {
-                if (versions != 1 || (version != "3.0" && version != "4.0"))
+            if (!folded && first.size() == 9 && sameName(first, "END:VCARD")) {
+                if (versions != 1 || version.size() != 3 || (version[0] != '3' && version[0] != '4') ||
+                    version[1] != '.' || version[2] != '0')
                     return Scan::HandOver; // vCard 2.1 reads N by other rules; no VERSION is a problem
-                const std::string_view bytes(d + begin, next - begin);
-                if (!text::isValidUtf8(bytes))
-                    return Scan::HandOver;
                 end = next;
-                CardSummary summary;
-                summary.bytes = bytes;
+                summary.bytes = std::string_view(d + begin, next - begin);
                 summary.offset = base + begin;
                 if (haveUid)
-                    summary.uid = unescapeText(uidValue);
+                    unescapeInto(uidValue, summary.uid);
+                else
+                    summary.uid.clear();
                 if (haveN) {
-                    summary.familyName = componentOf(nValue, 0);
-                    summary.givenName = componentOf(nValue, 1);
+                    familyAndGiven(nValue, summary.familyName, summary.givenName);
+                } else {
+                    summary.familyName.clear();
+                    summary.givenName.clear();
                 }
                 sink(summary);
                 return Scan::Done;
             }
-            if (++ownLines > limits.maxCardLines || (ownBytes += next - p) > limits.maxCardBytes)
+            if (++ownLines > limits.maxCardLines)
                 return Scan::HandOver;
             if (first.empty())
                 return Scan::HandOver; // a blank line, or a fold onto one
             // NAME or GROUP.NAME, then parameters, then ':' -- all on the first physical line.
             std::size_t j = p;
-            while (j < contentEnd && isNameChar(d[j]))
+            while (j < contentEnd && nameChar(d[j]))
                 ++j;
             if (j == p || j >= contentEnd)
                 return Scan::HandOver;
@@ -1630,7 +1834,7 @@ struct SummaryStream::State
             if (d[j] == '.') {
                 nameAt = ++j;
                 grouped = true;
-                while (j < contentEnd && isNameChar(d[j]))
+                while (j < contentEnd && nameChar(d[j]))
                     ++j;
                 if (j == nameAt || j >= contentEnd)
                     return Scan::HandOver;
@@ -1638,7 +1842,7 @@ struct SummaryStream::State
             if (d[j] != ';' && d[j] != ':')
                 return Scan::HandOver;
             const std::string_view name(d + nameAt, j - nameAt);
-            bool base64 = false, encoded = false;
+            bool base64 = false;
             while (d[j] == ';') {
                 const std::size_t start = ++j;
                 bool quoted = false;
@@ -1652,48 +1856,154 @@ struct SummaryStream::State
                 const std::string_view param(d + start, j - start);
                 if (param.empty())
                     continue;
-                const std::size_t eq = param.find('=');
-                if (eq == std::string_view::npos) {
-                    if (isEncodingToken(trim(param)))
+                const std::size_t eq =
+                    std::size_t(std::find(param.begin(), param.end(), '=') - param.begin());
+                if (eq == param.size()) {
+                    if (isEncodingToken(trimBlanks(param)))
                         return Scan::HandOver;
                     continue;
                 }
                 const std::string_view paramName = param.substr(0, eq);
-                if (!isName(paramName) || equalsIgnoringCase(paramName, "CHARSET"))
+                if (paramName.empty() ||
+                    !std::all_of(paramName.begin(), paramName.end(), [](char c) { return nameChar(c); }) ||
+                    sameName(paramName, "CHARSET"))
                     return Scan::HandOver;
-                if (equalsIgnoringCase(paramName, "ENCODING")) {
+                if (sameName(paramName, "ENCODING")) {
                     const std::string_view value = param.substr(eq + 1);
-                    if (encoded || !(equalsIgnoringCase(value, "B") || equalsIgnoringCase(value, "BASE64")))
+                    if (base64 || !(sameName(value, "B") || sameName(value, "BASE64")))
                         return Scan::HandOver;
-                    encoded = base64 = true;
+                    base64 = true;
                 }
             }
             const std::size_t valueAt = j + 1;
-            const auto nameIs = [&](std::string_view upper) { return equalsIgnoringCase(name, upper); };
-            if (nameIs("BEGIN") || nameIs("END"))
-                return Scan::HandOver;
-            const std::string_view firstValue(d + valueAt, contentEnd - valueAt);
-            const std::string_view trimmed = trim(firstValue);
-            if (startsWithIgnoringCase(trimmed, "data:") ||
-                (!folds.empty() && trimmed.size() < 5 && startsWithIgnoringCase("data:", trimmed)))
-                return Scan::HandOver; // (a data: URI may go on on a fold)
-            if (!grouped && nameIs("VERSION")) {
-                if (versions++ > 0 || !folds.empty())
+            enum class Known { Other, N, Uid, Version };
+            Known known = Known::Other;
+            switch (name.size()) {
+            case 1:
+                known = (name[0] == 'N' || name[0] == 'n') ? Known::N : Known::Other;
+                break;
+            case 3:
+                if (sameName(name, "END"))
                     return Scan::HandOver;
-                version = trim(firstValue);
+                known = sameName(name, "UID") ? Known::Uid : Known::Other;
+                break;
+            case 5:
+                if (sameName(name, "BEGIN"))
+                    return Scan::HandOver;
+                break;
+            case 7:
+                known = !grouped && sameName(name, "VERSION") ? Known::Version : Known::Other;
+                break;
+            default:
+                break;
+            }
+            const std::string_view firstValue(d + valueAt, contentEnd - valueAt);
+            const std::string_view trimmed = trimBlanks(firstValue);
+            if ((folded && trimmed.empty()) ||
+                (!trimmed.empty() && (trimmed[0] == 'd' || trimmed[0] == 'D') &&
+                 (startsWithIgnoringCase(trimmed, "data:") ||
+                  (folded && trimmed.size() < 5 && startsWithIgnoringCase("data:", trimmed)))))
+                return Scan::HandOver; // (a data: URI may go on on a fold)
+            if (known == Known::Version) {
+                if (versions++ > 0 || folded)
+                    return Scan::HandOver;
+                version = trimmed;
             } else if (base64) {
+                if (known == Known::N || known == Known::Uid)
+                    return Scan::HandOver;
                 // Blanks and line ends count for nothing in base64: the raw bytes read as the
                 // unfolded value.
-                if (nameIs("N") || nameIs("UID") || !text::base64Valid(std::string_view(d + valueAt, lastEnd - valueAt)))
+                std::size_t count = 0;
+                bool padding = false;
+                if (!base64Piece(d + valueAt, d + contentEnd, count, padding))
                     return Scan::HandOver;
-            } else if ((nameIs("N") && !haveN) || (nameIs("UID") && !haveUid)) {
-                std::string &value = nameIs("N") ? nValue : uidValue;
-                (nameIs("N") ? haveN : haveUid) = true;
-                value.assign(firstValue);
-                for (const auto &[from, to] : folds)
-                    value.append(d + from, to - from);
+                if (folded) {
+                    if (const Scan stop = base64Folds(d, n, final, next, count, padding, lines);
+                        stop != Scan::Going)
+                        return stop;
+                }
+                if (count % 4 == 1)
+                    return Scan::HandOver; // a lone character at the end
+            } else if ((known == Known::N && !haveN) || (known == Known::Uid && !haveUid)) {
+                std::string_view &value = known == Known::N ? nValue : uidValue;
+                (known == Known::N ? haveN : haveUid) = true;
+                value = firstValue;
+                if (folded) {
+                    std::string &joined = known == Known::N ? nJoined : uidJoined;
+                    joined.assign(firstValue);
+                    while (folded) {
+                        const std::size_t q = next;
+                        if (const Scan stop = physical(q); stop != Scan::Going)
+                            return stop;
+                        joined.append(d + q + 1, e - q - 1);
+                        folded = foldFollows();
+                    }
+                    value = joined;
+                }
+            } else {
+                while (folded) {
+                    if (const Scan stop = physical(next); stop != Scan::Going)
+                        return stop;
+                    folded = foldFollows();
+                }
             }
+            if ((ownBytes += next - p) > limits.maxCardBytes)
+                return Scan::HandOver;
             p = next;
+        }
+    }
+
+    // The folds of a base64 value, from the one at `next` on, in one pass: the lines as the scan
+    // splits them (physical lines, no lone CR) and the base64 as base64Piece() reads it, most of it
+    // sixteen octets at a time. `next` ends where the line after the value starts.
+    static Scan base64Folds(const char *d, std::size_t n, bool final, std::size_t &next, std::size_t &count,
+                            bool &padding, std::size_t &lines)
+    {
+        const Scan cut = final ? Scan::HandOver : Scan::NeedMore; // the input ends inside the card
+        std::size_t i = next + 1;                                 // past the fold's blank
+        for (;;) {
+#if PELLUMO_VECTOR_SCAN
+            if (!padding) {
+                const std::size_t run = base64Run(d + i, d + n);
+                i += run;
+                count += run;
+            }
+#endif
+            // An octet at a time up to the next character of the alphabet: line ends, folds, blanks.
+            for (;;) {
+                if (i >= n)
+                    return cut;
+                const char c = d[i];
+                if (c == '\r' || c == '\n') {
+                    std::size_t lf = i;
+                    if (c == '\r') {
+                        if (i + 1 >= n)
+                            return cut;
+                        if (d[i + 1] != '\n')
+                            return Scan::HandOver; // a CR that ends no line
+                        lf = i + 1;
+                    }
+                    ++lines;
+                    next = lf + 1;
+                    if (next >= n)
+                        return cut; // whether a fold follows is not known, or nothing does and END is missing
+                    if (d[next] != ' ' && d[next] != '\t')
+                        return Scan::Going;
+                    i = next + 1;
+                    continue;
+                }
+                ++i;
+                if (c == ' ' || c == '\t')
+                    continue;
+                if (c == '=') {
+                    padding = true;
+                    continue;
+                }
+                if (padding || !kBase64Char[static_cast<unsigned char>(c)])
+                    return Scan::HandOver;
+                ++count;
+                break;
+            }
         }
     }
 
@@ -1715,8 +2025,8 @@ struct SummaryStream::State
     bool jumped = false;
     bool stopAtUnusual = false;
     bool stopped = false;
-    std::vector<std::pair<std::size_t, std::size_t>> folds;
-    std::string nValue, uidValue;
+    std::string nJoined, uidJoined; // a folded N or UID value, unfolded
+    CardSummary summary;            // the last card's, its strings kept for the next
 };
 
 SummaryStream::SummaryStream(std::string_view file, Sink sink, std::vector<Problem> *problems,
