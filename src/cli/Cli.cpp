@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -33,6 +35,13 @@ const Command kCommands[] = {
 };
 
 } // namespace
+
+void exitNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
 
 std::optional<int> run(int argc, char **argv)
 {

@@ -13,4 +13,9 @@ namespace pellumo::cli {
 // so that the caller starts the application instead. Needs no display.
 std::optional<int> run(int argc, char **argv);
 
+// Ends the process with `status` without running destructors or freeing memory (the kernel takes it
+// back whole, much faster): for a command that has written and closed everything it writes and
+// has no thread at work. Flushes stdout and stderr first.
+[[noreturn]] void exitNow(int status);
+
 } // namespace pellumo::cli

@@ -4,6 +4,8 @@
 
 #include "cli/ListCommand.h"
 
+#include "cli/Cli.h"
+
 #include "core/addressbook/ContactStore.h"
 #include "core/addressbook/DisplayName.h"
 #include "core/contactlist/ContactList.h"
@@ -11,7 +13,11 @@
 
 #include <QCommandLineParser>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace pellumo::cli {
 
@@ -24,6 +30,72 @@ constexpr char kUsage[] =
     "  --address-book URI  eds:, eds:<source uid>, vdir:<folder>, file:<path.vcf> or sample\n"
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n";
+
+// Appends `name` to `out` as UTF-8. False, with `out` as it was, for a name that is not well-formed
+// UTF-16 (a lone surrogate), which is left to QString::toUtf8's replacement.
+bool appendUtf8(std::string &out, const QString &name)
+{
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(name.size()) * 3);
+    char *to = out.data() + start;
+    const char16_t *from = QStringView(name).utf16();
+    const char16_t *const end = from + name.size();
+    while (from != end) {
+        const char32_t unit = *from++;
+        if (unit < 0x80) {
+            *to++ = char(unit);
+        } else if (unit < 0x800) {
+            *to++ = char(0xc0 | (unit >> 6));
+            *to++ = char(0x80 | (unit & 0x3f));
+        } else if (unit < 0xd800 || unit > 0xdfff) {
+            *to++ = char(0xe0 | (unit >> 12));
+            *to++ = char(0x80 | ((unit >> 6) & 0x3f));
+            *to++ = char(0x80 | (unit & 0x3f));
+        } else if (unit < 0xdc00 && from != end && *from >= 0xdc00 && *from <= 0xdfff) {
+            // A pair: four bytes for its two units.
+            const char32_t scalar = 0x10000 + ((unit - 0xd800) << 10) + (char32_t(*from++) - 0xdc00);
+            *to++ = char(0xf0 | (scalar >> 18));
+            *to++ = char(0x80 | ((scalar >> 12) & 0x3f));
+            *to++ = char(0x80 | ((scalar >> 6) & 0x3f));
+            *to++ = char(0x80 | (scalar & 0x3f));
+        } else {
+            out.resize(start);
+            return false;
+        }
+    }
+    out.resize(std::size_t(to - out.data()));
+    return true;
+}
+
+// Whether UTF-8 `text` may hold a character that visibleControls() escapes: C0 and DEL, C1
+// (C2 80..C2 9F) and the separators U+2028 and U+2029 (E2 80 A8, E2 80 A9). It may say yes for
+// text that has none.
+bool mayHoldControls(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2)
+            return true;
+    }
+    return false;
+}
+
+// One contact, one line: the name in UTF-8, its controls shown as escapes.
+void appendLine(std::string &out, const QString &name)
+{
+    const std::size_t start = out.size();
+    if (!appendUtf8(out, name)) {
+        const QByteArray utf8 = name.toUtf8();
+        out.append(utf8.constData(), std::size_t(utf8.size()));
+    }
+    const std::string_view added(out.data() + start, out.size() - start);
+    if (mayHoldControls(added)) {
+        const std::string line = visibleControls(added);
+        out.resize(start);
+        out += line;
+    }
+    out += '\n';
+}
 
 } // namespace
 
@@ -99,16 +171,22 @@ int runList(const QStringList &args)
         loadListedContacts("list", parser.value(addressBook), parser.value(search));
     if (!listed)
         return 1;
-    QByteArray out;
-    for (const QString &name : listed->displayNames) {
-        // One contact, one line: the name converted to UTF-8 once, its controls shown as escapes.
-        const QByteArray utf8 = name.toUtf8();
-        const std::string line = visibleControls(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-        out.append(line.data(), qsizetype(line.size()));
-        out += '\n';
+    std::string out;
+    qsizetype units = 0;
+    for (const QString &name : listed->displayNames)
+        units += name.size() + 1;
+    // Room for every name at three bytes a unit, so that the buffer never moves; only the pages
+    // written to take memory.
+    out.reserve(std::size_t(units) * 3);
+    for (const QString &name : listed->displayNames)
+        appendLine(out, name);
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        const int cause = errno;
+        std::fprintf(stderr, "pellumo list: could not write the list: %s\n", std::strerror(cause));
+        return 1;
     }
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    // Everything is written and nothing else is open: the process's memory goes back at once.
+    exitNow(0);
 }
 
 } // namespace pellumo::cli

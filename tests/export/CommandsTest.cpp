@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -410,6 +411,22 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QCOMPARE(readAll(out), QByteArray("the previous export\n"));
+    }
+
+    // A list that cannot be written all the way fails: exit 1 and why, not a silent success.
+    void listToAFullDevice()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(PELLUMO_BINARY),
+                      {QStringLiteral("list"), QStringLiteral("--address-book"), QStringLiteral("vdir:") + m_book});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("pellumo list: could not write the list")), qPrintable(err));
     }
 
     void wrongCallsExitWithTwo_data()

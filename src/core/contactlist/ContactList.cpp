@@ -247,7 +247,7 @@ bool ContactList::loadHere(QString *error)
         failure = noStoreError();
     if (!batch.contacts.isEmpty())
         append(std::move(batch));
-    sort({});
+    sortInPlace();
     m_finished = true;
     emit finished();
     if (!ok && error)
@@ -333,6 +333,51 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
     // What is left of the other order (a copy of every contact, after a load) is let go of off
     // the main thread.
     dispatchBackground([old = std::make_shared<Batch>(std::move(batch))] {});
+}
+
+void ContactList::sortInPlace()
+{
+    // On the calling thread, with nothing to keep responsive: the contacts are moved along the
+    // cycles of the order, without a second list of them.
+    const qsizetype count = m_contacts.size();
+    const std::vector<int> order = m_sortKeys.order(m_nameless);
+    QList<int> newPosition(count);
+    bool unchanged = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        newPosition[order[std::size_t(i)]] = int(i);
+        unchanged = unchanged && order[std::size_t(i)] == i;
+    }
+    if (unchanged)
+        return;
+    emit contactsAboutToBeSorted();
+    Contact *const contacts = m_contacts.data();
+    QString *const names = m_displayNames.data();
+    char *const nameless = m_nameless.data();
+    std::vector<bool> placed(std::size_t(count), false);
+    for (qsizetype start = 0; start < count; ++start) {
+        if (placed[std::size_t(start)] || order[std::size_t(start)] == start)
+            continue;
+        // The contact at `start` makes room: each place then takes the one the order puts there,
+        // until the place that wants the first one.
+        Contact contact = std::move(contacts[start]);
+        QString name = std::move(names[start]);
+        const char flag = nameless[start];
+        qsizetype to = start;
+        for (qsizetype from = order[std::size_t(to)]; from != start; from = order[std::size_t(to)]) {
+            contacts[to] = std::move(contacts[from]);
+            names[to] = std::move(names[from]);
+            nameless[to] = nameless[from];
+            placed[std::size_t(to)] = true;
+            to = from;
+        }
+        contacts[to] = std::move(contact);
+        names[to] = std::move(name);
+        nameless[to] = flag;
+        placed[std::size_t(to)] = true;
+    }
+    m_sortKeys = m_sortKeys.permuted(order);
+    emit contactsSorted(newPosition);
+    emit contactsChanged();
 }
 
 void ContactList::setSearchText(const QString &text)

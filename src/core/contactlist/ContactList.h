@@ -101,6 +101,8 @@ private:
     static void finish(const QPointer<ContactList> &list, std::shared_ptr<Sorted> sorted);
     void append(Batch &&batch);
     void sort(const std::shared_ptr<Sorted> &presorted);
+    // sort() for loadHere(): the same order and signals, in place.
+    void sortInPlace();
 
     std::shared_ptr<ContactStore> m_store;
     bool m_finished = false;
