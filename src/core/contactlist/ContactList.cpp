@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -350,32 +351,57 @@ void ContactList::sortInPlace()
     if (unchanged)
         return;
     emit contactsAboutToBeSorted();
+    // The keys are put in order on another thread meanwhile (the reading is over: a core is free).
+    SortKeys keys;
+    const auto permuteKeys = [&] { keys = m_sortKeys.permuted(order); };
+    std::thread other;
+    if (count >= Sorted::kTwoThreadsFrom) {
+        try {
+            other = std::thread(permuteKeys);
+        } catch (const std::system_error &) {
+            // No thread to be had: the keys after the contacts, here.
+        }
+    }
+    // Contacts and names are relocatable (Q_RELOCATABLE_TYPE): each is moved as its bytes, the
+    // way QList moves them, with no reference counts touched and nothing destroyed.
+    static_assert(QTypeInfo<Contact>::isRelocatable && QTypeInfo<QString>::isRelocatable);
+    const auto relocate = [](void *to, const void *from, std::size_t size) { std::memcpy(to, from, size); };
     Contact *const contacts = m_contacts.data();
     QString *const names = m_displayNames.data();
     char *const nameless = m_nameless.data();
+    const int *const from = order.data();
     std::vector<bool> placed(std::size_t(count), false);
+    alignas(Contact) unsigned char heldContact[sizeof(Contact)];
+    alignas(QString) unsigned char heldName[sizeof(QString)];
     for (qsizetype start = 0; start < count; ++start) {
-        if (placed[std::size_t(start)] || order[std::size_t(start)] == start)
+        if (placed[std::size_t(start)] || from[start] == start)
             continue;
         // The contact at `start` makes room: each place then takes the one the order puts there,
         // until the place that wants the first one.
-        Contact contact = std::move(contacts[start]);
-        QString name = std::move(names[start]);
-        const char flag = nameless[start];
+        relocate(heldContact, contacts + start, sizeof(Contact));
+        relocate(heldName, names + start, sizeof(QString));
+        const char heldNameless = nameless[start];
         qsizetype to = start;
-        for (qsizetype from = order[std::size_t(to)]; from != start; from = order[std::size_t(to)]) {
-            contacts[to] = std::move(contacts[from]);
-            names[to] = std::move(names[from]);
-            nameless[to] = nameless[from];
+        for (qsizetype next = from[to]; next != start; next = from[to]) {
+            // The places come in no order: the one after this is fetched early.
+            __builtin_prefetch(contacts + from[next]);
+            __builtin_prefetch(names + from[next]);
+            relocate(contacts + to, contacts + next, sizeof(Contact));
+            relocate(names + to, names + next, sizeof(QString));
+            nameless[to] = nameless[next];
             placed[std::size_t(to)] = true;
-            to = from;
+            to = next;
         }
-        contacts[to] = std::move(contact);
-        names[to] = std::move(name);
-        nameless[to] = flag;
+        relocate(contacts + to, heldContact, sizeof(Contact));
+        relocate(names + to, heldName, sizeof(QString));
+        nameless[to] = heldNameless;
         placed[std::size_t(to)] = true;
     }
-    m_sortKeys = m_sortKeys.permuted(order);
+    if (other.joinable())
+        other.join();
+    else
+        permuteKeys();
+    m_sortKeys = std::move(keys);
     emit contactsSorted(newPosition);
     emit contactsChanged();
 }
