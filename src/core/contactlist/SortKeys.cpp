@@ -150,6 +150,7 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
         quint64 prefix;
         quint64 next;
         int index;
+        quint32 size; // the key's length, capped at 17 (longer than the two words)
     };
     std::vector<Item> named;
     named.reserve(m_spans.size());
@@ -158,7 +159,7 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
         if (nameless[i])
             rest.push_back(int(i));
         else
-            named.push_back({m_spans[i].prefix, m_spans[i].next, int(i)});
+            named.push_back({m_spans[i].prefix, m_spans[i].next, int(i), quint32(std::min<std::size_t>(m_spans[i].size, 17))});
     }
     // Ties broken by position make the order total, so an unstable sort gives the stable result.
     const auto before = [this](const Item &a, const Item &b) {
@@ -166,7 +167,11 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
             return a.prefix < b.prefix;
         if (a.next != b.next)
             return a.next < b.next;
-        // Sixteen equal bytes (the zeros padding a shorter key included): the keys decide.
+        // Sixteen equal bytes (the zeros padding a shorter key included). Two keys of the same
+        // length that fit in them are the same key (a list with many of one name has many such
+        // pairs); otherwise the keys decide.
+        if (a.size == b.size && a.size <= 16)
+            return a.index < b.index;
         const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
         return cmp != 0 ? cmp < 0 : a.index < b.index;
     };
