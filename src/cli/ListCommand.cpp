@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,13 +32,17 @@ constexpr char kUsage[] =
     "                      (default: PELLUMO_ADDRESS_BOOK, else the system address book)\n"
     "  --search TEXT       only contacts whose name contains TEXT (case-sensitive)\n";
 
-// Appends `name` to `out` as UTF-8. False, with `out` as it was, for a name that is not well-formed
-// UTF-16 (a lone surrogate), which is left to QString::toUtf8's replacement.
-bool appendUtf8(std::string &out, const QString &name)
+// The most bytes a line of writeLine() takes for a name of `units` UTF-16 units: an escaped control
+// takes six bytes at the most ("\u0085" for U+0085, one unit), any other unit three; and the newline.
+constexpr std::size_t maxLineSize(qsizetype units)
 {
-    const std::size_t start = out.size();
-    out.resize(start + std::size_t(name.size()) * 3);
-    char *to = out.data() + start;
+    return std::size_t(units) * 6 + 1;
+}
+
+// Writes `name` at `to` as UTF-8 and returns the end. nullptr for a name that is not well-formed
+// UTF-16 (a lone surrogate), which is left to QString::toUtf8's replacement.
+char *writeUtf8(char *to, const QString &name)
+{
     const char16_t *from = QStringView(name).utf16();
     const char16_t *const end = from + name.size();
     while (from != end) {
@@ -59,12 +64,10 @@ bool appendUtf8(std::string &out, const QString &name)
             *to++ = char(0x80 | ((scalar >> 6) & 0x3f));
             *to++ = char(0x80 | (scalar & 0x3f));
         } else {
-            out.resize(start);
-            return false;
+            return nullptr;
         }
     }
-    out.resize(std::size_t(to - out.data()));
-    return true;
+    return to;
 }
 
 // Whether UTF-8 `text` may hold a character that visibleControls() escapes: C0 and DEL, C1
@@ -80,21 +83,25 @@ bool mayHoldControls(std::string_view text)
     return false;
 }
 
-// One contact, one line: the name in UTF-8, its controls shown as escapes.
-void appendLine(std::string &out, const QString &name)
+// One contact, one line, written at `to` (room for maxLineSize() bytes): the name in UTF-8, its
+// controls shown as escapes. Returns the end.
+char *writeLine(char *to, const QString &name)
 {
-    const std::size_t start = out.size();
-    if (!appendUtf8(out, name)) {
+    char *const start = to;
+    to = writeUtf8(start, name);
+    if (!to) {
         const QByteArray utf8 = name.toUtf8();
-        out.append(utf8.constData(), std::size_t(utf8.size()));
+        std::memcpy(start, utf8.constData(), std::size_t(utf8.size()));
+        to = start + utf8.size();
     }
-    const std::string_view added(out.data() + start, out.size() - start);
-    if (mayHoldControls(added)) {
-        const std::string line = visibleControls(added);
-        out.resize(start);
-        out += line;
+    const std::string_view written(start, std::size_t(to - start));
+    if (mayHoldControls(written)) {
+        const std::string line = visibleControls(written);
+        std::memcpy(start, line.data(), line.size());
+        to = start + line.size();
     }
-    out += '\n';
+    *to++ = '\n';
+    return to;
 }
 
 } // namespace
@@ -171,16 +178,17 @@ int runList(const QStringList &args)
         loadListedContacts("list", parser.value(addressBook), parser.value(search));
     if (!listed)
         return 1;
-    std::string out;
-    qsizetype units = 0;
+    // One buffer with room for the longest lines the names could make: only the pages written to
+    // take memory.
+    std::size_t room = 0;
     for (const QString &name : listed->displayNames)
-        units += name.size() + 1;
-    // Room for every name at three bytes a unit, so that the buffer never moves; only the pages
-    // written to take memory.
-    out.reserve(std::size_t(units) * 3);
+        room += maxLineSize(name.size());
+    const std::unique_ptr<char[]> buffer(new char[room]);
+    char *end = buffer.get();
     for (const QString &name : listed->displayNames)
-        appendLine(out, name);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        end = writeLine(end, name);
+    const std::size_t size = std::size_t(end - buffer.get());
+    if (std::fwrite(buffer.get(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
         const int cause = errno;
         std::fprintf(stderr, "pellumo list: could not write the list: %s\n", std::strerror(cause));
         return 1;
