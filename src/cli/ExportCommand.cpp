@@ -224,7 +224,11 @@ int runExport(const QStringList &args)
         return 1;
 
     ExportJob job(listed->store, listed->contacts, file, ExportJob::TargetKind::UserFile);
-    job.setOptions({format, !parser.isSet(noPhotos), parser.isSet(keepDuplicates)});
+    ExportJob::Options options;
+    options.format = format;
+    options.photos = !parser.isSet(noPhotos);
+    options.keepDuplicates = parser.isSet(keepDuplicates);
+    job.setOptions(options);
     interruptible.store(&job);
     if (interrupted)
         job.cancel();
