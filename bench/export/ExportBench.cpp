@@ -4,7 +4,8 @@
 
 // Export speed. Prints, from one run on the same data:
 //   1. `pellumo export` of 10,000 and 100,000 contacts of the Evolution Data Server system book next
-//      to the GNOME exporter (addressbook-export) on the same book (target: at least 2x faster);
+//      to the GNOME exporter (addressbook-export) on the same book (target: at least 2x faster at
+//      10,000, at least 15x from 100,000 on: the exporter's cost grows faster than linearly);
 //   2. `pellumo export` of a vdir of the same contacts next to `cat` of its files (target: within 2x);
 //   3. in the application, the time from the export button to the share sheet with 10,000 contacts
 //      selected (target: under 200 ms).
@@ -164,7 +165,8 @@ void inAppButtonToSheet(const QString &uri, int expected)
         timer.start();
         model.exportContacts();
         // The export runs on a thread of its own; the sheet follows when it has ended.
-        QTest::qWaitFor([&] { return ShareSheet::current() || !model.isExporting(); }, 120000);
+        // Whether it came is checked below.
+        static_cast<void>(QTest::qWaitFor([&] { return ShareSheet::current() || !model.isExporting(); }, 120000));
         const double sheetMs = double(timer.nsecsElapsed()) / 1e6;
         if (!ShareSheet::current()) {
             std::printf("in-app: no share sheet (state %d)\n", int(model.state()));
@@ -222,8 +224,8 @@ int main(int argc, char **argv)
         const Timing p = timeCommand(pellumo, {QStringLiteral("export"), QStringLiteral("--address-book"),
                                                QStringLiteral("eds:"), QStringLiteral("--output"), ours});
         const Timing g = timeCommand(kGnomeExporter, {QStringLiteral("--output=") + theirs});
-        printRow(qPrintable(QStringLiteral("EDS, %1 contacts").arg(size)), p, "addressbook-export", g, 2.0,
-                 true);
+        printRow(qPrintable(QStringLiteral("EDS, %1 contacts").arg(size)), p, "addressbook-export", g,
+                 size >= 100000 ? 15.0 : 2.0, true);
         std::printf("%-34s files: pellumo %lld bytes, addressbook-export %lld bytes\n", "", fileSize(ours),
                     fileSize(theirs));
 
