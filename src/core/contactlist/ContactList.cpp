@@ -31,6 +31,28 @@ QString noStoreError()
     return QCoreApplication::translate("MenuViewModel", "No address book to read");
 }
 
+// Below this many contacts a second thread costs more than it saves.
+constexpr qsizetype kTwoThreadsFrom = 8192;
+
+// Runs `beside` on a thread of its own while `here` runs on this one, for `count` contacts from
+// kTwoThreadsFrom on; else, or with no thread to be had, `here` and then `beside` on this thread.
+template<typename Here, typename Beside>
+void alongside(qsizetype count, const Here &here, const Beside &beside)
+{
+    std::thread other;
+    if (count >= kTwoThreadsFrom) {
+        try {
+            other = std::thread(beside);
+        } catch (const std::system_error &) {
+        }
+    }
+    here();
+    if (other.joinable())
+        other.join();
+    else
+        beside();
+}
+
 } // namespace
 
 // A contact with what the list derives from its names, once, when it arrives (off the main thread
@@ -158,31 +180,18 @@ struct ContactList::Sorted
             }
             batch.sortKeys = keys.permuted(order);
         };
-        std::thread other;
-        if (count >= kTwoThreadsFrom) {
-            try {
-                other = std::thread(namesAndKeys);
-            } catch (const std::system_error &) {
-                // No thread to be had: all of it here.
-            }
-        }
         int *const position = newPosition.data();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i + ahead < count)
-                __builtin_prefetch(fromContacts + from[i + ahead]);
-            const int at = from[i];
-            contacts[i] = std::move(fromContacts[at]);
-            batch.nameless[std::size_t(i)] = delivered.nameless[std::size_t(at)];
-            position[at] = int(i);
-        }
-        if (other.joinable())
-            other.join();
-        else
-            namesAndKeys();
+        alongside(count, [&] {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + ahead < count)
+                    __builtin_prefetch(fromContacts + from[i + ahead]);
+                const int at = from[i];
+                contacts[i] = std::move(fromContacts[at]);
+                batch.nameless[std::size_t(i)] = delivered.nameless[std::size_t(at)];
+                position[at] = int(i);
+            }
+        }, namesAndKeys);
     }
-
-    // Below this the second thread costs more than it saves.
-    static constexpr qsizetype kTwoThreadsFrom = 8192;
 };
 
 ContactList::ContactList(std::shared_ptr<ContactStore> store, QObject *parent)
@@ -354,14 +363,6 @@ void ContactList::sortInPlace()
     // The keys are put in order on another thread meanwhile (the reading is over: a core is free).
     SortKeys keys;
     const auto permuteKeys = [&] { keys = m_sortKeys.permuted(order); };
-    std::thread other;
-    if (count >= Sorted::kTwoThreadsFrom) {
-        try {
-            other = std::thread(permuteKeys);
-        } catch (const std::system_error &) {
-            // No thread to be had: the keys after the contacts, here.
-        }
-    }
     // Contacts and names are relocatable (Q_RELOCATABLE_TYPE): each is moved as its bytes, the
     // way QList moves them, with no reference counts touched and nothing destroyed.
     static_assert(QTypeInfo<Contact>::isRelocatable && QTypeInfo<QString>::isRelocatable);
@@ -370,37 +371,35 @@ void ContactList::sortInPlace()
     QString *const names = m_displayNames.data();
     char *const nameless = m_nameless.data();
     const int *const from = order.data();
-    std::vector<bool> placed(std::size_t(count), false);
-    alignas(Contact) unsigned char heldContact[sizeof(Contact)];
-    alignas(QString) unsigned char heldName[sizeof(QString)];
-    for (qsizetype start = 0; start < count; ++start) {
-        if (placed[std::size_t(start)] || from[start] == start)
-            continue;
-        // The contact at `start` makes room: each place then takes the one the order puts there,
-        // until the place that wants the first one.
-        relocate(heldContact, contacts + start, sizeof(Contact));
-        relocate(heldName, names + start, sizeof(QString));
-        const char heldNameless = nameless[start];
-        qsizetype to = start;
-        for (qsizetype next = from[to]; next != start; next = from[to]) {
-            // The places come in no order: the one after this is fetched early.
-            __builtin_prefetch(contacts + from[next]);
-            __builtin_prefetch(names + from[next]);
-            relocate(contacts + to, contacts + next, sizeof(Contact));
-            relocate(names + to, names + next, sizeof(QString));
-            nameless[to] = nameless[next];
+    alongside(count, [&] {
+        std::vector<bool> placed(std::size_t(count), false);
+        alignas(Contact) unsigned char heldContact[sizeof(Contact)];
+        alignas(QString) unsigned char heldName[sizeof(QString)];
+        for (qsizetype start = 0; start < count; ++start) {
+            if (placed[std::size_t(start)] || from[start] == start)
+                continue;
+            // The contact at `start` makes room: each place then takes the one the order puts there,
+            // until the place that wants the first one.
+            relocate(heldContact, contacts + start, sizeof(Contact));
+            relocate(heldName, names + start, sizeof(QString));
+            const char heldNameless = nameless[start];
+            qsizetype to = start;
+            for (qsizetype next = from[to]; next != start; next = from[to]) {
+                // The places come in no order: the one after this is fetched early.
+                __builtin_prefetch(contacts + from[next]);
+                __builtin_prefetch(names + from[next]);
+                relocate(contacts + to, contacts + next, sizeof(Contact));
+                relocate(names + to, names + next, sizeof(QString));
+                nameless[to] = nameless[next];
+                placed[std::size_t(to)] = true;
+                to = next;
+            }
+            relocate(contacts + to, heldContact, sizeof(Contact));
+            relocate(names + to, heldName, sizeof(QString));
+            nameless[to] = heldNameless;
             placed[std::size_t(to)] = true;
-            to = next;
         }
-        relocate(contacts + to, heldContact, sizeof(Contact));
-        relocate(names + to, heldName, sizeof(QString));
-        nameless[to] = heldNameless;
-        placed[std::size_t(to)] = true;
-    }
-    if (other.joinable())
-        other.join();
-    else
-        permuteKeys();
+    }, permuteKeys);
     m_sortKeys = std::move(keys);
     emit contactsSorted(newPosition);
     emit contactsChanged();
