@@ -693,7 +693,8 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     };
     // One batch is read ahead of the one written.
     bool stopped = false;
-    m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
+    // The cards may be views of what the store keeps: each batch holds them until it is written.
+    m_store->readCardViewsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         reading.submit(first, std::move(read));
         if (reading.pending() < 2)
             return !cancelled();

@@ -4,17 +4,16 @@
 
 #include "core/export/Duplicates.h"
 
+#include "core/addressbook/ContactCardReader.h"
 #include "core/addressbook/DisplayName.h"
 #include "core/vcard/VCardText.h"
 #include "core/vcard/VCardWriter.h"
 
-#include <gcrypt.h>
 #include <phonenumbers/phonenumberutil.h>
 
 #include <QLocale>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace pellumo {
@@ -206,9 +205,8 @@ DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
         scratch.all += line;
         scratch.all.push_back('\n');
     }
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gcry_check_version(nullptr); });
-    gcry_md_hash_buffer(GCRY_MD_SHA256, reading.digest.bytes.data(), scratch.all.data(), scratch.all.size());
+    const CardFingerprint digest = ContactCardReader::fingerprint(scratch.all);
+    std::copy(digest.begin(), digest.end(), reading.digest.bytes.begin());
     for (std::string &number : reading.traits.phones)
         if (number.starts_with("tel:") || number.starts_with("TEL:"))
             number.erase(0, 4);

@@ -78,10 +78,15 @@ public:
     std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
     void addLikely(Traits &&traits);
 
-    // A SHA-256 digest of a card's content lines; its first bytes are as good a hash as any.
+    // A card's content lines as the process's keyed 128-bit fingerprint gives them (a GMAC under
+    // a random key that no one outside the process sees: see ContactCardReader::fingerprint()).
+    // Two different contents share one only by chance, at most (length / 16 + 2) / 2^128 for any
+    // one pair: for a million cards of up to a few megabytes, half a trillion pairs, under 2^-70,
+    // far below the odds of a memory fault; and whoever writes the cards cannot aim for one
+    // without the key. Its first bytes are as good a hash as any.
     struct Digest
     {
-        std::array<unsigned char, 32> bytes{};
+        std::array<unsigned char, 16> bytes{};
         friend bool operator==(const Digest &, const Digest &) = default;
     };
     // What the finder takes of a card, read from it beforehand: the reading of cards needs
@@ -152,7 +157,7 @@ private:
     std::string region_;
     std::size_t count_ = 0;
     Reader reader_;
-    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // SHA-256 of the card's properties -> first card
+    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // digest of the card's properties -> first card
     std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
     std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
     std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons

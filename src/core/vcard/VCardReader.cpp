@@ -642,9 +642,20 @@ public:
     Run(std::string_view file, std::size_t firstLine, std::vector<Problem> *problems, bool wantProperties,
         const ReadLimits &limits, std::size_t maxDepth = kMaxDepth, Ends ends = Ends::Unknown)
         : file_(file), problems_(problems), wantProperties_(wantProperties), maxDepth_(maxDepth),
-          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends)
+          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends), spareLines_(std::move(pooledLines()))
     {
     }
+    // The lines of the last card go back to the thread's pool when they are few (see pooledLines()).
+    ~Run()
+    {
+        std::vector<RawLine> &pool = pooledLines();
+        if (spareLines_.capacity() <= kPooledLines && spareLines_.capacity() > pool.capacity()) {
+            spareLines_.clear();
+            pool = std::move(spareLines_);
+        }
+    }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
 
     // Reads the lines of `bytes` (offset `base` of the input, from keepFrom() on) that it holds
     // whole; `final` when the input ends with it. `sink` gets every finished card.
@@ -1241,6 +1252,16 @@ private:
     Scanner scanner_;
     std::vector<RawLine> spareLines_;
     std::string spareArena_;
+
+    // A card read on its own (Card::fromSource(), a card at a time on the export's reading thread)
+    // is a Run of its own: the vector of its lines is taken from the thread's last Run instead of
+    // being grown anew, line by line, for every card. Only a vector of a common card's size is kept.
+    static constexpr std::size_t kPooledLines = 256;
+    static std::vector<RawLine> &pooledLines()
+    {
+        thread_local std::vector<RawLine> pool;
+        return pool;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1263,6 +1284,15 @@ struct CardStream::State
 
     void feed(std::string_view bytes, bool final)
     {
+        if (!started && head.empty() && (bytes.size() >= 2 || final)) {
+            // The whole start at once (a card read on its own, a file read in large pieces): the
+            // byte order mark is looked for where it is, without a copy.
+            started = true;
+            if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+                utf16.emplace(bytes[0] == '\xFE');
+                bytes.remove_prefix(2);
+            }
+        }
         if (!started) {
             // A UTF-16 file is told by its byte order mark; UTF-8 is read as it is.
             head.append(bytes);

@@ -835,6 +835,18 @@ std::optional<QHash<QString, QByteArray>> revisionsOfBook(EBookClient *client, Q
 void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
                                          const std::function<bool(qsizetype, Cards &&)> &take) const
 {
+    readBatches(contacts, batchSize, false, take);
+}
+
+void EdsContactStore::readCardViewsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                             const std::function<bool(qsizetype, Cards &&)> &take) const
+{
+    readBatches(contacts, batchSize, true, take);
+}
+
+void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batchSize, bool views,
+                                  const std::function<bool(qsizetype, Cards &&)> &take) const
+{
     batchSize = std::max<qsizetype>(1, batchSize);
     const auto failAll = [&](const QString &error) {
         for (qsizetype first = 0; first < contacts.size(); first += batchSize) {
@@ -915,12 +927,15 @@ void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizety
         Cards batch;
         batch.cards = QList<QByteArray>(count);
         batch.problems = QStringList(count, QString());
+        if (views)
+            batch.owner = cache;
         for (qsizetype j = 0; j < count; ++j) {
             const qsizetype i = first + j;
             const std::string_view card = kept[std::size_t(i)];
             QByteArray text;
             if (!card.empty()) {
-                text = QByteArray(card.data(), qsizetype(card.size()));
+                text = views ? QByteArray::fromRawData(card.data(), qsizetype(card.size()))
+                             : QByteArray(card.data(), qsizetype(card.size()));
             } else if (const auto it = fetched.constFind(contacts[i].handle.location); it != fetched.cend()) {
                 text = *it;
             }
