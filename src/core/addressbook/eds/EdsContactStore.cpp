@@ -257,12 +257,29 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    if (path.isEmpty() ||
-        std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
-        return std::nullopt;
+    const QString linked = url.toLocalFile();
+    // The folders are resolved already: a file named right inside one of them, by a path without
+    // "." or "..", is there as it is named unless it is a link itself, which O_NOFOLLOW tells. That
+    // is how the service names its photos; any other path, and a link, is resolved first (a walk
+    // over every part of it, which costs more than reading the photo).
+    const auto directlyInside = [&](const QString &path) {
+        const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return name != QLatin1String(".") && name != QLatin1String("..") &&
+               std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+                   return path.size() > folder.size() && path.startsWith(folder) &&
+                          path.indexOf(QLatin1Char('/'), folder.size()) < 0;
+               });
+    };
     // No link is followed past the resolved path, and opening a FIFO or a device cannot block.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = directlyInside(linked) ? ::open(QFile::encodeName(linked).constData(), flags) : -1;
+    if (fd < 0) {
+        const QString path = QFileInfo(linked).canonicalFilePath();
+        if (path.isEmpty() ||
+            std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
+            return std::nullopt;
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+    }
     if (fd < 0)
         return std::nullopt;
     QByteArray bytes;
