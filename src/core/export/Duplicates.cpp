@@ -244,6 +244,58 @@ QString nameKey(const QString &name)
 
 } // namespace
 
+void DuplicateFinder::KeyIndex::reserve(std::size_t keys)
+{
+    std::size_t wanted = 16;
+    while (wanted < 2 * keys)
+        wanted *= 2;
+    if (wanted > slots_.size())
+        rehash(wanted);
+}
+
+void DuplicateFinder::KeyIndex::rehash(std::size_t size)
+{
+    std::vector<Slot> old(size, Slot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.value == kFree)
+            continue;
+        std::size_t at = std::size_t(slot.hash) & mask;
+        while (slots_[at].value != kFree)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+std::pair<std::uint32_t, bool> DuplicateFinder::KeyIndex::tryEmplace(std::string_view key, std::uint32_t value)
+{
+    if (2 * (count_ + 1) > slots_.size())
+        rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::uint64_t hash = std::hash<std::string_view>()(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
+        Slot &slot = slots_[at];
+        if (slot.value == kFree) {
+            slot = Slot{hash, keys_.size(), std::uint32_t(key.size()), value};
+            keys_.append(key);
+            ++count_;
+            return {value, true};
+        }
+        if (slot.hash == hash && slot.size == key.size() &&
+            std::string_view(keys_).substr(std::size_t(slot.at), slot.size) == key)
+            return {slot.value, false};
+    }
+}
+
+void DuplicateFinder::reserve(std::size_t cards)
+{
+    byContent_.reserve(cards);
+    byEmail_.reserve(cards);
+    byName_.reserve(cards);
+    names_.reserve(cards);
+}
+
 DuplicateFinder::DuplicateFinder(std::string region) : region_(region.empty() ? defaultRegion() : std::move(region))
 {
 }
@@ -301,10 +353,12 @@ std::ptrdiff_t DuplicateFinder::addExact(const vcard::Card &card, Traits &traits
 std::ptrdiff_t DuplicateFinder::addExact(Reading &&reading, Traits &traits)
 {
     const std::size_t index = count_++;
-    const auto [it, inserted] = byContent_.try_emplace(reading.digest, index);
+    const auto [original, inserted] = byContent_.tryEmplace(
+        std::string_view(reinterpret_cast<const char *>(reading.digest.bytes.data()), reading.digest.bytes.size()),
+        std::uint32_t(index));
     if (!inserted) {
-        exact_.push_back({index, it->second});
-        return std::ptrdiff_t(it->second);
+        exact_.push_back({index, original});
+        return std::ptrdiff_t(original);
     }
     traits = std::move(reading.traits);
     traits.index = index;
@@ -318,9 +372,9 @@ void DuplicateFinder::addLikely(Traits &&traits)
         std::string key = emailKey(address);
         if (key.empty())
             continue;
-        const auto [at, isNew] = byEmail_.try_emplace(std::move(key), index);
+        const auto [first, isNew] = byEmail_.tryEmplace(key, std::uint32_t(index));
         if (!isNew)
-            addPair(at->second, index, SameEmail);
+            addPair(first, index, SameEmail);
     }
     std::vector<std::string> &phones = traits.phones;
 
@@ -330,7 +384,11 @@ void DuplicateFinder::addLikely(Traits &&traits)
     if (phones.empty() || isNameless(givenName, familyName))
         return;
     // Most names have one card: its numbers wait, unread, until a second card has the name.
-    NameEntry &entry = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
+    const auto [at, isNew] =
+        byName_.tryEmplace(nameKey(displayName(givenName, familyName)).toStdString(), std::uint32_t(names_.size()));
+    if (isNew)
+        names_.emplace_back();
+    NameEntry &entry = names_[at];
     if (!entry.group && entry.phones.empty()) {
         entry.card = index;
         entry.phones = std::move(phones);

@@ -23,10 +23,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pellumo {
@@ -112,12 +113,7 @@ public:
     std::ptrdiff_t addExact(Reading &&reading, Traits &traits);
 
     // Room for `cards` cards, when their number is known before.
-    void reserve(std::size_t cards)
-    {
-        byContent_.reserve(cards);
-        byEmail_.reserve(cards);
-        byName_.reserve(cards);
-    }
+    void reserve(std::size_t cards);
 
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
@@ -133,14 +129,28 @@ public:
 
 private:
     struct NameGroup;
-    struct DigestHash
+    // Keys (byte strings) to numbers in one open-addressed array, the keys one after the other in
+    // one string: a card costs no allocation of its own, and the lookups touch few cache lines.
+    class KeyIndex
     {
-        std::size_t operator()(const Digest &digest) const noexcept
+    public:
+        void reserve(std::size_t keys);
+        // The number of `key`, set to `value` when the key is new; and whether it was.
+        std::pair<std::uint32_t, bool> tryEmplace(std::string_view key, std::uint32_t value);
+
+    private:
+        static constexpr std::uint32_t kFree = 0xffffffffu;
+        struct Slot
         {
-            std::size_t h;
-            std::memcpy(&h, digest.bytes.data(), sizeof h);
-            return h;
-        }
+            std::uint64_t hash = 0;
+            std::uint64_t at = 0; // of the key in keys_
+            std::uint32_t size = 0;
+            std::uint32_t value = kFree;
+        };
+        void rehash(std::size_t size);
+        std::vector<Slot> slots_; // a power of two of them, at most half in use
+        std::string keys_;
+        std::size_t count_ = 0;
     };
     // The cards of one display name: the first card's numbers alone until a second card comes,
     // then a group that compares them.
@@ -157,9 +167,10 @@ private:
     std::string region_;
     std::size_t count_ = 0;
     Reader reader_;
-    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // digest of the card's properties -> first card
-    std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
-    std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
+    KeyIndex byContent_; // digest of the card's properties -> first card
+    KeyIndex byEmail_;   // case-folded address -> first card
+    KeyIndex byName_;    // case-folded display name -> its entry in names_
+    std::vector<NameEntry> names_;
     std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons
     std::vector<Exact> exact_;
 };
