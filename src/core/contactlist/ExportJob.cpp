@@ -620,7 +620,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
             if (cancelled())
                 return false;
-            const Contact &contact = m_contacts[first + i];
+            const Contact &contact = m_contacts.at(first + i);
             QString problem = read.problems.value(i);
             // The card as the store holds it, as read beforehand.
             std::optional<vcard::Card> &card = batch.read[std::size_t(i)].card;
@@ -713,7 +713,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     summary.photosLeftOut = qsizetype(counts.photosLeftOut);
     likelyPass.finish();
     for (const DuplicateFinder::Likely &pair : duplicates.likely()) {
-        summary.likelyDuplicates.append({m_contacts[examined[pair.first]], m_contacts[examined[pair.second]],
+        summary.likelyDuplicates.append({m_contacts.at(examined[pair.first]), m_contacts.at(examined[pair.second]),
                                          (pair.reasons & DuplicateFinder::SamePhone) != 0,
                                          (pair.reasons & DuplicateFinder::SameEmail) != 0});
     }
