@@ -949,7 +949,9 @@ private:
             report(l.line, "quoted-printable value ends in a soft line break");
             top.problem = true;
         }
-        Parsed parsed;
+        // The line's parts, in a vector of parameters kept from line to line and card to card (a
+        // card read on its own is a Run of its own). Nothing below reads another line with it.
+        thread_local Parsed parsed;
         const Shape shape = split(text, parsed);
         if (shape == Shape::NoColon) {
             report(l.line, "line without a colon, ignored");
@@ -1107,8 +1109,9 @@ private:
     // AGENT is finished before the card around it. Problems are put in line order the same way.
     void flush()
     {
-        std::stable_sort(finished_.begin(), finished_.end(),
-                         [](const Finished &a, const Finished &b) { return a.card.line < b.card.line; });
+        if (finished_.size() > 1)
+            std::stable_sort(finished_.begin(), finished_.end(),
+                             [](const Finished &a, const Finished &b) { return a.card.line < b.card.line; });
         for (Finished &f : finished_)
             (*sink_)(std::move(f.card), f.offset, std::move(f.properties));
         finished_.clear();
