@@ -242,6 +242,55 @@ QString nameKey(const QString &name)
     return name.simplified().toCaseFolded();
 }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// nameKey(displayName(given, family)) of ASCII names (most of them), made without QString: in
+// ASCII, simplified() takes white space (tab to carriage return, and space) off the ends and
+// makes each run of it inside one space, and case folding is lower case. `given` is not empty.
+std::string asciiNameKey(std::string_view given, std::string_view family)
+{
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string key;
+    key.reserve(given.size() + 1 + family.size());
+    bool gap = false;
+    const auto put = [&](std::string_view part) {
+        for (char c : part) {
+            if (space(c)) {
+                gap = !key.empty();
+                continue;
+            }
+            if (gap)
+                key.push_back(' ');
+            gap = false;
+            key.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        }
+    };
+    put(given);
+    put(" ");
+    put(family);
+    return key;
+}
+
+// Whether ASCII names are the nameless placeholder's, as isNameless() decides it, without
+// allocating: the names are widened into buffers on the stack for the comparison.
+bool asciiNameless(std::string_view given, std::string_view family)
+{
+    if (given.empty())
+        return true;
+    constexpr std::size_t kLonger = 32; // longer than the placeholder's words
+    if (given.size() >= kLonger || family.size() >= kLonger)
+        return isNameless(QString::fromLatin1(given.data(), qsizetype(given.size())),
+                          QString::fromLatin1(family.data(), qsizetype(family.size())));
+    char16_t g[kLonger], f[kLonger];
+    std::copy(given.begin(), given.end(), g);
+    std::copy(family.begin(), family.end(), f);
+    return isNameless(QString::fromRawData(reinterpret_cast<const QChar *>(g), qsizetype(given.size())),
+                      QString::fromRawData(reinterpret_cast<const QChar *>(f), qsizetype(family.size())));
+}
+
 } // namespace
 
 void DuplicateFinder::KeyIndex::reserve(std::size_t keys)
@@ -377,15 +426,24 @@ void DuplicateFinder::addLikely(Traits &&traits)
             addPair(first, index, SameEmail);
     }
     std::vector<std::string> &phones = traits.phones;
+    if (phones.empty())
+        return;
 
     // A nameless contact shares its placeholder name with every other one: no name to match on.
-    const QString givenName = QString::fromStdString(traits.given);
-    const QString familyName = QString::fromStdString(traits.family);
-    if (phones.empty() || isNameless(givenName, familyName))
-        return;
+    std::string key;
+    if (isAscii(traits.given) && isAscii(traits.family)) {
+        if (asciiNameless(traits.given, traits.family))
+            return;
+        key = asciiNameKey(traits.given, traits.family);
+    } else {
+        const QString givenName = QString::fromStdString(traits.given);
+        const QString familyName = QString::fromStdString(traits.family);
+        if (isNameless(givenName, familyName))
+            return;
+        key = nameKey(displayName(givenName, familyName)).toStdString();
+    }
     // Most names have one card: its numbers wait, unread, until a second card has the name.
-    const auto [at, isNew] =
-        byName_.tryEmplace(nameKey(displayName(givenName, familyName)).toStdString(), std::uint32_t(names_.size()));
+    const auto [at, isNew] = byName_.tryEmplace(key, std::uint32_t(names_.size()));
     if (isNew)
         names_.emplace_back();
     NameEntry &entry = names_[at];
