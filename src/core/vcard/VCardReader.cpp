@@ -2150,20 +2150,60 @@ std::vector<Property> Reader::properties(const Card &card)
     return result;
 }
 
+namespace {
+
+// The value of the line at `offset` of a 3.0 or 4.0 card when it is the common case, a line
+// without parameters or anything to decode, which is read in place; else none. The value may lie
+// in `unfolded`, when the line is folded.
+std::optional<std::string_view> plainValueAt(std::string_view source, std::size_t line, bool crLines,
+                                             std::uint32_t offset, std::string &unfolded)
+{
+    Scanner scanner(line, ReadLimits{}.maxCardBytes, crLines ? Ends::Cr : Ends::Lf);
+    scanner.setWindow(source.substr(offset), 0, true);
+    LogicalLine l;
+    Parsed parsed;
+    if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
+        parsed.params.empty() && text::isValidUtf8(parsed.value) &&
+        parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
+        if (!l.joined)
+            return parsed.value;
+        unfolded.assign(parsed.value); // the scanner's buffer goes with it
+        return std::string_view(unfolded);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> Reader::textAt(const Card &card, std::uint32_t offset)
+{
+    if (offset >= card.source.size())
+        return std::nullopt;
+    // As decoding the line and unescaping its value gives it; a line break inside the value (a
+    // file whose lines end in CR alone) is left to the decoding.
+    if (!isVersion21(card.version)) {
+        std::string unfolded;
+        const std::optional<std::string_view> value =
+            plainValueAt(card.source, card.line, card.crLines_, offset, unfolded);
+        if (value && value->find('\n') == std::string_view::npos)
+            return unescapeText(*value);
+    }
+    std::optional<Property> p = propertyAt(card, offset);
+    if (!p)
+        return std::nullopt;
+    return p->text();
+}
+
 std::optional<std::string> Reader::componentAt(const Card &card, std::uint32_t offset, std::size_t index)
 {
     if (offset >= card.source.size())
         return std::nullopt;
     // The common case, a 3.0 or 4.0 line without parameters or anything to decode, is read in place.
     if (!isVersion21(card.version)) {
-        Scanner scanner(card.line, ReadLimits{}.maxCardBytes, card.crLines_ ? Ends::Cr : Ends::Lf);
-        scanner.setWindow(std::string_view(card.source).substr(offset), 0, true);
-        LogicalLine l;
-        Parsed parsed;
-        if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
-            parsed.params.empty() && text::isValidUtf8(parsed.value) &&
-            parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
-            const std::string_view value = parsed.value;
+        std::string unfolded;
+        if (const std::optional<std::string_view> plain =
+                plainValueAt(card.source, card.line, card.crLines_, offset, unfolded)) {
+            const std::string_view value = *plain;
             std::size_t start = 0, part = 0;
             for (std::size_t i = 0; i <= value.size(); ++i) {
                 if (i < value.size() && value[i] == '\\') {
