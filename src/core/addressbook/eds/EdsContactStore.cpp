@@ -582,7 +582,12 @@ bool isCardOf(std::string_view text, const QString &identifier)
             line.remove_suffix(1);
         const std::string_view value = line.substr(4);
         const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
-        if (folded || value.find('\\') != std::string_view::npos || !vcard::text::isValidUtf8(value))
+        if (folded || value.find('\\') != std::string_view::npos)
+            break;
+        // An ASCII UID (the service's are) is compared as Latin-1, which is quicker than as UTF-8.
+        if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return identifier == QLatin1StringView(value.data(), qsizetype(value.size()));
+        if (!vcard::text::isValidUtf8(value))
             break;
         return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
     }
