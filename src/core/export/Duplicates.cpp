@@ -298,42 +298,44 @@ void DuplicateFinder::KeyIndex::reserve(std::size_t keys)
     std::size_t wanted = 16;
     while (wanted < 2 * keys)
         wanted *= 2;
+    entries_.reserve(keys);
     if (wanted > slots_.size())
         rehash(wanted);
 }
 
 void DuplicateFinder::KeyIndex::rehash(std::size_t size)
 {
-    std::vector<Slot> old(size, Slot{});
-    old.swap(slots_);
+    std::vector<Slot>(size, Slot{}).swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot &slot : old) {
-        if (slot.value == kFree)
-            continue;
-        std::size_t at = std::size_t(slot.hash) & mask;
-        while (slots_[at].value != kFree)
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        std::size_t at = std::size_t(entries_[e].hash) & mask;
+        while (slots_[at].entry != kFree)
             at = (at + 1) & mask;
-        slots_[at] = slot;
+        slots_[at] = Slot{std::uint32_t(entries_[e].hash >> 32), std::uint32_t(e)};
     }
 }
 
 std::pair<std::uint32_t, bool> DuplicateFinder::KeyIndex::tryEmplace(std::string_view key, std::uint32_t value)
 {
-    if (2 * (count_ + 1) > slots_.size())
+    if (2 * (entries_.size() + 1) > slots_.size())
         rehash(std::max<std::size_t>(16, 2 * slots_.size()));
     const std::uint64_t hash = std::hash<std::string_view>()(key);
+    const std::uint32_t tag = std::uint32_t(hash >> 32);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
         Slot &slot = slots_[at];
-        if (slot.value == kFree) {
-            slot = Slot{hash, keys_.size(), std::uint32_t(key.size()), value};
+        if (slot.entry == kFree) {
+            slot = Slot{tag, std::uint32_t(entries_.size())};
+            entries_.push_back(Entry{hash, keys_.size(), std::uint32_t(key.size()), value});
             keys_.append(key);
-            ++count_;
             return {value, true};
         }
-        if (slot.hash == hash && slot.size == key.size() &&
-            std::string_view(keys_).substr(std::size_t(slot.at), slot.size) == key)
-            return {slot.value, false};
+        if (slot.tag != tag)
+            continue;
+        const Entry &entry = entries_[slot.entry];
+        if (entry.hash == hash && entry.size == key.size() &&
+            std::string_view(keys_).substr(std::size_t(entry.at), entry.size) == key)
+            return {entry.value, false};
     }
 }
 

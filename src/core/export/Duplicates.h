@@ -140,17 +140,24 @@ private:
 
     private:
         static constexpr std::uint32_t kFree = 0xffffffffu;
+        // A slot is small, so that more of the table stays in the caches: a lookup costs about
+        // one miss. Only a slot whose tag matches leads to its key.
         struct Slot
+        {
+            std::uint32_t tag = 0;      // the upper half of the key's hash
+            std::uint32_t entry = kFree; // in entries_
+        };
+        struct Entry
         {
             std::uint64_t hash = 0;
             std::uint64_t at = 0; // of the key in keys_
             std::uint32_t size = 0;
-            std::uint32_t value = kFree;
+            std::uint32_t value = 0;
         };
         void rehash(std::size_t size);
         std::vector<Slot> slots_; // a power of two of them, at most half in use
+        std::vector<Entry> entries_;
         std::string keys_;
-        std::size_t count_ = 0;
     };
     // The cards of one display name: the first card's numbers alone until a second card comes,
     // then a group that compares them.
