@@ -27,6 +27,18 @@ std::string card(const std::string &lines, const std::string &version = "3.0")
 
 const std::string kJohn = "N:Smith;John;;;\r\nFN:John Smith\r\n";
 
+// The likely pairs a finder for GB finds among `cards`, by their indexes.
+std::set<std::pair<std::size_t, std::size_t>> likelyPairs(const std::vector<vcard::Card> &cards)
+{
+    DuplicateFinder finder("GB");
+    for (const vcard::Card &c : cards)
+        finder.add(c);
+    std::set<std::pair<std::size_t, std::size_t>> found;
+    for (const DuplicateFinder::Likely &pair : finder.likely())
+        found.insert({pair.first, pair.second});
+    return found;
+}
+
 } // namespace
 
 class TestDuplicates : public QObject
@@ -250,12 +262,7 @@ void TestDuplicates::numbersReadOnlyWhenNeeded()
         }
         const vcard::ParseResult parsed = vcard::VCardSerialization::parse(QString::fromStdString(book).toStdString());
         QCOMPARE(parsed.cards.size(), numbers.size());
-        DuplicateFinder finder("GB");
-        for (const vcard::Card &c : parsed.cards)
-            finder.add(c);
-        std::set<std::pair<std::size_t, std::size_t>> found;
-        for (const DuplicateFinder::Likely &pair : finder.likely())
-            found.insert({pair.first, pair.second});
+        const std::set<std::pair<std::size_t, std::size_t>> found = likelyPairs(parsed.cards);
         if (found != expected)
             qWarning("seed %u: %zu pairs found, %zu expected", seed, found.size(), expected.size());
         QVERIFY(found == expected);
@@ -293,13 +300,7 @@ void TestDuplicates::namesComparedAsShown()
         if (!isNew)
             expected.insert({at->second, i});
     }
-    DuplicateFinder finder("GB");
-    for (const vcard::Card &c : parsed.cards)
-        finder.add(c);
-    std::set<std::pair<std::size_t, std::size_t>> found;
-    for (const DuplicateFinder::Likely &pair : finder.likely())
-        found.insert({pair.first, pair.second});
-    QCOMPARE(found, expected);
+    QCOMPARE(likelyPairs(parsed.cards), expected);
     QVERIFY(expected.size() >= 10);
 }
 
