@@ -4,6 +4,7 @@
 
 // Duplicates of an export: a table of card pairs with the kind each must be found as, and a
 // large book of one name and number.
+#include "core/addressbook/DisplayName.h"
 #include "core/export/Duplicates.h"
 #include "core/vcard/VCardSerialization.h"
 
@@ -26,6 +27,18 @@ std::string card(const std::string &lines, const std::string &version = "3.0")
 
 const std::string kJohn = "N:Smith;John;;;\r\nFN:John Smith\r\n";
 
+// The likely pairs a finder for GB finds among `cards`, by their indexes.
+std::set<std::pair<std::size_t, std::size_t>> likelyPairs(const std::vector<vcard::Card> &cards)
+{
+    DuplicateFinder finder("GB");
+    for (const vcard::Card &c : cards)
+        finder.add(c);
+    std::set<std::pair<std::size_t, std::size_t>> found;
+    for (const DuplicateFinder::Likely &pair : finder.likely())
+        found.insert({pair.first, pair.second});
+    return found;
+}
+
 } // namespace
 
 class TestDuplicates : public QObject
@@ -40,6 +53,7 @@ private slots:
     void manyOfOneName();
     void regionOfTheApplicationsLocale();
     void numbersReadOnlyWhenNeeded();
+    void namesComparedAsShown();
 };
 
 void TestDuplicates::pairs_data()
@@ -248,17 +262,46 @@ void TestDuplicates::numbersReadOnlyWhenNeeded()
         }
         const vcard::ParseResult parsed = vcard::VCardSerialization::parse(QString::fromStdString(book).toStdString());
         QCOMPARE(parsed.cards.size(), numbers.size());
-        DuplicateFinder finder("GB");
-        for (const vcard::Card &c : parsed.cards)
-            finder.add(c);
-        std::set<std::pair<std::size_t, std::size_t>> found;
-        for (const DuplicateFinder::Likely &pair : finder.likely())
-            found.insert({pair.first, pair.second});
+        const std::set<std::pair<std::size_t, std::size_t>> found = likelyPairs(parsed.cards);
         if (found != expected)
             qWarning("seed %u: %zu pairs found, %zu expected", seed, found.size(), expected.size());
         QVERIFY(found == expected);
         QVERIFY(!expected.empty());
     }
+}
+
+void TestDuplicates::namesComparedAsShown()
+{
+    // Cards of one number under names that differ in case, white space and script: two are of one
+    // name when their display names are, simplified and case-folded; nameless cards never are.
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"John", "Smith"}, {"john", "SMITH"}, {" John", "Smith "}, {"John\t", "Smith"}, {"John  ", " Smith"},
+        {"Jo hn", "Smith"}, {"John", "Smith\x0b"}, {"JOHN\x0c", "\tsmith"}, {"John", ""}, {"john ", ""},
+        {"", "Smith"}, {"", "Jones"}, {"No", "name"}, {"No", "name"}, {"no", "name"}, {"NO", "NAME"},
+        {"Zo\u00EB", "Smith"}, {"ZO\u00CB", "smith"}, {"Zoe", "Smith"}, {"Stra\u00DFe", "Anna"},
+        {"STRASSE", "anna"}, {"\u00A0John", "Smith"}, {"John\u00A0", "Smith"}, {"K", "Smith"},
+        {"\u212A", "Smith"}, {"A very long given name over thirty-two bytes", "Smith"},
+        {"a very long given name over  thirty-two bytes", "SMITH"}};
+    std::string book;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        book += card("N:" + names[i].second + ";" + names[i].first + ";;;\r\nFN:x\r\nTEL:+44 20 7946 0018\r\nNOTE:" +
+                     std::to_string(i) + "\r\n");
+    const vcard::ParseResult parsed = vcard::VCardSerialization::parse(book);
+    QCOMPARE(parsed.cards.size(), names.size());
+    // As the list shows and compares names: each card pairs with the first card of its name.
+    std::map<QString, std::size_t> first;
+    std::set<std::pair<std::size_t, std::size_t>> expected;
+    for (std::size_t i = 0; i < parsed.cards.size(); ++i) {
+        const QString given = QString::fromStdString(parsed.cards[i].givenName());
+        const QString family = QString::fromStdString(parsed.cards[i].familyName());
+        if (isNameless(given, family))
+            continue;
+        const auto [at, isNew] = first.try_emplace(displayName(given, family).simplified().toCaseFolded(), i);
+        if (!isNew)
+            expected.insert({at->second, i});
+    }
+    QCOMPARE(likelyPairs(parsed.cards), expected);
+    QVERIFY(expected.size() >= 10);
 }
 
 QTEST_GUILESS_MAIN(TestDuplicates)

@@ -68,12 +68,14 @@ private slots:
         QVERIFY2(test::addToSystemBook(QList<QByteArray>{stored}, &error), qPrintable(error));
         m_photos = data + QStringLiteral("/evolution/addressbook/system/photos");
         QVERIFY2(!QDir(m_photos).entryList(QDir::Files).isEmpty(), "the service keeps photos elsewhere");
+        const QString storedPhoto = m_photos + QLatin1Char('/') + QDir(m_photos).entryList(QDir::Files).constFirst();
 
         const QString mail = data + QStringLiteral("/evolution/mail/local/cur/1.eml");
         QVERIFY(writeFile(mail, "From: bank@example.org\r\n\r\nYour PIN is 1234\r\n"));
         QVERIFY(writeFile(m_photos + QStringLiteral("/notes.image-2FJPEG"), "not an image at all"));
         QVERIFY(writeFile(m_photos + QStringLiteral("/huge.image-2FJPEG"), jpeg(21 * 1024 * 1024)));
         QVERIFY(QFile::link(mail, m_photos + QStringLiteral("/mail.image-2FJPEG")));
+        QVERIFY(QFile::link(storedPhoto, m_photos + QStringLiteral("/again.image-2FJPEG")));
         QCOMPARE(::mkfifo(QFile::encodeName(m_photos + QStringLiteral("/fifo.image-2FJPEG")).constData(), 0600), 0);
         const QString otherBook = data + QStringLiteral("/evolution/addressbook/other-book/photos/x.image-2FJPEG");
         QVERIFY(writeFile(otherBook, m_photo));
@@ -87,6 +89,8 @@ private slots:
             linkCard(QStringLiteral("fifo"), m_photos + QStringLiteral("/fifo.image-2FJPEG")),
             linkCard(QStringLiteral("other-book"), otherBook),
             linkCard(QStringLiteral("dot-dot"), m_photos + QStringLiteral("/../contacts.db")),
+            linkCard(QStringLiteral("symlink-to-photo"), m_photos + QStringLiteral("/again.image-2FJPEG")),
+            linkCard(QStringLiteral("through-dot"), m_photos + QStringLiteral("/./") + QFileInfo(storedPhoto).fileName()),
         };
         QVERIFY2(test::addToSystemBook(links, &error), qPrintable(error));
         QVERIFY(QFile::exists(data + QStringLiteral("/evolution/addressbook/system/contacts.db")));
@@ -108,6 +112,8 @@ private slots:
         QTest::newRow("over 20 MB, in the photo folder") << "too-large" << false;
         QTest::newRow("a symlink from the photo folder to mail") << "symlink-to-mail" << false;
         QTest::newRow("a FIFO in the photo folder") << "fifo" << false;
+        QTest::newRow("a symlink in the photo folder to a photo there") << "symlink-to-photo" << true;
+        QTest::newRow("a photo of the folder named through .") << "through-dot" << true;
         QTest::newRow("another book's photo folder") << "other-book" << false;
     }
     void photosOfTheBookOnly()

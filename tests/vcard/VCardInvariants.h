@@ -175,7 +175,12 @@ inline std::string checkInvariants(std::string_view input)
                 return "text value of " + p.name + " is not UTF-8";
         (void)card.givenName();
         (void)card.familyName();
-        (void)card.uid();
+        // The UID read in place is the one its property decodes to.
+        if (const std::string uid = card.uid(); !uid.empty()) {
+            const std::optional<Property> property = card.find("UID");
+            if (!property || property->text() != uid)
+                return "UID reads otherwise than its property";
+        }
     }
     std::string out;
     std::string error;

@@ -57,6 +57,8 @@ public:
     {
         QList<QByteArray> cards;
         QStringList problems; // empty where the card was read
+        // What the cards may be views of (readCardViewsInBatches()): held with them.
+        std::shared_ptr<const void> owner;
     };
     [[nodiscard]] virtual Cards readCards(const QList<Contact> &contacts) const;
 
@@ -66,6 +68,15 @@ public:
     // each batch.
     virtual void readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
                                     const std::function<bool(qsizetype first, Cards &&cards)> &take) const;
+    // The same, but a card may be a view (QByteArray::fromRawData) of memory the store keeps
+    // rather than a copy: it stays valid while its batch's `owner` is held, and a caller that keeps
+    // a card longer copies it. Saves a copy of every card where a store keeps them. The default
+    // hands out copies.
+    virtual void readCardViewsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                        const std::function<bool(qsizetype first, Cards &&cards)> &take) const
+    {
+        readCardsInBatches(contacts, batchSize, take);
+    }
 
     // Opens the store that `uri` names. Nothing is read yet; a store that turns out unreadable
     // fails its enumeration. Returns nullptr with *error set for a URI that names no store.

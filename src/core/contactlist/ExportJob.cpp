@@ -53,17 +53,38 @@ struct ExportJobTexts
 // What one card of the file was meant to be.
 struct Meant
 {
-    std::string uid;
+    std::size_t uidAt = 0; // its UID in MeantCards::uids
+    std::size_t uidSize = 0;
     std::size_t length = 0;
     std::string entry;      // its file name in a zip
     std::uint64_t at = 0;   // where it starts in the spool of a zip
 };
 
+// The cards of the file, their UIDs one after the other in one string: no allocation of its own
+// per card, to make and to free.
+struct MeantCards
+{
+    std::vector<Meant> cards;
+    std::string uids;
+    void add(Meant card, std::string_view uid)
+    {
+        card.uidAt = uids.size();
+        card.uidSize = uid.size();
+        uids.append(uid);
+        cards.push_back(std::move(card));
+    }
+    [[nodiscard]] std::string_view uid(std::size_t index) const
+    {
+        return std::string_view(uids).substr(cards[index].uidAt, cards[index].uidSize);
+    }
+};
+
 // Reads the file at `path` back with our reader, a piece at a time, and compares its cards with
 // `meant`. Empty when they agree; else what differs (for the log and the error, naming nobody).
 // Stops early, returning an empty string, once `cancelled` is set.
-QString compareWithFile(const QByteArray &path, const std::vector<Meant> &meant, const std::atomic<bool> &cancelled)
+QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, const std::atomic<bool> &cancelled)
 {
+    const std::vector<Meant> &meant = meantCards.cards;
     qint64 bytes = 0;
     for (const Meant &card : meant)
         bytes += qint64(card.length);
@@ -88,7 +109,7 @@ QString compareWithFile(const QByteArray &path, const std::vector<Meant> &meant,
             const std::size_t at = found++;
             if (!mismatch.isEmpty() || at >= meant.size())
                 return;
-            if (card.uid != meant[at].uid) {
+            if (card.uid != meantCards.uid(at)) {
                 mismatch = QStringLiteral("card %1 reads back with another UID").arg(at + 1);
             } else if (card.bytes.size() != meant[at].length) {
                 mismatch = QStringLiteral("card %1 reads back with %2 bytes where %3 were written")
@@ -155,9 +176,10 @@ QString entryName(const Contact &contact, const vcard::Card &card)
 
 // Reads a zip back: the entries must be the cards meant, in order, each under its name and
 // holding one card of that UID and length that our reader reads without a problem.
-QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vector<Meant> &meant,
+QString compareWithArchive(const QByteArray &path, qint64 bytes, const MeantCards &meantCards,
                            const std::atomic<bool> &cancelled)
 {
+    const std::vector<Meant> &meant = meantCards.cards;
     struct stat st = {};
     if (::stat(path.constData(), &st) != 0)
         return QStringLiteral("the file cannot be read back: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -212,7 +234,7 @@ QString compareWithArchive(const QByteArray &path, qint64 bytes, const std::vect
             [&](const vcard::CardSummary &card) {
                 if (cards++ > 0)
                     return;
-                if (card.uid != meant[i].uid)
+                if (card.uid != meantCards.uid(i))
                     mismatch = QStringLiteral("entry %1 reads back with another UID").arg(i + 1);
                 else if (card.bytes.size() != meant[i].length)
                     mismatch = QStringLiteral("entry %1 reads back as a card of %2 bytes where %3 were written")
@@ -606,7 +628,8 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     std::vector<qsizetype> examined; // per card the finder saw: its contact's index
     examined.reserve(std::size_t(total));
     vcard::WriteCounts counts;
-    std::vector<Meant> meant;
+    MeantCards meantCards;
+    std::vector<Meant> &meant = meantCards.cards;
     meant.reserve(std::size_t(total));
     std::string buffer;
     std::string other; // a card with the photos switched the other way, for its length
@@ -620,7 +643,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
             if (cancelled())
                 return false;
-            const Contact &contact = m_contacts[first + i];
+            const Contact &contact = m_contacts.at(first + i);
             QString problem = read.problems.value(i);
             // The card as the store holds it, as read beforehand.
             std::optional<vcard::Card> &card = batch.read[std::size_t(i)].card;
@@ -669,10 +692,10 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
                 if (vcard::FormatWriter::write(*card, otherOptions, other, &ignored, nullptr))
                     otherDifference += qint64(other.size()) - qint64(out.size());
             }
-            Meant card_meant{std::move(batch.read[std::size_t(i)].uid), out.size(), {}, spooled};
+            Meant card_meant{0, 0, out.size(), {}, spooled};
             if (format.onePerContact)
                 card_meant.entry = entryNames.add(entryName(contact, *card));
-            meant.push_back(std::move(card_meant));
+            meantCards.add(std::move(card_meant), batch.read[std::size_t(i)].uid);
             if (m_writeFault) {
                 std::string changed(out);
                 m_writeFault(summary.written, changed);
@@ -693,7 +716,8 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     };
     // One batch is read ahead of the one written.
     bool stopped = false;
-    m_store->readCardsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
+    // The cards may be views of what the store keeps: each batch holds them until it is written.
+    m_store->readCardViewsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         reading.submit(first, std::move(read));
         if (reading.pending() < 2)
             return !cancelled();
@@ -712,7 +736,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     summary.photosLeftOut = qsizetype(counts.photosLeftOut);
     likelyPass.finish();
     for (const DuplicateFinder::Likely &pair : duplicates.likely()) {
-        summary.likelyDuplicates.append({m_contacts[examined[pair.first]], m_contacts[examined[pair.second]],
+        summary.likelyDuplicates.append({m_contacts.at(examined[pair.first]), m_contacts.at(examined[pair.second]),
                                          (pair.reasons & DuplicateFinder::SamePhone) != 0,
                                          (pair.reasons & DuplicateFinder::SameEmail) != 0});
     }
@@ -786,8 +810,8 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
         return fail(error);
     const QByteArray written = QFile::encodeName(file.temporaryPath());
     const auto checkStarted = std::chrono::steady_clock::now();
-    const QString mismatch = format.onePerContact ? compareWithArchive(written, summary.bytes, meant, m_cancelled)
-                                                  : compareWithFile(written, meant, m_cancelled);
+    const QString mismatch = format.onePerContact ? compareWithArchive(written, summary.bytes, meantCards, m_cancelled)
+                                                  : compareWithFile(written, meantCards, m_cancelled);
     summary.checkMs =
         qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - checkStarted)
                    .count());

@@ -4,17 +4,16 @@
 
 #include "core/export/Duplicates.h"
 
+#include "core/addressbook/ContactCardReader.h"
 #include "core/addressbook/DisplayName.h"
 #include "core/vcard/VCardText.h"
 #include "core/vcard/VCardWriter.h"
 
-#include <gcrypt.h>
 #include <phonenumbers/phonenumberutil.h>
 
 #include <QLocale>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace pellumo {
@@ -206,9 +205,8 @@ DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
         scratch.all += line;
         scratch.all.push_back('\n');
     }
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gcry_check_version(nullptr); });
-    gcry_md_hash_buffer(GCRY_MD_SHA256, reading.digest.bytes.data(), scratch.all.data(), scratch.all.size());
+    const CardFingerprint digest = ContactCardReader::fingerprint(scratch.all);
+    std::copy(digest.begin(), digest.end(), reading.digest.bytes.begin());
     for (std::string &number : reading.traits.phones)
         if (number.starts_with("tel:") || number.starts_with("TEL:"))
             number.erase(0, 4);
@@ -244,7 +242,110 @@ QString nameKey(const QString &name)
     return name.simplified().toCaseFolded();
 }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// nameKey(displayName(given, family)) of ASCII names (most of them), made without QString: in
+// ASCII, simplified() takes white space (tab to carriage return, and space) off the ends and
+// makes each run of it inside one space, and case folding is lower case. `given` is not empty.
+std::string asciiNameKey(std::string_view given, std::string_view family)
+{
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string key;
+    key.reserve(given.size() + 1 + family.size());
+    bool gap = false;
+    const auto put = [&](std::string_view part) {
+        for (char c : part) {
+            if (space(c)) {
+                gap = !key.empty();
+                continue;
+            }
+            if (gap)
+                key.push_back(' ');
+            gap = false;
+            key.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+        }
+    };
+    put(given);
+    put(" ");
+    put(family);
+    return key;
+}
+
+// Whether ASCII names are the nameless placeholder's, as isNameless() decides it, without
+// allocating: the names are widened into buffers on the stack for the comparison.
+bool asciiNameless(std::string_view given, std::string_view family)
+{
+    if (given.empty())
+        return true;
+    constexpr std::size_t kLonger = 32; // longer than the placeholder's words
+    if (given.size() >= kLonger || family.size() >= kLonger)
+        return isNameless(QString::fromLatin1(given.data(), qsizetype(given.size())),
+                          QString::fromLatin1(family.data(), qsizetype(family.size())));
+    char16_t g[kLonger], f[kLonger];
+    std::copy(given.begin(), given.end(), g);
+    std::copy(family.begin(), family.end(), f);
+    return isNameless(QString::fromRawData(reinterpret_cast<const QChar *>(g), qsizetype(given.size())),
+                      QString::fromRawData(reinterpret_cast<const QChar *>(f), qsizetype(family.size())));
+}
+
 } // namespace
+
+void DuplicateFinder::KeyIndex::reserve(std::size_t keys)
+{
+    std::size_t wanted = 16;
+    while (wanted < 2 * keys)
+        wanted *= 2;
+    entries_.reserve(keys);
+    if (wanted > slots_.size())
+        rehash(wanted);
+}
+
+void DuplicateFinder::KeyIndex::rehash(std::size_t size)
+{
+    std::vector<Slot>(size, Slot{}).swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        std::size_t at = std::size_t(entries_[e].hash) & mask;
+        while (slots_[at].entry != kFree)
+            at = (at + 1) & mask;
+        slots_[at] = Slot{std::uint32_t(entries_[e].hash >> 32), std::uint32_t(e)};
+    }
+}
+
+std::pair<std::uint32_t, bool> DuplicateFinder::KeyIndex::tryEmplace(std::string_view key, std::uint32_t value)
+{
+    if (2 * (entries_.size() + 1) > slots_.size())
+        rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    const std::uint64_t hash = std::hash<std::string_view>()(key);
+    const std::uint32_t tag = std::uint32_t(hash >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::size_t(hash) & mask;; at = (at + 1) & mask) {
+        Slot &slot = slots_[at];
+        if (slot.entry == kFree) {
+            slot = Slot{tag, std::uint32_t(entries_.size())};
+            entries_.push_back(Entry{hash, keys_.size(), std::uint32_t(key.size()), value});
+            keys_.append(key);
+            return {value, true};
+        }
+        if (slot.tag != tag)
+            continue;
+        const Entry &entry = entries_[slot.entry];
+        if (entry.hash == hash && entry.size == key.size() &&
+            std::string_view(keys_).substr(std::size_t(entry.at), entry.size) == key)
+            return {entry.value, false};
+    }
+}
+
+void DuplicateFinder::reserve(std::size_t cards)
+{
+    byContent_.reserve(cards);
+    byEmail_.reserve(cards);
+    byName_.reserve(cards);
+    names_.reserve(cards);
+}
 
 DuplicateFinder::DuplicateFinder(std::string region) : region_(region.empty() ? defaultRegion() : std::move(region))
 {
@@ -303,10 +404,12 @@ std::ptrdiff_t DuplicateFinder::addExact(const vcard::Card &card, Traits &traits
 std::ptrdiff_t DuplicateFinder::addExact(Reading &&reading, Traits &traits)
 {
     const std::size_t index = count_++;
-    const auto [it, inserted] = byContent_.try_emplace(reading.digest, index);
+    const auto [original, inserted] = byContent_.tryEmplace(
+        std::string_view(reinterpret_cast<const char *>(reading.digest.bytes.data()), reading.digest.bytes.size()),
+        std::uint32_t(index));
     if (!inserted) {
-        exact_.push_back({index, it->second});
-        return std::ptrdiff_t(it->second);
+        exact_.push_back({index, original});
+        return std::ptrdiff_t(original);
     }
     traits = std::move(reading.traits);
     traits.index = index;
@@ -320,19 +423,32 @@ void DuplicateFinder::addLikely(Traits &&traits)
         std::string key = emailKey(address);
         if (key.empty())
             continue;
-        const auto [at, isNew] = byEmail_.try_emplace(std::move(key), index);
+        const auto [first, isNew] = byEmail_.tryEmplace(key, std::uint32_t(index));
         if (!isNew)
-            addPair(at->second, index, SameEmail);
+            addPair(first, index, SameEmail);
     }
     std::vector<std::string> &phones = traits.phones;
+    if (phones.empty())
+        return;
 
     // A nameless contact shares its placeholder name with every other one: no name to match on.
-    const QString givenName = QString::fromStdString(traits.given);
-    const QString familyName = QString::fromStdString(traits.family);
-    if (phones.empty() || isNameless(givenName, familyName))
-        return;
+    std::string key;
+    if (isAscii(traits.given) && isAscii(traits.family)) {
+        if (asciiNameless(traits.given, traits.family))
+            return;
+        key = asciiNameKey(traits.given, traits.family);
+    } else {
+        const QString givenName = QString::fromStdString(traits.given);
+        const QString familyName = QString::fromStdString(traits.family);
+        if (isNameless(givenName, familyName))
+            return;
+        key = nameKey(displayName(givenName, familyName)).toStdString();
+    }
     // Most names have one card: its numbers wait, unread, until a second card has the name.
-    NameEntry &entry = byName_[nameKey(displayName(givenName, familyName)).toStdString()];
+    const auto [at, isNew] = byName_.tryEmplace(key, std::uint32_t(names_.size()));
+    if (isNew)
+        names_.emplace_back();
+    NameEntry &entry = names_[at];
     if (!entry.group && entry.phones.empty()) {
         entry.card = index;
         entry.phones = std::move(phones);

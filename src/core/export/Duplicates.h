@@ -23,10 +23,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pellumo {
@@ -78,10 +79,15 @@ public:
     std::ptrdiff_t addExact(const vcard::Card &card, Traits &traits);
     void addLikely(Traits &&traits);
 
-    // A SHA-256 digest of a card's content lines; its first bytes are as good a hash as any.
+    // A card's content lines as the process's keyed 128-bit fingerprint gives them (a GMAC under
+    // a random key that no one outside the process sees: see ContactCardReader::fingerprint()).
+    // Two different contents share one only by chance, at most (length / 16 + 2) / 2^128 for any
+    // one pair: for a million cards of up to a few megabytes, half a trillion pairs, under 2^-70,
+    // far below the odds of a memory fault; and whoever writes the cards cannot aim for one
+    // without the key. Its first bytes are as good a hash as any.
     struct Digest
     {
-        std::array<unsigned char, 32> bytes{};
+        std::array<unsigned char, 16> bytes{};
         friend bool operator==(const Digest &, const Digest &) = default;
     };
     // What the finder takes of a card, read from it beforehand: the reading of cards needs
@@ -107,12 +113,7 @@ public:
     std::ptrdiff_t addExact(Reading &&reading, Traits &traits);
 
     // Room for `cards` cards, when their number is known before.
-    void reserve(std::size_t cards)
-    {
-        byContent_.reserve(cards);
-        byEmail_.reserve(cards);
-        byName_.reserve(cards);
-    }
+    void reserve(std::size_t cards);
 
     [[nodiscard]] const std::vector<Exact> &exact() const { return exact_; }
     // Each pair once, ordered by its second card, then its first.
@@ -128,14 +129,35 @@ public:
 
 private:
     struct NameGroup;
-    struct DigestHash
+    // Keys (byte strings) to numbers in one open-addressed array, the keys one after the other in
+    // one string: a card costs no allocation of its own, and the lookups touch few cache lines.
+    class KeyIndex
     {
-        std::size_t operator()(const Digest &digest) const noexcept
+    public:
+        void reserve(std::size_t keys);
+        // The number of `key`, set to `value` when the key is new; and whether it was.
+        std::pair<std::uint32_t, bool> tryEmplace(std::string_view key, std::uint32_t value);
+
+    private:
+        static constexpr std::uint32_t kFree = 0xffffffffu;
+        // A slot is small, so that more of the table stays in the caches: a lookup costs about
+        // one miss. Only a slot whose tag matches leads to its key.
+        struct Slot
         {
-            std::size_t h;
-            std::memcpy(&h, digest.bytes.data(), sizeof h);
-            return h;
-        }
+            std::uint32_t tag = 0;      // the upper half of the key's hash
+            std::uint32_t entry = kFree; // in entries_
+        };
+        struct Entry
+        {
+            std::uint64_t hash = 0;
+            std::uint64_t at = 0; // of the key in keys_
+            std::uint32_t size = 0;
+            std::uint32_t value = 0;
+        };
+        void rehash(std::size_t size);
+        std::vector<Slot> slots_; // a power of two of them, at most half in use
+        std::vector<Entry> entries_;
+        std::string keys_;
     };
     // The cards of one display name: the first card's numbers alone until a second card comes,
     // then a group that compares them.
@@ -152,9 +174,10 @@ private:
     std::string region_;
     std::size_t count_ = 0;
     Reader reader_;
-    std::unordered_map<Digest, std::size_t, DigestHash> byContent_; // SHA-256 of the card's properties -> first card
-    std::unordered_map<std::string, std::size_t> byEmail_;   // case-folded address -> first card
-    std::unordered_map<std::string, NameEntry> byName_; // case-folded display name
+    KeyIndex byContent_; // digest of the card's properties -> first card
+    KeyIndex byEmail_;   // case-folded address -> first card
+    KeyIndex byName_;    // case-folded display name -> its entry in names_
+    std::vector<NameEntry> names_;
     std::unordered_map<std::uint64_t, std::uint8_t> pairs_; // (first << 32 | second) -> reasons
     std::vector<Exact> exact_;
 };

@@ -134,8 +134,8 @@ std::string Card::uid() const
     if (uidAt_ == kNone)
         return {};
     // The whole value: a UID has no components, so a ';' in it is part of it.
-    const std::optional<Property> p = Reader::propertyAt(*this, uidAt_);
-    return p ? p->text() : std::string();
+    std::optional<std::string> text = Reader::textAt(*this, uidAt_);
+    return text ? std::move(*text) : std::string();
 }
 
 std::optional<Card> Card::fromSource(std::string_view bytes)

@@ -642,9 +642,20 @@ public:
     Run(std::string_view file, std::size_t firstLine, std::vector<Problem> *problems, bool wantProperties,
         const ReadLimits &limits, std::size_t maxDepth = kMaxDepth, Ends ends = Ends::Unknown)
         : file_(file), problems_(problems), wantProperties_(wantProperties), maxDepth_(maxDepth),
-          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends)
+          limits_(limits), scanner_(firstLine, limits.maxCardBytes, ends), spareLines_(std::move(pooledLines()))
     {
     }
+    // The lines of the last card go back to the thread's pool when they are few (see pooledLines()).
+    ~Run()
+    {
+        std::vector<RawLine> &pool = pooledLines();
+        if (spareLines_.capacity() <= kPooledLines && spareLines_.capacity() > pool.capacity()) {
+            spareLines_.clear();
+            pool = std::move(spareLines_);
+        }
+    }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
 
     // Reads the lines of `bytes` (offset `base` of the input, from keepFrom() on) that it holds
     // whole; `final` when the input ends with it. `sink` gets every finished card.
@@ -938,7 +949,9 @@ private:
             report(l.line, "quoted-printable value ends in a soft line break");
             top.problem = true;
         }
-        Parsed parsed;
+        // The line's parts, in a vector of parameters kept from line to line and card to card (a
+        // card read on its own is a Run of its own). Nothing below reads another line with it.
+        thread_local Parsed parsed;
         const Shape shape = split(text, parsed);
         if (shape == Shape::NoColon) {
             report(l.line, "line without a colon, ignored");
@@ -1096,8 +1109,9 @@ private:
     // AGENT is finished before the card around it. Problems are put in line order the same way.
     void flush()
     {
-        std::stable_sort(finished_.begin(), finished_.end(),
-                         [](const Finished &a, const Finished &b) { return a.card.line < b.card.line; });
+        if (finished_.size() > 1)
+            std::stable_sort(finished_.begin(), finished_.end(),
+                             [](const Finished &a, const Finished &b) { return a.card.line < b.card.line; });
         for (Finished &f : finished_)
             (*sink_)(std::move(f.card), f.offset, std::move(f.properties));
         finished_.clear();
@@ -1241,6 +1255,16 @@ private:
     Scanner scanner_;
     std::vector<RawLine> spareLines_;
     std::string spareArena_;
+
+    // A card read on its own (Card::fromSource(), a card at a time on the export's reading thread)
+    // is a Run of its own: the vector of its lines is taken from the thread's last Run instead of
+    // being grown anew, line by line, for every card. Only a vector of a common card's size is kept.
+    static constexpr std::size_t kPooledLines = 256;
+    static std::vector<RawLine> &pooledLines()
+    {
+        thread_local std::vector<RawLine> pool;
+        return pool;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1263,6 +1287,15 @@ struct CardStream::State
 
     void feed(std::string_view bytes, bool final)
     {
+        if (!started && head.empty() && (bytes.size() >= 2 || final)) {
+            // The whole start at once (a card read on its own, a file read in large pieces): the
+            // byte order mark is looked for where it is, without a copy.
+            started = true;
+            if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+                utf16.emplace(bytes[0] == '\xFE');
+                bytes.remove_prefix(2);
+            }
+        }
         if (!started) {
             // A UTF-16 file is told by its byte order mark; UTF-8 is read as it is.
             head.append(bytes);
@@ -2117,20 +2150,60 @@ std::vector<Property> Reader::properties(const Card &card)
     return result;
 }
 
+namespace {
+
+// The value of the line at `offset` of a 3.0 or 4.0 card when it is the common case, a line
+// without parameters or anything to decode, which is read in place; else none. The value may lie
+// in `unfolded`, when the line is folded.
+std::optional<std::string_view> plainValueAt(std::string_view source, std::size_t line, bool crLines,
+                                             std::uint32_t offset, std::string &unfolded)
+{
+    Scanner scanner(line, ReadLimits{}.maxCardBytes, crLines ? Ends::Cr : Ends::Lf);
+    scanner.setWindow(source.substr(offset), 0, true);
+    LogicalLine l;
+    Parsed parsed;
+    if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
+        parsed.params.empty() && text::isValidUtf8(parsed.value) &&
+        parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
+        if (!l.joined)
+            return parsed.value;
+        unfolded.assign(parsed.value); // the scanner's buffer goes with it
+        return std::string_view(unfolded);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> Reader::textAt(const Card &card, std::uint32_t offset)
+{
+    if (offset >= card.source.size())
+        return std::nullopt;
+    // As decoding the line and unescaping its value gives it; a line break inside the value (a
+    // file whose lines end in CR alone) is left to the decoding.
+    if (!isVersion21(card.version)) {
+        std::string unfolded;
+        const std::optional<std::string_view> value =
+            plainValueAt(card.source, card.line, card.crLines_, offset, unfolded);
+        if (value && value->find('\n') == std::string_view::npos)
+            return unescapeText(*value);
+    }
+    std::optional<Property> p = propertyAt(card, offset);
+    if (!p)
+        return std::nullopt;
+    return p->text();
+}
+
 std::optional<std::string> Reader::componentAt(const Card &card, std::uint32_t offset, std::size_t index)
 {
     if (offset >= card.source.size())
         return std::nullopt;
     // The common case, a 3.0 or 4.0 line without parameters or anything to decode, is read in place.
     if (!isVersion21(card.version)) {
-        Scanner scanner(card.line, ReadLimits{}.maxCardBytes, card.crLines_ ? Ends::Cr : Ends::Lf);
-        scanner.setWindow(std::string_view(card.source).substr(offset), 0, true);
-        LogicalLine l;
-        Parsed parsed;
-        if (scanner.next(l) == Step::Line && split(l.text, parsed) == Shape::Ok && !parsed.oddName &&
-            parsed.params.empty() && text::isValidUtf8(parsed.value) &&
-            parsed.value.find('\r') == std::string_view::npos && !startsWithIgnoringCase(trim(parsed.value), "data:")) {
-            const std::string_view value = parsed.value;
+        std::string unfolded;
+        if (const std::optional<std::string_view> plain =
+                plainValueAt(card.source, card.line, card.crLines_, offset, unfolded)) {
+            const std::string_view value = *plain;
             std::size_t start = 0, part = 0;
             for (std::size_t i = 0; i <= value.size(); ++i) {
                 if (i < value.size() && value[i] == '\\') {

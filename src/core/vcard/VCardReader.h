@@ -127,6 +127,8 @@ public:
     [[nodiscard]] static std::vector<Property> properties(const Card &card);
     // The property whose line starts at `offset` of card.source.
     [[nodiscard]] static std::optional<Property> propertyAt(const Card &card, std::uint32_t offset);
+    // That property's whole value, unescaped (Property::text()).
+    [[nodiscard]] static std::optional<std::string> textAt(const Card &card, std::uint32_t offset);
     // Component `index` of that property's value, unescaped ("" when it has fewer).
     [[nodiscard]] static std::optional<std::string> componentAt(const Card &card, std::uint32_t offset,
                                                                 std::size_t index);

@@ -257,12 +257,29 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    if (path.isEmpty() ||
-        std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
-        return std::nullopt;
+    const QString linked = url.toLocalFile();
+    // The folders are resolved already: a file named right inside one of them, by a path without
+    // "." or "..", is there as it is named unless it is a link itself, which O_NOFOLLOW tells. That
+    // is how the service names its photos; any other path, and a link, is resolved first (a walk
+    // over every part of it, which costs more than reading the photo).
+    const auto directlyInside = [&](const QString &path) {
+        const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        return name != QLatin1String(".") && name != QLatin1String("..") &&
+               std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+                   return path.size() > folder.size() && path.startsWith(folder) &&
+                          path.indexOf(QLatin1Char('/'), folder.size()) < 0;
+               });
+    };
     // No link is followed past the resolved path, and opening a FIFO or a device cannot block.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = directlyInside(linked) ? ::open(QFile::encodeName(linked).constData(), flags) : -1;
+    if (fd < 0) {
+        const QString path = QFileInfo(linked).canonicalFilePath();
+        if (path.isEmpty() ||
+            std::none_of(folders.cbegin(), folders.cend(), [&](const QString &f) { return path.startsWith(f); }))
+            return std::nullopt;
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+    }
     if (fd < 0)
         return std::nullopt;
     QByteArray bytes;
@@ -565,7 +582,12 @@ bool isCardOf(std::string_view text, const QString &identifier)
             line.remove_suffix(1);
         const std::string_view value = line.substr(4);
         const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
-        if (folded || value.find('\\') != std::string_view::npos || !vcard::text::isValidUtf8(value))
+        if (folded || value.find('\\') != std::string_view::npos)
+            break;
+        // An ASCII UID (the service's are) is compared as Latin-1, which is quicker than as UTF-8.
+        if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return identifier == QLatin1StringView(value.data(), qsizetype(value.size()));
+        if (!vcard::text::isValidUtf8(value))
             break;
         return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
     }
@@ -835,6 +857,18 @@ std::optional<QHash<QString, QByteArray>> revisionsOfBook(EBookClient *client, Q
 void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
                                          const std::function<bool(qsizetype, Cards &&)> &take) const
 {
+    readBatches(contacts, batchSize, false, take);
+}
+
+void EdsContactStore::readCardViewsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                             const std::function<bool(qsizetype, Cards &&)> &take) const
+{
+    readBatches(contacts, batchSize, true, take);
+}
+
+void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batchSize, bool views,
+                                  const std::function<bool(qsizetype, Cards &&)> &take) const
+{
     batchSize = std::max<qsizetype>(1, batchSize);
     const auto failAll = [&](const QString &error) {
         for (qsizetype first = 0; first < contacts.size(); first += batchSize) {
@@ -915,12 +949,15 @@ void EdsContactStore::readCardsInBatches(const QList<Contact> &contacts, qsizety
         Cards batch;
         batch.cards = QList<QByteArray>(count);
         batch.problems = QStringList(count, QString());
+        if (views)
+            batch.owner = cache;
         for (qsizetype j = 0; j < count; ++j) {
             const qsizetype i = first + j;
             const std::string_view card = kept[std::size_t(i)];
             QByteArray text;
             if (!card.empty()) {
-                text = QByteArray(card.data(), qsizetype(card.size()));
+                text = views ? QByteArray::fromRawData(card.data(), qsizetype(card.size()))
+                             : QByteArray(card.data(), qsizetype(card.size()));
             } else if (const auto it = fetched.constFind(contacts[i].handle.location); it != fetched.cend()) {
                 text = *it;
             }

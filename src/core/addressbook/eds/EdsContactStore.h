@@ -55,12 +55,17 @@ public:
     // whose REV differs from the one read are fetched again.
     void readCardsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
                             const std::function<bool(qsizetype first, Cards &&cards)> &take) const override;
+    // The same, with the cards taken from the reading handed out as views of it.
+    void readCardViewsInBatches(const QList<Contact> &contacts, qsizetype batchSize,
+                                const std::function<bool(qsizetype first, Cards &&cards)> &take) const override;
 
     // How many cards the service was asked for since this store was made (not those taken from
     // the reading); for tests and benchmarks.
     [[nodiscard]] qint64 cardsFetched() const { return m_cardsFetched.load(); }
 
 private:
+    void readBatches(const QList<Contact> &contacts, qsizetype batchSize, bool views,
+                     const std::function<bool(qsizetype first, Cards &&cards)> &take) const;
     // The cards of `contacts` that the service still holds, by UID.
     [[nodiscard]] std::optional<QHash<QString, QByteArray>> fetchCards(EBookClient *client,
                                                                        const QList<Contact> &contacts,
