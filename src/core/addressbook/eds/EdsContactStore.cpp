@@ -28,8 +28,10 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace pellumo {
 
@@ -633,6 +635,13 @@ qint64 CardCache::add(std::string_view card)
     return position;
 }
 
+void CardCache::append(CardCache &&other)
+{
+    m_blocks.reserve(m_blocks.size() + other.m_blocks.size());
+    std::move(other.m_blocks.begin(), other.m_blocks.end(), std::back_inserter(m_blocks));
+    other.m_blocks.clear();
+}
+
 namespace {
 
 // The book's revision, which the service changes with every change to the book; empty when the
@@ -662,6 +671,10 @@ bool revisionIsLasting(const QString &revision, qint64 readAt)
 
 // From this many contacts on, one request for the whole book is cheaper than requests by UID.
 constexpr qsizetype kWholeBookFrom = 1000;
+
+// From this many cards on, the reading of the list takes a second thread (which costs less than
+// reading a few cards).
+constexpr guint kTwoThreadsFrom = 8;
 
 } // namespace
 
@@ -710,20 +723,49 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     // as the loop goes; a contact's handle holds where its card is.
     const bool keep = revisionIsLasting(revision, readAt);
     CardCache cards;
-    for (GSList *item = contacts; item; item = item->next) {
+    // A contact of each card, its card kept when `keep`; libebook's card is freed on the way.
+    const auto take = [keep](GSList *item, CardCache &into) {
         EContact *card = E_CONTACT(item->data);
         Contact contact;
         {
             const CardText text(card);
             contact = toContact(card, text.view());
             if (keep) {
-                contact.handle.offset = cards.add(text.view());
+                contact.handle.offset = into.add(text.view());
                 contact.handle.length = qint64(text.view().size());
             }
         }
         g_object_unref(card);
         item->data = nullptr;
-        deliver(std::move(contact));
+        return contact;
+    };
+    // Turning a card into a contact is most of the work after the service's answer: for a large
+    // book the second half is read on another thread while this one delivers the first.
+    const guint count = g_slist_length(contacts);
+    GSList *secondHalf = nullptr;
+    std::vector<Contact> secondContacts;
+    CardCache secondCards;
+    std::thread helper;
+    if (count >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
+        secondHalf = g_slist_nth(contacts, count / 2);
+        helper = std::thread([&] {
+            secondContacts.reserve(count - count / 2);
+            for (GSList *item = secondHalf; item; item = item->next)
+                secondContacts.push_back(take(item, secondCards));
+        });
+    }
+    for (GSList *item = contacts; item != secondHalf; item = item->next)
+        deliver(take(item, cards));
+    if (helper.joinable()) {
+        helper.join();
+        // The second half's card positions count its own blocks: they follow the first half's now.
+        const qint64 shift = cards.blockCount() << 32;
+        cards.append(std::move(secondCards));
+        for (Contact &contact : secondContacts) {
+            if (keep)
+                contact.handle.offset += shift;
+            deliver(std::move(contact));
+        }
     }
     g_slist_free(contacts);
     if (keep) {

@@ -29,6 +29,10 @@ public:
     qint64 add(std::string_view card);
     // The card at `position` with `length` bytes; empty when there is none.
     [[nodiscard]] std::string_view at(qint64 position, qint64 length) const;
+    // Takes the blocks of `other` after its own: a position `other` gave out is found here once
+    // blockCount() (as it was before) is added to its upper 32 bits.
+    void append(CardCache &&other);
+    [[nodiscard]] qint64 blockCount() const { return qint64(m_blocks.size()); }
 
 private:
     // Below the size malloc serves from fresh pages: blocks reuse what the loop frees.
