@@ -219,7 +219,9 @@ public:
     // Files smaller than this are read in one piece: a thread costs more than it saves.
     static constexpr qint64 kMinimumSize = 1 << 20;
 
-    explicit SecondHalf(const QString &path) : m_path(path)
+    // The path is held as a copy of its own: every contact of this half holds it, and a reference
+    // count shared with the first half's contacts would have the two threads take turns at it.
+    explicit SecondHalf(const QString &path) : m_path(path.constData(), path.size())
     {
         if (path.isEmpty())
             return;
