@@ -9,7 +9,8 @@
 //
 //   bench/addressbook/run-stages.sh BUILD_DIR [SIZE...]      (default 10000 100000)
 //   bench/addressbook/run-stages.sh BUILD_DIR --profile SIZE  (only the model's load, twenty times,
-//                                                             for a profiler: perf record -g)
+//                                                             for a profiler: perf record -g; prints
+//                                                             the best and median wall and CPU)
 #include "app/PellumoApp.h"
 #include "BenchBook.h"
 
@@ -113,8 +114,19 @@ int main(int argc, char *argv[])
         };
         if (profile) {
             const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);
-            for (int run = 0; run < 20; ++run)
+            QList<double> walls, cpus;
+            for (int run = 0; run < 20; ++run) {
+                const double cpu = processCpuSeconds();
+                QElapsedTimer timer;
+                timer.start();
                 loadModel(store);
+                walls.append(timer.nsecsElapsed() / 1e9);
+                cpus.append(processCpuSeconds() - cpu);
+            }
+            std::sort(walls.begin(), walls.end());
+            std::sort(cpus.begin(), cpus.end());
+            std::printf("%d contacts, model's load of 20: wall best %.3f median %.3f s, cpu best %.3f median %.3f s\n",
+                        size, walls.first(), walls[10], cpus.first(), cpus[10]);
             continue;
         }
         std::printf("\n%d contacts, %.1f MB; median of %d runs\n", size, bytes / 1e6, runs);
