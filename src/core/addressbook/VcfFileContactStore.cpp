@@ -51,11 +51,13 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         QMutexLocker lock(&m_mutex);
         m_streamCards.clear();
     }
-    // Read a piece at a time: the cards' bulk (photos) is not kept. A large file's second half is
-    // read on a thread of its own from two cores on: scanning and hashing the cards is most of the
-    // work, and taking the contacts costs less than either half.
-    const auto halves = std::thread::hardware_concurrency() >= 2 ? ContactCardReader::Halves::TwoWhenLarge
-                                                                 : ContactCardReader::Halves::One;
+    // Read a piece at a time: the cards' bulk (photos) is not kept. Reading and taking the contacts
+    // already keep two cores busy; with more, a large file's second half is read on a third. (On
+    // two cores a third thread gained nothing measurable for the window's load and cost `list` CPU
+    // time and memory: the second half's contacts wait in a list of their own and are moved once
+    // more.)
+    const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
+                                                                : ContactCardReader::Halves::One;
     int ordinal = 0;
     QString reason;
     const bool read = readAside(
