@@ -111,7 +111,7 @@ struct ContactList::Batch
         addKeyed(std::move(entry));
     }
 
-    // For an entry whose key is already in sortKeys.
+    // Without its key (in sortKeys already, or left for the list to make when it needs it).
     void addKeyed(Entry &&entry)
     {
         contacts.append(std::move(entry.contact));
@@ -135,11 +135,12 @@ struct ContactList::Handover
     bool blockPosted = false;
     QElapsedTimer sinceTake; // main thread only
 
-    // Returns true when a block has to be posted to take the buffer.
-    bool put(Entry &&entry, const SortKeys &keys, std::size_t key)
+    // Returns true when a block has to be posted to take the buffer. The keys stay with the load,
+    // which puts the list in order; the list makes its own only for a sort of its own
+    // (ContactList::keyAll).
+    bool put(Entry &&entry)
     {
         QMutexLocker lock(&mutex);
-        pending.sortKeys.addKey(keys, key);
         pending.addKeyed(std::move(entry));
         return !std::exchange(blockPosted, true);
     }
@@ -238,7 +239,7 @@ void ContactList::load()
             delivered.contacts.append(entry.contact);
             delivered.displayNames.append(entry.displayName);
             delivered.nameless.push_back(entry.nameless);
-            if (handover->put(std::move(entry), keys, keys.size() - 1))
+            if (handover->put(std::move(entry)))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
         QString error;
@@ -306,7 +307,9 @@ void ContactList::append(Batch &&batch)
     } else {
         m_contacts.append(std::move(batch.contacts));
         m_displayNames.append(std::move(batch.displayNames));
-        m_sortKeys.append(batch.sortKeys);
+        // Keys come along with a batch read on the calling thread, not with the load's hand-over.
+        if (m_sortKeys.size() == std::size_t(first) && batch.sortKeys.size() == std::size_t(count))
+            m_sortKeys.append(batch.sortKeys);
         m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
     }
     if (!m_markedAreSelected) {
@@ -329,6 +332,7 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
     // any), or worked out now.
     std::shared_ptr<Sorted> sorted = presorted;
     if (!sorted || sorted->batch.contacts.size() != count) {
+        keyAll();
         const std::vector<int> order = m_sortKeys.order(m_nameless);
         bool unchanged = true;
         for (qsizetype i = 0; i < count && unchanged; ++i)
@@ -364,6 +368,7 @@ void ContactList::sortInPlace()
     // On the calling thread, with nothing to keep responsive: the contacts are moved along the
     // cycles of the order, without a second list of them.
     const qsizetype count = m_contacts.size();
+    keyAll();
     const std::vector<int> order = m_sortKeys.order(m_nameless);
     QList<int> newPosition(count);
     bool unchanged = true;
@@ -389,6 +394,12 @@ void ContactList::sortInPlace()
     });
     emit contactsSorted(newPosition);
     emit contactsChanged();
+}
+
+void ContactList::keyAll()
+{
+    for (auto i = qsizetype(m_sortKeys.size()); i < m_displayNames.size(); ++i)
+        m_sortKeys.add(m_displayNames[i]);
 }
 
 void ContactList::setSearchText(const QString &text)
