@@ -125,7 +125,8 @@ int main(int argc, char *argv[])
             }
             std::sort(walls.begin(), walls.end());
             std::sort(cpus.begin(), cpus.end());
-            std::printf("%d contacts, model's load of 20: wall best %.3f median %.3f s, cpu best %.3f median %.3f s\n",
+            std::printf("%d contacts, model's load of 20: wall best %.3f median %.3f s, cpu best %.3f median "
+                        "%.3f s\n",
                         size, walls.first(), walls[10], cpus.first(), cpus[10]);
             continue;
         }
@@ -227,7 +228,8 @@ int main(int argc, char *argv[])
                 }),
                 cat.wall);
         }
-        row("the contact list's model, no view (to showingContacts)", measure([&] { loadModel(store); }), cat.wall);
+        row("the contact list's model, no view (to showingContacts)", measure([&] { loadModel(store); }),
+            cat.wall);
     }
     return 0;
 }

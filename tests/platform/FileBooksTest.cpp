@@ -312,14 +312,16 @@ private slots:
         QVERIFY(writeFile(path, bytes));
         using Reader = ContactCardReader;
         QList<Contact> read[3];
-        const Reader::Halves modes[3] = {Reader::Halves::One, Reader::Halves::TwoWhenLarge, Reader::Halves::TwoWhenLarge};
+        const Reader::Halves modes[3] = {Reader::Halves::One, Reader::Halves::TwoWhenLarge,
+                                         Reader::Halves::TwoWhenLarge};
         const Reader::Fingerprints hashing[3] = {Reader::Fingerprints::Made, Reader::Fingerprints::Made,
                                                  Reader::Fingerprints::Skipped};
         for (int i = 0; i < 3; ++i) {
             QString error;
-            QVERIFY2(Reader::read(path, vcard::FileKinds::Regular, modes[i], hashing[i],
-                                  [&](Contact &&contact, std::string_view) { read[i].append(std::move(contact)); },
-                                  &error),
+            QVERIFY2(Reader::read(
+                         path, vcard::FileKinds::Regular, modes[i], hashing[i],
+                         [&](Contact &&contact, std::string_view) { read[i].append(std::move(contact)); },
+                         &error),
                      qPrintable(error));
         }
         QCOMPARE(read[1].size(), read[0].size());
@@ -328,7 +330,8 @@ private slots:
             QVERIFY2(read[1][i] == read[0][i], qPrintable(QStringLiteral("contact %1 differs").arg(i)));
             Contact unhashed = read[0][i];
             unhashed.handle.fingerprint = {};
-            QVERIFY2(read[2][i] == unhashed, qPrintable(QStringLiteral("contact %1 differs unhashed").arg(i)));
+            QVERIFY2(read[2][i] == unhashed,
+                     qPrintable(QStringLiteral("contact %1 differs unhashed").arg(i)));
         }
     }
 
@@ -344,8 +347,9 @@ private slots:
             stores[i] = ContactStore::open(QStringLiteral("file:") + path);
             stores[i]->setCardsReadAgain(i == 0);
             QString error;
-            QVERIFY2(stores[i]->enumerateContacts([&](Contact &&c) { listed[i].append(std::move(c)); }, &error),
-                     qPrintable(error));
+            QVERIFY2(
+                stores[i]->enumerateContacts([&](Contact &&c) { listed[i].append(std::move(c)); }, &error),
+                qPrintable(error));
         }
         QCOMPARE(listed[1].size(), 2);
         for (int i = 0; i < 2; ++i) {

@@ -349,7 +349,8 @@ private:
 
 } // namespace
 
-bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves, Fingerprints fingerprints,
+bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves,
+                             Fingerprints fingerprints,
                              const std::function<void(Contact &&, std::string_view)> &deliver, QString *error)
 {
     std::vector<vcard::Problem> problems;

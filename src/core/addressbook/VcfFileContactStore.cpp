@@ -64,7 +64,8 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream, halves,
-                cardsReadAgain() ? ContactCardReader::Fingerprints::Made : ContactCardReader::Fingerprints::Skipped,
+                cardsReadAgain() ? ContactCardReader::Fingerprints::Made
+                                 : ContactCardReader::Fingerprints::Skipped,
                 [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {
