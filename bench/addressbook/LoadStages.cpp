@@ -8,6 +8,9 @@
 // difference between two rows is what the later stage adds.
 //
 //   bench/addressbook/run-stages.sh BUILD_DIR [SIZE...]      (default 10000 100000)
+//   bench/addressbook/run-stages.sh BUILD_DIR --profile SIZE  (only the model's load, twenty times,
+//                                                             for a profiler: perf record -g; prints
+//                                                             the best and median wall and CPU)
 #include "app/PellumoApp.h"
 #include "BenchBook.h"
 
@@ -78,8 +81,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QByteArray(argv[i]).toInt());
+    bool profile = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--profile")
+            profile = true;
+        else
+            sizes.append(QByteArray(argv[i]).toInt());
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     PellumoApp pellumo;
@@ -95,6 +103,33 @@ int main(int argc, char *argv[])
                 file.write(makeCard(i));
         }
         const qint64 bytes = QFileInfo(path).size();
+        const auto loadModel = [&](const std::shared_ptr<ContactStore> &store) {
+            MenuViewModel model(store);
+            QEventLoop loop;
+            QObject::connect(&model, &MenuViewModel::processedContactsChanged, &loop, &QEventLoop::quit);
+            model.checkPermission();
+            loop.exec();
+            if (model.contactCount() != size)
+                qFatal("loaded %d of %d", model.contactCount(), size);
+        };
+        if (profile) {
+            const std::shared_ptr<ContactStore> store = ContactStore::open("file:" + path);
+            QList<double> walls, cpus;
+            for (int run = 0; run < 20; ++run) {
+                const double cpu = processCpuSeconds();
+                QElapsedTimer timer;
+                timer.start();
+                loadModel(store);
+                walls.append(timer.nsecsElapsed() / 1e9);
+                cpus.append(processCpuSeconds() - cpu);
+            }
+            std::sort(walls.begin(), walls.end());
+            std::sort(cpus.begin(), cpus.end());
+            std::printf("%d contacts, model's load of 20: wall best %.3f median %.3f s, cpu best %.3f median "
+                        "%.3f s\n",
+                        size, walls.first(), walls[10], cpus.first(), cpus[10]);
+            continue;
+        }
         std::printf("\n%d contacts, %.1f MB; median of %d runs\n", size, bytes / 1e6, runs);
         std::printf("  %-52s %8s %8s %8s %9s\n", "stage", "wall s", "cpu s", "x cat", "peak MB");
 
@@ -193,15 +228,7 @@ int main(int argc, char *argv[])
                 }),
                 cat.wall);
         }
-        row("the contact list's model, no view (to showingContacts)", measure([&] {
-                MenuViewModel model(store);
-                QEventLoop loop;
-                QObject::connect(&model, &MenuViewModel::processedContactsChanged, &loop, &QEventLoop::quit);
-                model.checkPermission();
-                loop.exec();
-                if (model.contactCount() != size)
-                    qFatal("loaded %d of %d", model.contactCount(), size);
-            }),
+        row("the contact list's model, no view (to showingContacts)", measure([&] { loadModel(store); }),
             cat.wall);
     }
     return 0;

@@ -107,7 +107,7 @@ char *writeLine(char *to, const QString &name)
 } // namespace
 
 std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
-                                                 const QString &search)
+                                                 const QString &search, bool cardsReadAgain)
 {
     using Status = ContactsPermission::Status;
     const Status status = ContactsPermission::status();
@@ -128,6 +128,7 @@ std::optional<ListedContacts> loadListedContacts(const char *command, const QStr
         std::fprintf(stderr, "pellumo %s: %s\n", command, qPrintable(error));
         return std::nullopt;
     }
+    store->setCardsReadAgain(cardsReadAgain);
     ContactList list(store);
     if (!list.loadHere(&error)) {
         std::fprintf(stderr, "pellumo %s: could not read the address book %s: %s\n", command, qPrintable(uri),
@@ -175,7 +176,7 @@ int runList(const QStringList &args)
     }
 
     const std::optional<ListedContacts> listed =
-        loadListedContacts("list", parser.value(addressBook), parser.value(search));
+        loadListedContacts("list", parser.value(addressBook), parser.value(search), false);
     if (!listed)
         return 1;
     // One buffer with room for the longest lines the names could make: only the pages written to

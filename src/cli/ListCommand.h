@@ -33,8 +33,9 @@ struct ListedContacts
 
 // Loads the book named by `addressBook` (the configured one when empty) and applies `search`.
 // std::nullopt when access is turned off or the book cannot be read; the reason was printed to
-// stderr under the command's name.
+// stderr under the command's name. Without `cardsReadAgain` (names only) the store may skip what
+// it would need to read the cards again (ContactStore::setCardsReadAgain).
 std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
-                                                 const QString &search);
+                                                 const QString &search, bool cardsReadAgain = true);
 
 } // namespace pellumo::cli

@@ -240,6 +240,17 @@ private slots:
         parts->contacts = contacts.mid(contacts.size() / 3);
         QVERIFY(twice.loadHere(nullptr));
         QCOMPARE(ids(twice), expected);
+
+        // The same on the queue: the second load's contacts are sorted in with the first's.
+        parts->contacts = contacts.mid(0, contacts.size() / 3);
+        ContactList queuedTwice(parts);
+        QSignalSpy finishedTwice(&queuedTwice, &ContactList::finished);
+        queuedTwice.load();
+        QVERIFY(finishedTwice.wait(10000));
+        parts->contacts = contacts.mid(contacts.size() / 3);
+        queuedTwice.load();
+        QTRY_COMPARE_WITH_TIMEOUT(queuedTwice.count(), contacts.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ids(queuedTwice), expected, 10000);
     }
 
     // One search rule: the rows the list passes are those of filteredContacts().

@@ -302,7 +302,7 @@ private slots:
     }
 
     // A large file read in two halves at once gives the contacts, handles and fingerprints of one
-    // reading (the file store reads in halves only on machines with more than two cores).
+    // reading; a reading without fingerprints the same contacts with theirs unset.
     void halvesReadAsOne_data() { listedCardsExport_data(); }
 
     void halvesReadAsOne()
@@ -310,19 +310,56 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString path = m_dir.filePath(QStringLiteral("halves.vcf"));
         QVERIFY(writeFile(path, bytes));
-        QList<Contact> read[2];
-        const ContactCardReader::Halves modes[2] = {ContactCardReader::Halves::One,
-                                                    ContactCardReader::Halves::TwoWhenLarge};
-        for (int i = 0; i < 2; ++i) {
+        using Reader = ContactCardReader;
+        QList<Contact> read[3];
+        const Reader::Halves modes[3] = {Reader::Halves::One, Reader::Halves::TwoWhenLarge,
+                                         Reader::Halves::TwoWhenLarge};
+        const Reader::Fingerprints hashing[3] = {Reader::Fingerprints::Made, Reader::Fingerprints::Made,
+                                                 Reader::Fingerprints::Skipped};
+        for (int i = 0; i < 3; ++i) {
             QString error;
-            QVERIFY2(ContactCardReader::read(path, vcard::FileKinds::Regular, modes[i],
-                                             [&](Contact &&contact, std::string_view) { read[i].append(std::move(contact)); },
-                                             &error),
+            QVERIFY2(Reader::read(
+                         path, vcard::FileKinds::Regular, modes[i], hashing[i],
+                         [&](Contact &&contact, std::string_view) { read[i].append(std::move(contact)); },
+                         &error),
                      qPrintable(error));
         }
         QCOMPARE(read[1].size(), read[0].size());
-        for (qsizetype i = 0; i < read[0].size(); ++i)
+        QCOMPARE(read[2].size(), read[0].size());
+        for (qsizetype i = 0; i < read[0].size(); ++i) {
             QVERIFY2(read[1][i] == read[0][i], qPrintable(QStringLiteral("contact %1 differs").arg(i)));
+            Contact unhashed = read[0][i];
+            unhashed.handle.fingerprint = {};
+            QVERIFY2(read[2][i] == unhashed,
+                     qPrintable(QStringLiteral("contact %1 differs unhashed").arg(i)));
+        }
+    }
+
+    // A store told that no card will be read again lists the same names, and a card asked for all
+    // the same is not given out unchecked: the request fails as for a changed file.
+    void namesOnlyListingReadsNoCard()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("names-only.vcf"));
+        QVERIFY(writeFile(path, card(1) + card(2)));
+        QList<Contact> listed[2];
+        std::shared_ptr<ContactStore> stores[2];
+        for (int i = 0; i < 2; ++i) {
+            stores[i] = ContactStore::open(QStringLiteral("file:") + path);
+            stores[i]->setCardsReadAgain(i == 0);
+            QString error;
+            QVERIFY2(
+                stores[i]->enumerateContacts([&](Contact &&c) { listed[i].append(std::move(c)); }, &error),
+                qPrintable(error));
+        }
+        QCOMPARE(listed[1].size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(listed[1][i].givenName, listed[0][i].givenName);
+            QCOMPARE(listed[1][i].familyName, listed[0][i].familyName);
+        }
+        QString error;
+        QCOMPARE(stores[0]->cardData(listed[0][1], &error), card(2));
+        QVERIFY(stores[1]->cardData(listed[1][1], &error).isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("changed since it was read")), qPrintable(error));
     }
 
     // A card's fingerprint follows its bytes alone: the same on any thread, different when only

@@ -197,8 +197,8 @@ CardFingerprint ContactCardReader::fingerprint(std::string_view cardBytes)
 
 namespace {
 
-// The contact of one card, all but its identifier.
-Contact contactOf(const QString &path, const vcard::CardSummary &card)
+// The contact of one card, all but its identifier (and its fingerprint unless `fingerprint`).
+Contact contactOf(const QString &path, const vcard::CardSummary &card, bool fingerprint)
 {
     Contact contact;
     contact.givenName = QString::fromUtf8(card.givenName.data(), qsizetype(card.givenName.size()));
@@ -206,7 +206,8 @@ Contact contactOf(const QString &path, const vcard::CardSummary &card)
     contact.handle.location = path;
     contact.handle.offset = qint64(card.offset);
     contact.handle.length = qint64(card.bytes.size());
-    contact.handle.fingerprint = ContactCardReader::fingerprint(card.bytes);
+    if (fingerprint)
+        contact.handle.fingerprint = ContactCardReader::fingerprint(card.bytes);
     return contact;
 }
 
@@ -219,7 +220,10 @@ public:
     // Files smaller than this are read in one piece: a thread costs more than it saves.
     static constexpr qint64 kMinimumSize = 1 << 20;
 
-    explicit SecondHalf(const QString &path) : m_path(path)
+    // The path is held as a copy of its own: every contact of this half holds it, and a reference
+    // count shared with the first half's contacts would have the two threads take turns at it.
+    explicit SecondHalf(const QString &path, bool fingerprints)
+        : m_path(path.constData(), path.size()), m_fingerprints(fingerprints)
     {
         if (path.isEmpty())
             return;
@@ -304,7 +308,7 @@ private:
     void run()
     {
         auto stream = vcard::SummaryStream::readAhead(m_offset, [this](const vcard::CardSummary &card) {
-            m_contacts.push_back(contactOf(m_path, card));
+            m_contacts.push_back(contactOf(m_path, card, m_fingerprints));
         });
         constexpr std::size_t kPiece = 256 * 1024;
         const std::unique_ptr<char[]> buffer(new char[kPiece]);
@@ -331,6 +335,7 @@ private:
     void close() { closeFile(m_fd); }
 
     QString m_path;
+    bool m_fingerprints = true;
     int m_fd = -1;
     std::size_t m_offset = 0;
     struct stat m_info = {};
@@ -345,13 +350,16 @@ private:
 } // namespace
 
 bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves,
+                             Fingerprints fingerprints,
                              const std::function<void(Contact &&, std::string_view)> &deliver, QString *error)
 {
     std::vector<vcard::Problem> problems;
+    const bool fingerprint = fingerprints == Fingerprints::Made;
     // Only the names and where each card is: the list needs no more of a card.
     vcard::SummaryStream stream(
-        {}, [&](const vcard::CardSummary &card) { deliver(contactOf(path, card), card.bytes); }, &problems);
-    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString());
+        {}, [&](const vcard::CardSummary &card) { deliver(contactOf(path, card, fingerprint), card.bytes); },
+        &problems);
+    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString(), fingerprint);
     if (second.started())
         stream.joinAt(second.offset(), [&] { return second.take(deliver); });
     std::string reason;

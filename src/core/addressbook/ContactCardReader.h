@@ -29,8 +29,17 @@ public:
     // large regular file is read in two halves at once, and the cards of the second come without
     // them (empty); it costs a stat() more, which a folder of one-card files can do without.
     // False with *error (the reason, as strerror gives one) when the file cannot be read.
+    // With Fingerprints::Skipped the handles' fingerprints stay all zero (cards() then finds no
+    // card of such a contact), for a reading that only lists the names.
     enum class Halves { One, TwoWhenLarge };
+    enum class Fingerprints { Made, Skipped };
     static bool read(const QString &path, vcard::FileKinds kinds, Halves halves,
+                     const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
+                     QString *error)
+    {
+        return read(path, kinds, halves, Fingerprints::Made, deliver, error);
+    }
+    static bool read(const QString &path, vcard::FileKinds kinds, Halves halves, Fingerprints fingerprints,
                      const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
                      QString *error);
 

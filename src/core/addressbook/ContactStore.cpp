@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -140,26 +141,35 @@ bool ContactStore::readAside(const std::function<bool(const std::function<void(C
                              const std::function<void(Contact &&)> &deliver)
 {
     // Contacts go over in batches, so that the two threads meet once per batch, not per contact.
+    // A batch keeps its size: when the taking falls behind, batches queue up instead of one list
+    // growing (and being copied into ever larger memory), and emptied ones go back to be filled
+    // again.
     constexpr std::size_t batchSize = 512;
+    using Batch = std::vector<Contact>;
     std::mutex mutex;
     std::condition_variable ready;
-    std::vector<Contact> handed;
+    std::deque<Batch> handed;
+    std::vector<Batch> empties;
     bool done = false;
     bool result = false;
     std::thread reader([&] {
-        std::vector<Contact> batch;
+        Batch batch;
         batch.reserve(batchSize);
         const auto handOver = [&] {
+            if (batch.empty())
+                return;
             {
                 const std::lock_guard lock(mutex);
-                if (handed.empty())
-                    handed.swap(batch);
-                else
-                    handed.insert(handed.end(), std::make_move_iterator(batch.begin()),
-                                  std::make_move_iterator(batch.end()));
+                handed.push_back(std::move(batch));
+                if (empties.empty()) {
+                    batch = Batch();
+                } else {
+                    batch = std::move(empties.back());
+                    empties.pop_back();
+                }
             }
-            batch.clear();
             ready.notify_one();
+            batch.reserve(batchSize);
         };
         const bool ok = read([&](Contact &&contact) {
             batch.push_back(std::move(contact));
@@ -174,20 +184,26 @@ bool ContactStore::readAside(const std::function<bool(const std::function<void(C
         }
         ready.notify_one();
     });
-    std::vector<Contact> taken;
+    Batch taken;
     for (;;) {
         bool last = false;
         {
             std::unique_lock lock(mutex);
+            if (taken.capacity() > 0)
+                empties.push_back(std::move(taken));
             ready.wait(lock, [&] { return !handed.empty() || done; });
-            taken.swap(handed);
-            last = done;
+            if (handed.empty()) {
+                last = true;
+            } else {
+                taken = std::move(handed.front());
+                handed.pop_front();
+            }
         }
+        if (last)
+            break;
         for (Contact &contact : taken)
             deliver(std::move(contact));
         taken.clear();
-        if (last)
-            break;
     }
     reader.join();
     return result;

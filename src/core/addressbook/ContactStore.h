@@ -41,6 +41,13 @@ public:
     // contacts delivered before the failure stay delivered.
     virtual bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) = 0;
 
+    // Whether the contacts of later enumerations will have their cards read again (cardData()).
+    // When not (a listing of names), the file stores leave each card's fingerprint unset instead of
+    // hashing the card's bytes; cardData() of such a contact then fails as for a card that changed
+    // since it was read. On by default.
+    void setCardsReadAgain(bool readAgain) { m_cardsReadAgain = readAgain; }
+    [[nodiscard]] bool cardsReadAgain() const { return m_cardsReadAgain; }
+
     // The card of one contact, as the store holds it (one vCard, BEGIN to END). Empty with *error
     // set when it cannot be read any more.
     [[nodiscard]] virtual QByteArray cardData(const Contact &contact, QString *error) const = 0;
@@ -96,6 +103,9 @@ protected:
     // does with each contact take a core each. Returns what `read` returns.
     static bool readAside(const std::function<bool(const std::function<void(Contact &&)> &)> &read,
                           const std::function<void(Contact &&)> &deliver);
+
+private:
+    bool m_cardsReadAgain = true;
 };
 
 } // namespace pellumo

@@ -52,7 +52,10 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         m_streamCards.clear();
     }
     // Read a piece at a time: the cards' bulk (photos) is not kept. Reading and taking the contacts
-    // already keep two cores busy; with more, a large file's second half is read on a third.
+    // already keep two cores busy; with more, a large file's second half is read on a third. (On
+    // two cores a third thread gained nothing measurable for the window's load and cost `list` CPU
+    // time and memory: the second half's contacts wait in a list of their own and are moved once
+    // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
     int ordinal = 0;
@@ -61,6 +64,8 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream, halves,
+                cardsReadAgain() ? ContactCardReader::Fingerprints::Made
+                                 : ContactCardReader::Fingerprints::Skipped,
                 [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {

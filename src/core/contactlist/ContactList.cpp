@@ -53,6 +53,34 @@ void alongside(qsizetype count, const Here &here, const Beside &beside)
         beside();
 }
 
+// Puts items[from[i]] at items[i] for every i, in place: the item at the start of a cycle of the
+// order makes room, each place then takes the one the order puts there, until the place that
+// wants the first one. Every item moves once, as its bytes (relocatable types, the way QList moves
+// them), with no reference counts touched, nothing destroyed and no second list.
+template<typename T>
+void permuteInPlace(T *items, const int *from, qsizetype count)
+{
+    static_assert(QTypeInfo<T>::isRelocatable);
+    const auto relocate = [](void *to, const void *item) { std::memcpy(to, item, sizeof(T)); };
+    std::vector<bool> placed(std::size_t(count), false);
+    alignas(T) unsigned char held[sizeof(T)];
+    for (qsizetype start = 0; start < count; ++start) {
+        if (placed[std::size_t(start)] || from[start] == start)
+            continue;
+        relocate(held, items + start);
+        qsizetype to = start;
+        for (qsizetype next = from[to]; next != start; next = from[to]) {
+            // The places come in no order: the one after this is fetched early.
+            __builtin_prefetch(items + from[next]);
+            relocate(items + to, items + next);
+            placed[std::size_t(to)] = true;
+            to = next;
+        }
+        relocate(items + to, held);
+        placed[std::size_t(to)] = true;
+    }
+}
+
 } // namespace
 
 // A contact with what the list derives from its names, once, when it arrives (off the main thread
@@ -83,7 +111,7 @@ struct ContactList::Batch
         addKeyed(std::move(entry));
     }
 
-    // For an entry whose key is already in sortKeys.
+    // Without its key (in sortKeys already, or left for the list to make when it needs it).
     void addKeyed(Entry &&entry)
     {
         contacts.append(std::move(entry.contact));
@@ -107,11 +135,12 @@ struct ContactList::Handover
     bool blockPosted = false;
     QElapsedTimer sinceTake; // main thread only
 
-    // Returns true when a block has to be posted to take the buffer.
-    bool put(Entry &&entry, const SortKeys &keys, std::size_t key)
+    // Returns true when a block has to be posted to take the buffer. The keys stay with the load,
+    // which puts the list in order; the list makes its own only for a sort of its own
+    // (ContactList::keyAll).
+    bool put(Entry &&entry)
     {
         QMutexLocker lock(&mutex);
-        pending.sortKeys.addKey(keys, key);
         pending.addKeyed(std::move(entry));
         return !std::exchange(blockPosted, true);
     }
@@ -153,44 +182,30 @@ struct ContactList::Sorted
     Batch batch;
     QList<int> newPosition; // newPosition[i]: where the i-th contact in delivery order went
 
-    // `delivered` (its own keys are not used: `keys`) in `order`, order[i] being where in
-    // `delivered` the i-th of the sorted list is. The main thread waits for this at the end of a
-    // load with the reading done, so a large list is put together on two threads: the contacts
-    // here, the names and keys on another.
-    Sorted(Batch &&delivered, const SortKeys &keys, const std::vector<int> &order)
+    // `delivered` with `keys` (its own keys are not used), put in `order` in place, order[i] being
+    // where in `delivered` the i-th of the sorted list is. The main thread waits for this at the
+    // end of a load with the reading done, so a large list is put in order on two threads: the
+    // contacts here, the names and keys on another.
+    Sorted(Batch &&delivered, SortKeys &&keys, const std::vector<int> &order) : batch(std::move(delivered))
     {
-        const qsizetype count = delivered.contacts.size();
-        batch.contacts.resize(count);
-        batch.displayNames.resize(count);
-        batch.nameless.resize(std::size_t(count));
+        const qsizetype count = batch.contacts.size();
+        batch.sortKeys = std::move(keys);
         newPosition.resize(count);
         // Each list is written through its own pointers, taken before the other thread starts.
         Contact *const contacts = batch.contacts.data();
         QString *const names = batch.displayNames.data();
-        Contact *const fromContacts = delivered.contacts.data();
-        QString *const fromNames = delivered.displayNames.data();
-        const int *const from = order.data();
-        // The places in `delivered` come in no order: the one a few steps ahead is fetched early.
-        constexpr qsizetype ahead = 8;
-        const auto namesAndKeys = [&] {
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i + ahead < count)
-                    __builtin_prefetch(fromNames + from[i + ahead]);
-                names[i] = std::move(fromNames[from[i]]);
-            }
-            batch.sortKeys = keys.permuted(order);
-        };
+        char *const nameless = batch.nameless.data();
         int *const position = newPosition.data();
+        const int *const from = order.data();
         alongside(count, [&] {
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i + ahead < count)
-                    __builtin_prefetch(fromContacts + from[i + ahead]);
-                const int at = from[i];
-                contacts[i] = std::move(fromContacts[at]);
-                batch.nameless[std::size_t(i)] = delivered.nameless[std::size_t(at)];
-                position[at] = int(i);
-            }
-        }, namesAndKeys);
+            permuteInPlace(contacts, from, count);
+            permuteInPlace(nameless, from, count);
+            for (qsizetype i = 0; i < count; ++i)
+                position[from[i]] = int(i);
+        }, [&] {
+            permuteInPlace(names, from, count);
+            batch.sortKeys.permute(order);
+        });
     }
 };
 
@@ -224,7 +239,7 @@ void ContactList::load()
             delivered.contacts.append(entry.contact);
             delivered.displayNames.append(entry.displayName);
             delivered.nameless.push_back(entry.nameless);
-            if (handover->put(std::move(entry), keys, keys.size() - 1))
+            if (handover->put(std::move(entry)))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
         };
         QString error;
@@ -242,7 +257,7 @@ void ContactList::load()
         if (!ok)
             dispatchMain(list, [error](ContactList *l) { emit l->loadFailed(error); });
         const std::vector<int> order = keys.order(delivered.nameless);
-        finish(list, std::make_shared<Sorted>(std::move(delivered), keys, order));
+        finish(list, std::make_shared<Sorted>(std::move(delivered), std::move(keys), order));
     });
 }
 
@@ -292,7 +307,9 @@ void ContactList::append(Batch &&batch)
     } else {
         m_contacts.append(std::move(batch.contacts));
         m_displayNames.append(std::move(batch.displayNames));
-        m_sortKeys.append(batch.sortKeys);
+        // Keys come along with a batch read on the calling thread, not with the load's hand-over.
+        if (m_sortKeys.size() == std::size_t(first) && batch.sortKeys.size() == std::size_t(count))
+            m_sortKeys.append(batch.sortKeys);
         m_nameless.insert(m_nameless.end(), batch.nameless.begin(), batch.nameless.end());
     }
     if (!m_markedAreSelected) {
@@ -315,6 +332,7 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
     // any), or worked out now.
     std::shared_ptr<Sorted> sorted = presorted;
     if (!sorted || sorted->batch.contacts.size() != count) {
+        keyAll();
         const std::vector<int> order = m_sortKeys.order(m_nameless);
         bool unchanged = true;
         for (qsizetype i = 0; i < count && unchanged; ++i)
@@ -325,7 +343,7 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
         current.contacts = std::move(m_contacts);
         current.displayNames = std::move(m_displayNames);
         current.nameless = std::move(m_nameless);
-        sorted = std::make_shared<Sorted>(std::move(current), m_sortKeys, order);
+        sorted = std::make_shared<Sorted>(std::move(current), std::exchange(m_sortKeys, SortKeys()), order);
     }
     Batch &batch = sorted->batch;
     bool unchanged = true;
@@ -350,6 +368,7 @@ void ContactList::sortInPlace()
     // On the calling thread, with nothing to keep responsive: the contacts are moved along the
     // cycles of the order, without a second list of them.
     const qsizetype count = m_contacts.size();
+    keyAll();
     const std::vector<int> order = m_sortKeys.order(m_nameless);
     QList<int> newPosition(count);
     bool unchanged = true;
@@ -360,49 +379,27 @@ void ContactList::sortInPlace()
     if (unchanged)
         return;
     emit contactsAboutToBeSorted();
-    // The keys are put in order on another thread meanwhile (the reading is over: a core is free).
-    SortKeys keys;
-    const auto permuteKeys = [&] { keys = m_sortKeys.permuted(order); };
-    // Contacts and names are relocatable (Q_RELOCATABLE_TYPE): each is moved as its bytes, the
-    // way QList moves them, with no reference counts touched and nothing destroyed.
-    static_assert(QTypeInfo<Contact>::isRelocatable && QTypeInfo<QString>::isRelocatable);
-    const auto relocate = [](void *to, const void *from, std::size_t size) { std::memcpy(to, from, size); };
     Contact *const contacts = m_contacts.data();
     QString *const names = m_displayNames.data();
     char *const nameless = m_nameless.data();
     const int *const from = order.data();
+    // The names and keys are put in order on another thread meanwhile (the reading is over: a
+    // core is free).
     alongside(count, [&] {
-        std::vector<bool> placed(std::size_t(count), false);
-        alignas(Contact) unsigned char heldContact[sizeof(Contact)];
-        alignas(QString) unsigned char heldName[sizeof(QString)];
-        for (qsizetype start = 0; start < count; ++start) {
-            if (placed[std::size_t(start)] || from[start] == start)
-                continue;
-            // The contact at `start` makes room: each place then takes the one the order puts there,
-            // until the place that wants the first one.
-            relocate(heldContact, contacts + start, sizeof(Contact));
-            relocate(heldName, names + start, sizeof(QString));
-            const char heldNameless = nameless[start];
-            qsizetype to = start;
-            for (qsizetype next = from[to]; next != start; next = from[to]) {
-                // The places come in no order: the one after this is fetched early.
-                __builtin_prefetch(contacts + from[next]);
-                __builtin_prefetch(names + from[next]);
-                relocate(contacts + to, contacts + next, sizeof(Contact));
-                relocate(names + to, names + next, sizeof(QString));
-                nameless[to] = nameless[next];
-                placed[std::size_t(to)] = true;
-                to = next;
-            }
-            relocate(contacts + to, heldContact, sizeof(Contact));
-            relocate(names + to, heldName, sizeof(QString));
-            nameless[to] = heldNameless;
-            placed[std::size_t(to)] = true;
-        }
-    }, permuteKeys);
-    m_sortKeys = std::move(keys);
+        permuteInPlace(contacts, from, count);
+        permuteInPlace(nameless, from, count);
+    }, [&] {
+        permuteInPlace(names, from, count);
+        m_sortKeys.permute(order);
+    });
     emit contactsSorted(newPosition);
     emit contactsChanged();
+}
+
+void ContactList::keyAll()
+{
+    for (auto i = qsizetype(m_sortKeys.size()); i < m_displayNames.size(); ++i)
+        m_sortKeys.add(m_displayNames[i]);
 }
 
 void ContactList::setSearchText(const QString &text)

@@ -103,13 +103,16 @@ private:
     void sort(const std::shared_ptr<Sorted> &presorted);
     // sort() for loadHere(): the same order and signals, in place.
     void sortInPlace();
+    // Makes the keys that m_sortKeys lacks: those of the contacts a load handed over (the load
+    // keeps its own and brings them in order at its end).
+    void keyAll();
 
     std::shared_ptr<ContactStore> m_store;
     bool m_finished = false;
     QList<Contact> m_contacts;
     // Derived when a contact arrives; a contact's names never change afterwards.
     QList<QString> m_displayNames;
-    SortKeys m_sortKeys;
+    SortKeys m_sortKeys; // of the first m_sortKeys.size() contacts; keyAll() makes the rest
     std::vector<char> m_nameless;
     QString m_searchText;
     // The selection is `m_marked` (m_markedAreSelected) or every loaded contact except `m_marked`

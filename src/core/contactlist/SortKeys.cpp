@@ -205,16 +205,21 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
 SortKeys SortKeys::permuted(const std::vector<int> &order) const
 {
     SortKeys out;
-    out.m_bytes.reserve(m_bytes.size());
-    out.m_spans.reserve(order.size());
-    for (const int from : order) {
-        Span span = m_spans[std::size_t(from)];
-        const std::size_t offset = out.m_bytes.size();
-        out.m_bytes.append(m_bytes, span.offset, span.size);
-        span.offset = offset;
-        out.m_spans.push_back(span);
-    }
+    out.m_bytes = m_bytes;
+    out.m_spans = m_spans;
+    out.permute(order);
     return out;
+}
+
+void SortKeys::permute(const std::vector<int> &order)
+{
+    // Only the spans change places: a key's bytes stay where they are in the buffer, so no key is
+    // copied on its own (the keys need not lie in their order in the buffer).
+    std::vector<Span> spans(order.size());
+    const Span *const from = m_spans.data();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        spans[i] = from[order[i]];
+    m_spans.swap(spans);
 }
 
 } // namespace pellumo

@@ -43,8 +43,11 @@ public:
     // Positions in delivery order, sorted: nameless contacts last, the others by key; equal keys
     // and the nameless keep their delivery order.
     [[nodiscard]] std::vector<int> order(const std::vector<char> &nameless) const;
-    // The keys in the given order (order[i] is the position of the i-th key).
+    // The keys in the given order (order[i] is the position of the i-th key). Their bytes keep their
+    // places in the buffer; only at() follows the new order.
     [[nodiscard]] SortKeys permuted(const std::vector<int> &order) const;
+    // The same in place.
+    void permute(const std::vector<int> &order);
 
 private:
     struct Span

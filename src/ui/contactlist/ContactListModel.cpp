@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace pellumo {
 
@@ -135,10 +137,21 @@ void ContactListModel::onAboutToBeSorted()
 
 void ContactListModel::onSorted(const QList<int> &newPosition)
 {
-    // The filter keeps the same contacts; only their order changes.
-    for (int &contactIndex : m_rows)
-        contactIndex = newPosition[contactIndex];
-    std::sort(m_rows.begin(), m_rows.end());
+    // The filter keeps the same contacts; only their order changes. The rows are found again by
+    // marking their contacts' new places, in time linear in the list (sorting them took the main
+    // thread some 5 ms at 100,000 contacts); with every contact shown, they are all the places.
+    if (m_rows.size() == std::size_t(newPosition.size())) {
+        std::iota(m_rows.begin(), m_rows.end(), 0);
+    } else {
+        std::vector<char> shown(std::size_t(newPosition.size()), 0);
+        for (const int contactIndex : m_rows)
+            shown[std::size_t(newPosition[contactIndex])] = 1;
+        m_rows.clear();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i])
+                m_rows.push_back(int(i));
+        }
+    }
     endResetModel();
 }
 
