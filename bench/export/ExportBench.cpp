@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(PellumoPlugin)
 
@@ -80,27 +81,60 @@ struct Timing
     QString error;
 };
 
+// One run of a command; its wall time in ms, or a negative number with `error` set when it failed.
+double runOnce(const QString &program, const QStringList &arguments, QString &error)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = QStringLiteral("%1 failed (%2)").arg(program).arg(process.exitCode());
+        return -1;
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 Timing timeCommand(const QString &program, const QStringList &arguments)
 {
     Timing timing;
     double best = 1e18;
     for (int run = 0; run < kRuns; ++run) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
+        const double ms = runOnce(program, arguments, timing.error);
+        if (ms < 0) {
             timing.ok = false;
-            timing.error = QStringLiteral("%1 failed (%2)").arg(program).arg(process.exitCode());
             return timing;
         }
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        best = std::min(best, ms);
     }
     timing.bestMs = best;
     return timing;
+}
+
+// Two commands timed in turns, after an untimed run of each: what else the machine (or the
+// service, still settling after the book was filled) does at one moment weighs on both alike.
+std::pair<Timing, Timing> timeInTurns(const QString &program, const QStringList &arguments, const QString &peer,
+                                      const QStringList &peerArguments)
+{
+    Timing ours, theirs;
+    double bestOurs = 1e18, bestTheirs = 1e18;
+    for (int run = -1; run < kRuns; ++run) {
+        const double a = runOnce(program, arguments, ours.error);
+        const double b = runOnce(peer, peerArguments, theirs.error);
+        ours.ok = ours.ok && a >= 0;
+        theirs.ok = theirs.ok && b >= 0;
+        if (!ours.ok || !theirs.ok)
+            break;
+        if (run >= 0) {
+            bestOurs = std::min(bestOurs, a);
+            bestTheirs = std::min(bestTheirs, b);
+        }
+    }
+    ours.bestMs = bestOurs;
+    theirs.bestMs = bestTheirs;
+    return {ours, theirs};
 }
 
 qint64 fileSize(const QString &path)
@@ -203,7 +237,9 @@ int main(int argc, char **argv)
         sizes = {QString::fromLocal8Bit(argv[1]).toInt()};
     QTemporaryDir dir;
 
-    std::printf("Export benchmark: best of %d runs each, same data for both sides of a row.\n", kRuns);
+    std::printf("Export benchmark: best of %d runs each, same data for both sides of a row (EDS: the two in turns, "
+                "after an untimed run of each).\n",
+                kRuns);
     int added = 0;
     std::vector<std::string> all;
     for (int size : sizes) {
@@ -221,9 +257,10 @@ int main(int argc, char **argv)
 
         const QString ours = dir.filePath(QStringLiteral("ours-%1.vcf").arg(size));
         const QString theirs = dir.filePath(QStringLiteral("gnome-%1.vcf").arg(size));
-        const Timing p = timeCommand(pellumo, {QStringLiteral("export"), QStringLiteral("--address-book"),
-                                               QStringLiteral("eds:"), QStringLiteral("--output"), ours});
-        const Timing g = timeCommand(kGnomeExporter, {QStringLiteral("--output=") + theirs});
+        const auto [p, g] = timeInTurns(pellumo,
+                                        {QStringLiteral("export"), QStringLiteral("--address-book"),
+                                         QStringLiteral("eds:"), QStringLiteral("--output"), ours},
+                                        kGnomeExporter, {QStringLiteral("--output=") + theirs});
         printRow(qPrintable(QStringLiteral("EDS, %1 contacts").arg(size)), p, "addressbook-export", g,
                  size >= 100000 ? 15.0 : 2.0, true);
         std::printf("%-34s files: pellumo %lld bytes, addressbook-export %lld bytes\n", "", fileSize(ours),
