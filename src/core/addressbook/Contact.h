@@ -24,7 +24,9 @@ struct CardHandle
     QString location;
     qint64 offset = -1;
     qint64 length = -1;
-    CardFingerprint fingerprint = {}; // file-based stores: a hash of the card's bytes, to know it again
+    // File-based stores: a hash of the card's bytes, to know it again. The service's book: where its
+    // UID line is in the kept card (EdsContactStore), to know the card again without a search.
+    CardFingerprint fingerprint = {};
 
     friend bool operator==(const CardHandle &, const CardHandle &) = default;
 };

@@ -493,13 +493,16 @@ private:
 // The UID and the N components of a card as the service writes it (vCard 3.0, one property per
 // line), read from those two lines alone. Returns false when either is missing or not in the
 // plain form (a group, parameters, a folded line, not UTF-8): the whole card is read then.
-bool readPlainNames(std::string_view text, Contact &contact)
+// *uidLineAt (when given) gets where the UID line starts.
+bool readPlainNames(std::string_view text, Contact &contact, std::size_t *uidLineAt)
 {
     const char *data = text.data();
     const std::size_t size = text.size();
     std::string_view uid, name;
+    std::size_t uidLine = 0;
     bool haveUid = false, haveName = false;
     for (std::size_t at = 0; at < size;) {
+        const std::size_t lineStart = at;
         const void *newline = std::memchr(data + at, '\n', size - at);
         const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
         std::string_view line(data + at, lineEnd - at);
@@ -523,6 +526,7 @@ bool readPlainNames(std::string_view text, Contact &contact)
             return false;
         if (isUid && !haveUid) {
             uid = value;
+            uidLine = lineStart;
             haveUid = true;
         } else if (!isUid && !haveName) {
             name = value;
@@ -550,13 +554,15 @@ bool readPlainNames(std::string_view text, Contact &contact)
     contact.identifier = QString::fromUtf8(uidText.data(), qsizetype(uidText.size()));
     contact.familyName = QString::fromUtf8(family.data(), qsizetype(family.size()));
     contact.givenName = QString::fromUtf8(given.data(), qsizetype(given.size()));
+    if (uidLineAt)
+        *uidLineAt = uidLine;
     return true;
 }
 
 // The UID and names of a card text, read with our reader; false when it finds no UID.
-bool readNames(std::string_view text, Contact &contact)
+bool readNames(std::string_view text, Contact &contact, std::size_t *uidLineAt = nullptr)
 {
-    if (readPlainNames(text, contact))
+    if (readPlainNames(text, contact, uidLineAt))
         return true;
     const std::optional<vcard::Card> read = vcard::Card::fromSource(text);
     if (!read || read->uid().empty())
@@ -565,6 +571,31 @@ bool readNames(std::string_view text, Contact &contact)
     contact.givenName = QString::fromStdString(read->givenName());
     contact.familyName = QString::fromStdString(read->familyName());
     return true;
+}
+
+// Whether the line of `text` at `lineStart`, a UID line in the plain form (not folded, nothing
+// escaped, UTF-8), holds `identifier`; none when it is no such line.
+std::optional<bool> plainUidIs(std::string_view text, std::size_t lineStart, const QString &identifier)
+{
+    const char *data = text.data();
+    const std::size_t size = text.size();
+    if (lineStart >= size || size - lineStart < 4 ||
+        !vcard::text::equalsIgnoringCase(text.substr(lineStart, 4), "UID:"))
+        return std::nullopt;
+    const void *newline = std::memchr(data + lineStart, '\n', size - lineStart);
+    const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
+    std::string_view value = text.substr(lineStart + 4, lineEnd - lineStart - 4);
+    if (!value.empty() && value.back() == '\r')
+        value.remove_suffix(1);
+    const bool folded = lineEnd + 1 < size && (data[lineEnd + 1] == ' ' || data[lineEnd + 1] == '\t');
+    if (folded || value.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    // An ASCII UID (the service's are) is compared as Latin-1, which is quicker than as UTF-8.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return identifier == QLatin1StringView(value.data(), qsizetype(value.size()));
+    if (!vcard::text::isValidUtf8(value))
+        return std::nullopt;
+    return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
 }
 
 // Whether `text` is the card of the contact with UID `identifier`. A plain UID line (the form the
@@ -576,32 +607,54 @@ bool isCardOf(std::string_view text, const QString &identifier)
     for (std::size_t at = 0; at < size;) {
         const void *newline = std::memchr(data + at, '\n', size - at);
         const std::size_t lineEnd = newline ? std::size_t(static_cast<const char *>(newline) - data) : size;
-        std::string_view line(data + at, lineEnd - at);
+        const std::size_t lineStart = at;
         at = lineEnd + 1;
-        if (line.size() < 4 || !vcard::text::equalsIgnoringCase(line.substr(0, 4), "UID:"))
+        if (lineEnd - lineStart < 4 || !vcard::text::equalsIgnoringCase(text.substr(lineStart, 4), "UID:"))
             continue;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::string_view value = line.substr(4);
-        const bool folded = at < size && (data[at] == ' ' || data[at] == '\t');
-        if (folded || value.find('\\') != std::string_view::npos)
-            break;
-        // An ASCII UID (the service's are) is compared as Latin-1, which is quicker than as UTF-8.
-        if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return identifier == QLatin1StringView(value.data(), qsizetype(value.size()));
-        if (!vcard::text::isValidUtf8(value))
-            break;
-        return QAnyStringView::equal(QUtf8StringView(value.data(), qsizetype(value.size())), identifier);
+        if (const std::optional<bool> plain = plainUidIs(text, lineStart, identifier))
+            return *plain;
+        break;
     }
     Contact found;
     return readNames(text, found) && found.identifier == identifier;
 }
 
-// The contact of a card; libebook reads a card ours cannot.
-Contact toContact(EContact *card, std::string_view text)
+// Where the listing found the contact's UID line in its kept card, as its handle holds it
+// (offset + 1 in the first four bytes of the fingerprint, which the service's book has no other
+// use for); 0 when it found none in the plain form.
+quint32 uidLineMark(const CardHandle &handle)
+{
+    quint32 mark = 0;
+    std::memcpy(&mark, handle.fingerprint.data(), sizeof mark);
+    return mark;
+}
+
+void setUidLineMark(CardHandle &handle, std::size_t lineStart)
+{
+    const quint32 mark = lineStart < 0xffffffffu ? quint32(lineStart + 1) : 0;
+    std::memcpy(handle.fingerprint.data(), &mark, sizeof mark);
+}
+
+// isCardOf(), first looking where the listing found the UID line: a handle of the listing leads
+// to its own card, whose UID is there; one of an earlier listing, or crossed with another's, finds
+// another UID there or no UID line and is read in full.
+bool isCardOfContact(std::string_view text, const Contact &contact)
+{
+    if (const quint32 mark = uidLineMark(contact.handle); mark > 0) {
+        const std::size_t lineStart = mark - 1;
+        if ((lineStart == 0 || (lineStart <= text.size() && text[lineStart - 1] == '\n')) &&
+            plainUidIs(text, lineStart, contact.identifier).value_or(false))
+            return true;
+    }
+    return isCardOf(text, contact.identifier);
+}
+
+// The contact of a card; libebook reads a card ours cannot. *uidLineAt (when given) gets where
+// the UID line starts when it is in the plain form, else stays as it was.
+Contact toContact(EContact *card, std::string_view text, std::size_t *uidLineAt = nullptr)
 {
     Contact contact;
-    if (!readNames(text, contact)) {
+    if (!readNames(text, contact, uidLineAt)) {
         contact.identifier = field(card, E_CONTACT_UID);
         contact.givenName = field(card, E_CONTACT_GIVEN_NAME);
         contact.familyName = field(card, E_CONTACT_FAMILY_NAME);
@@ -729,10 +782,13 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
         Contact contact;
         {
             const CardText text(card);
-            contact = toContact(card, text.view());
+            std::size_t uidLine = std::string_view::npos;
+            contact = toContact(card, text.view(), &uidLine);
             if (keep) {
                 contact.handle.offset = into.add(text.view());
                 contact.handle.length = qint64(text.view().size());
+                if (uidLine != std::string_view::npos)
+                    setUidLineMark(contact.handle, uidLine);
             }
         }
         g_object_unref(card);
@@ -954,7 +1010,7 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             if (haveCache) {
                 // The handle may come from an earlier reading: the card there must be this contact's.
                 card = cache->at(contact.handle.offset, contact.handle.length);
-                if (!card.empty() && !isCardOf(card, contact.identifier))
+                if (!card.empty() && !isCardOfContact(card, contact))
                     card = {};
             }
             if (!card.empty() && revisions) {
