@@ -81,6 +81,21 @@ void permuteInPlace(T *items, const int *from, qsizetype count)
     }
 }
 
+// Puts the contacts, their names, nameless flags and keys in `order` in place (order[i] is where
+// the i-th of the new order was), the names and keys on another thread for a large list.
+void putInOrder(Contact *contacts, QString *names, char *nameless, SortKeys &keys, const std::vector<int> &order)
+{
+    const auto count = qsizetype(order.size());
+    const int *const from = order.data();
+    alongside(count, [&] {
+        permuteInPlace(contacts, from, count);
+        permuteInPlace(nameless, from, count);
+    }, [&] {
+        permuteInPlace(names, from, count);
+        keys.permute(order);
+    });
+}
+
 } // namespace
 
 // A contact with what the list derives from its names, once, when it arrives (off the main thread
@@ -191,21 +206,10 @@ struct ContactList::Sorted
         const qsizetype count = batch.contacts.size();
         batch.sortKeys = std::move(keys);
         newPosition.resize(count);
-        // Each list is written through its own pointers, taken before the other thread starts.
-        Contact *const contacts = batch.contacts.data();
-        QString *const names = batch.displayNames.data();
-        char *const nameless = batch.nameless.data();
         int *const position = newPosition.data();
-        const int *const from = order.data();
-        alongside(count, [&] {
-            permuteInPlace(contacts, from, count);
-            permuteInPlace(nameless, from, count);
-            for (qsizetype i = 0; i < count; ++i)
-                position[from[i]] = int(i);
-        }, [&] {
-            permuteInPlace(names, from, count);
-            batch.sortKeys.permute(order);
-        });
+        for (qsizetype i = 0; i < count; ++i)
+            position[order[std::size_t(i)]] = int(i);
+        putInOrder(batch.contacts.data(), batch.displayNames.data(), batch.nameless.data(), batch.sortKeys, order);
     }
 };
 
@@ -379,19 +383,9 @@ void ContactList::sortInPlace()
     if (unchanged)
         return;
     emit contactsAboutToBeSorted();
-    Contact *const contacts = m_contacts.data();
-    QString *const names = m_displayNames.data();
-    char *const nameless = m_nameless.data();
-    const int *const from = order.data();
     // The names and keys are put in order on another thread meanwhile (the reading is over: a
     // core is free).
-    alongside(count, [&] {
-        permuteInPlace(contacts, from, count);
-        permuteInPlace(nameless, from, count);
-    }, [&] {
-        permuteInPlace(names, from, count);
-        m_sortKeys.permute(order);
-    });
+    putInOrder(m_contacts.data(), m_displayNames.data(), m_nameless.data(), m_sortKeys, order);
     emit contactsSorted(newPosition);
     emit contactsChanged();
 }

@@ -202,15 +202,6 @@ std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
     return result;
 }
 
-SortKeys SortKeys::permuted(const std::vector<int> &order) const
-{
-    SortKeys out;
-    out.m_bytes = m_bytes;
-    out.m_spans = m_spans;
-    out.permute(order);
-    return out;
-}
-
 void SortKeys::permute(const std::vector<int> &order)
 {
     // Only the spans change places: a key's bytes stay where they are in the buffer, so no key is

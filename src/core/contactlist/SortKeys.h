@@ -43,10 +43,8 @@ public:
     // Positions in delivery order, sorted: nameless contacts last, the others by key; equal keys
     // and the nameless keep their delivery order.
     [[nodiscard]] std::vector<int> order(const std::vector<char> &nameless) const;
-    // The keys in the given order (order[i] is the position of the i-th key). Their bytes keep their
-    // places in the buffer; only at() follows the new order.
-    [[nodiscard]] SortKeys permuted(const std::vector<int> &order) const;
-    // The same in place.
+    // Puts the keys in the given order (order[i] is the position of the i-th key). Their bytes keep
+    // their places in the buffer; only at() follows the new order.
     void permute(const std::vector<int> &order);
 
 private:

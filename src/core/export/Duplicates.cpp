@@ -217,18 +217,27 @@ DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
 
 namespace {
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// White space as QString::simplified() and trimmed() take it, in ASCII: tab to carriage return, space.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // An address as a key: without the white space around it, case-folded. Most addresses are
 // ASCII, whose folding is plain lower case.
 std::string emailKey(const std::string &address)
 {
-    const bool ascii = std::all_of(address.begin(), address.end(), [](char c) { return (unsigned char)c < 0x80; });
-    if (!ascii)
+    if (!isAscii(address))
         return QString::fromUtf8(address).trimmed().toCaseFolded().toStdString();
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t from = 0, to = address.size();
-    while (from < to && space(address[from]))
+    while (from < to && isAsciiSpace(address[from]))
         ++from;
-    while (to > from && space(address[to - 1]))
+    while (to > from && isAsciiSpace(address[to - 1]))
         --to;
     std::string key = address.substr(from, to - from);
     for (char &c : key)
@@ -242,23 +251,17 @@ QString nameKey(const QString &name)
     return name.simplified().toCaseFolded();
 }
 
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
-}
-
 // nameKey(displayName(given, family)) of ASCII names (most of them), made without QString: in
 // ASCII, simplified() takes white space (tab to carriage return, and space) off the ends and
 // makes each run of it inside one space, and case folding is lower case. `given` is not empty.
 std::string asciiNameKey(std::string_view given, std::string_view family)
 {
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::string key;
     key.reserve(given.size() + 1 + family.size());
     bool gap = false;
     const auto put = [&](std::string_view part) {
         for (char c : part) {
-            if (space(c)) {
+            if (isAsciiSpace(c)) {
                 gap = !key.empty();
                 continue;
             }
