@@ -58,6 +58,10 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
+    // The identifiers are the cards' ordinals, given where the contacts are taken: the reading
+    // thread has the longer share of the work. The contacts come in the order they were read, so
+    // both sides count the same.
+    int readOrdinal = 0;
     int ordinal = 0;
     QString reason;
     const bool read = readAside(
@@ -67,16 +71,20 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
                 cardsReadAgain() ? ContactCardReader::Fingerprints::Made
                                  : ContactCardReader::Fingerprints::Skipped,
                 [&](Contact &&contact, std::string_view card) {
-                    contact.identifier = QString::number(++ordinal);
+                    ++readOrdinal;
                     if (stream) {
                         QMutexLocker lock(&m_mutex);
-                        m_streamCards.insert(contact.identifier, QByteArray(card.data(), qsizetype(card.size())));
+                        m_streamCards.insert(QString::number(readOrdinal),
+                                             QByteArray(card.data(), qsizetype(card.size())));
                     }
                     give(std::move(contact));
                 },
                 &reason);
         },
-        deliver);
+        [&](Contact &&contact) {
+            contact.identifier = QString::number(++ordinal);
+            deliver(std::move(contact));
+        });
     if (!read && error)
         *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, reason);
     return read;
