@@ -58,9 +58,9 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
-    // The identifiers are the cards' ordinals, given where the contacts are taken: the reading
-    // thread has the longer share of the work. The contacts come in the order they were read, so
-    // both sides count the same.
+    // The identifiers (the cards' ordinals) and locations are given where the contacts are taken:
+    // the reading thread has the longer share of the work, and the path's reference count stays
+    // with one thread. The contacts come in the order they were read, so both sides count the same.
     int readOrdinal = 0;
     int ordinal = 0;
     QString reason;
@@ -70,6 +70,7 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
                 m_path, vcard::FileKinds::RegularOrStream, halves,
                 cardsReadAgain() ? ContactCardReader::Fingerprints::Made
                                  : ContactCardReader::Fingerprints::Skipped,
+                ContactCardReader::Locations::LeftEmpty,
                 [&](Contact &&contact, std::string_view card) {
                     ++readOrdinal;
                     if (stream) {
@@ -83,6 +84,7 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         },
         [&](Contact &&contact) {
             contact.identifier = QString::number(++ordinal);
+            contact.handle.location = m_path;
             deliver(std::move(contact));
         });
     if (!read && error)
