@@ -58,9 +58,13 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
-    // The identifiers (the cards' ordinals) and locations are given where the contacts are taken:
-    // the reading thread has the longer share of the work, and the path's reference count stays
-    // with one thread. The contacts come in the order they were read, so both sides count the same.
+    // The identifiers (the cards' ordinals) and locations are given on the side with the shorter
+    // share of the work. With fingerprints (the window's load) that is where the contacts are
+    // taken, which also keeps the path's reference count with the one thread that copies the
+    // contacts; without (a listing), the taking side derives names and keys and the reading side
+    // is the shorter. The contacts come in the order they were read, so both sides count the same.
+    const bool fingerprints = cardsReadAgain();
+    const bool givenWhereTaken = fingerprints;
     int readOrdinal = 0;
     int ordinal = 0;
     QString reason;
@@ -68,11 +72,12 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream, halves,
-                cardsReadAgain() ? ContactCardReader::Fingerprints::Made
-                                 : ContactCardReader::Fingerprints::Skipped,
-                ContactCardReader::Locations::LeftEmpty,
+                fingerprints ? ContactCardReader::Fingerprints::Made : ContactCardReader::Fingerprints::Skipped,
+                givenWhereTaken ? ContactCardReader::Locations::LeftEmpty : ContactCardReader::Locations::Set,
                 [&](Contact &&contact, std::string_view card) {
                     ++readOrdinal;
+                    if (!givenWhereTaken)
+                        contact.identifier = QString::number(readOrdinal);
                     if (stream) {
                         QMutexLocker lock(&m_mutex);
                         m_streamCards.insert(QString::number(readOrdinal),
@@ -83,8 +88,10 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
                 &reason);
         },
         [&](Contact &&contact) {
-            contact.identifier = QString::number(++ordinal);
-            contact.handle.location = m_path;
+            if (givenWhereTaken) {
+                contact.identifier = QString::number(++ordinal);
+                contact.handle.location = m_path;
+            }
             deliver(std::move(contact));
         });
     if (!read && error)

@@ -276,26 +276,15 @@ void ContactList::load()
 bool ContactList::loadHere(QString *error)
 {
     Batch batch;
-    // Sorted a part at a time as the contacts come, as load() does; of use when the list was
-    // empty, so that the batch's positions are the list's.
-    SortKeys::Presorted presorted;
-    const bool first = m_contacts.isEmpty();
     QString failure;
     bool ok = false;
-    if (m_store) {
-        ok = m_store->enumerateContacts(
-            [&](Contact &&contact) {
-                batch.add(Entry(std::move(contact)));
-                if (first && batch.sortKeys.size() % kPresortPart == 0)
-                    presorted.sortAdded(batch.sortKeys, batch.nameless);
-            },
-            &failure);
-    } else {
+    if (m_store)
+        ok = m_store->enumerateContacts([&](Contact &&contact) { batch.add(Entry(std::move(contact))); }, &failure);
+    else
         failure = noStoreError();
-    }
     if (!batch.contacts.isEmpty())
         append(std::move(batch));
-    sortInPlace(first ? &presorted : nullptr);
+    sortInPlace();
     m_finished = true;
     emit finished();
     if (!ok && error)
@@ -386,13 +375,13 @@ void ContactList::sort(const std::shared_ptr<Sorted> &presorted)
     dispatchBackground([old = std::make_shared<Batch>(std::move(batch))] {});
 }
 
-void ContactList::sortInPlace(SortKeys::Presorted *presorted)
+void ContactList::sortInPlace()
 {
     // On the calling thread, with nothing to keep responsive: the contacts are moved along the
     // cycles of the order, without a second list of them.
     const qsizetype count = m_contacts.size();
     keyAll();
-    const std::vector<int> order = presorted ? presorted->order(m_sortKeys, m_nameless) : m_sortKeys.order(m_nameless);
+    const std::vector<int> order = m_sortKeys.order(m_nameless);
     QList<int> newPosition(count);
     bool unchanged = true;
     for (qsizetype i = 0; i < count; ++i) {

@@ -101,9 +101,8 @@ private:
     static void finish(const QPointer<ContactList> &list, std::shared_ptr<Sorted> sorted);
     void append(Batch &&batch);
     void sort(const std::shared_ptr<Sorted> &presorted);
-    // sort() for loadHere(): the same order and signals, in place. `presorted`: the order of the
-    // keys as far as it was worked out while they came (all of them are the list's).
-    void sortInPlace(SortKeys::Presorted *presorted = nullptr);
+    // sort() for loadHere(): the same order and signals, in place.
+    void sortInPlace();
     // Makes the keys that m_sortKeys lacks: those of the contacts a load handed over (the load
     // keeps its own and brings them in order at its end).
     void keyAll();
