@@ -36,7 +36,7 @@ constexpr qsizetype kTwoThreadsFrom = 8192;
 
 // A load sorts its keys this many at a time as they come (each part merged with those before), so
 // that little of the sort is left for after the last contact.
-constexpr std::size_t kPresortPart = 8192;
+constexpr std::size_t kPresortPart = 16384;
 
 // Runs `beside` on a thread of its own while `here` runs on this one, for `count` contacts from
 // kTwoThreadsFrom on; else, or with no thread to be had, `here` and then `beside` on this thread.
