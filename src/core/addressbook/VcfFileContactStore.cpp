@@ -58,14 +58,13 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
-    // The identifiers (the cards' ordinals) and locations are given on the side with the shorter
-    // share of the work. With fingerprints (the window's load) that is where the contacts are
-    // taken, which also keeps the path's reference count with the one thread that copies the
-    // contacts; without (a listing), the taking side derives names and keys and the reading side
-    // is the shorter. The contacts come in the order they were read, so both sides count the same.
+    // The identifiers (the cards' ordinals) are made on the reading thread: made where the list
+    // makes its display names, they would lie between them in memory and make a search's pass over
+    // the names slower. The locations, one shared string, are set where the contacts are taken when
+    // that side copies them (the window's load, which keeps fingerprints), so that one thread alone
+    // counts the string's references; for a listing the reading thread sets them.
     const bool fingerprints = cardsReadAgain();
-    const bool givenWhereTaken = fingerprints;
-    int readOrdinal = 0;
+    const bool locationWhereTaken = fingerprints;
     int ordinal = 0;
     QString reason;
     const bool read = readAside(
@@ -73,25 +72,20 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream, halves,
                 fingerprints ? ContactCardReader::Fingerprints::Made : ContactCardReader::Fingerprints::Skipped,
-                givenWhereTaken ? ContactCardReader::Locations::LeftEmpty : ContactCardReader::Locations::Set,
+                locationWhereTaken ? ContactCardReader::Locations::LeftEmpty : ContactCardReader::Locations::Set,
                 [&](Contact &&contact, std::string_view card) {
-                    ++readOrdinal;
-                    if (!givenWhereTaken)
-                        contact.identifier = QString::number(readOrdinal);
+                    contact.identifier = QString::number(++ordinal);
                     if (stream) {
                         QMutexLocker lock(&m_mutex);
-                        m_streamCards.insert(QString::number(readOrdinal),
-                                             QByteArray(card.data(), qsizetype(card.size())));
+                        m_streamCards.insert(contact.identifier, QByteArray(card.data(), qsizetype(card.size())));
                     }
                     give(std::move(contact));
                 },
                 &reason);
         },
         [&](Contact &&contact) {
-            if (givenWhereTaken) {
-                contact.identifier = QString::number(++ordinal);
+            if (locationWhereTaken)
                 contact.handle.location = m_path;
-            }
             deliver(std::move(contact));
         });
     if (!read && error)
