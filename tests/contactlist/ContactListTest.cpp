@@ -253,6 +253,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ids(queuedTwice), expected, 10000);
     }
 
+    // Keys sorted a part at a time as they come, then the rest: the order of one sort of them all,
+    // whatever the parts (equal keys, keys equal in their first sixteen bytes, nameless ones).
+    void presortedMatchesOrder_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::newRow("no part before the end") << 0;
+        QTest::newRow("parts of one") << 1;
+        QTest::newRow("uneven parts") << 777;
+        QTest::newRow("parts larger than the keys") << 100000;
+    }
+
+    void presortedMatchesOrder()
+    {
+        QFETCH(int, part);
+        std::mt19937 random(4);
+        const QStringList stems{"ann", "Ann", "annabelle-katharina lee", "annabelle-katharina leE", "zo\u00EB", "b"};
+        SortKeys keys;
+        std::vector<char> nameless;
+        SortKeys::Presorted presorted;
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = stems[int(random() % stems.size())] + QString::number(random() % 40);
+            keys.add(name);
+            nameless.push_back(random() % 10 == 0);
+            if (part > 0 && keys.size() % std::size_t(part) == 0)
+                presorted.sortAdded(keys, nameless);
+        }
+        std::vector<int> expected(keys.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            if (nameless[std::size_t(a)] || nameless[std::size_t(b)])
+                return !nameless[std::size_t(a)] && nameless[std::size_t(b)];
+            return keys.at(std::size_t(a)) < keys.at(std::size_t(b));
+        });
+        QCOMPARE(presorted.order(keys, nameless), expected);
+        QCOMPARE(keys.order(nameless), expected);
+    }
+
     // One search rule: the rows the list passes are those of filteredContacts().
     void searchAndSelection()
     {

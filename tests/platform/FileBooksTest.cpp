@@ -355,6 +355,14 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(listed[1][i].givenName, listed[0][i].givenName);
             QCOMPARE(listed[1][i].familyName, listed[0][i].familyName);
+            // The places are set on one side of the reading or the other, by mode: the same
+            // either way, as are the identifiers.
+            QCOMPARE(listed[1][i].identifier, QString::number(i + 1));
+            QCOMPARE(listed[0][i].identifier, QString::number(i + 1));
+            QCOMPARE(listed[1][i].handle.offset, listed[0][i].handle.offset);
+            QCOMPARE(listed[1][i].handle.length, listed[0][i].handle.length);
+            for (const QList<Contact> &contacts : listed)
+                QCOMPARE(QStringLiteral("file:") + contacts[i].handle.location, stores[0]->uri());
         }
         QString error;
         QCOMPARE(stores[0]->cardData(listed[0][1], &error), card(2));

@@ -197,13 +197,14 @@ CardFingerprint ContactCardReader::fingerprint(std::string_view cardBytes)
 
 namespace {
 
-// The contact of one card, all but its identifier (and its fingerprint unless `fingerprint`).
-Contact contactOf(const QString &path, const vcard::CardSummary &card, bool fingerprint)
+// The contact of one card, all but its identifier (and its fingerprint unless `fingerprint`), at
+// `location` (the path, or empty for the caller to set).
+Contact contactOf(const QString &location, const vcard::CardSummary &card, bool fingerprint)
 {
     Contact contact;
     contact.givenName = QString::fromUtf8(card.givenName.data(), qsizetype(card.givenName.size()));
     contact.familyName = QString::fromUtf8(card.familyName.data(), qsizetype(card.familyName.size()));
-    contact.handle.location = path;
+    contact.handle.location = location;
     contact.handle.offset = qint64(card.offset);
     contact.handle.length = qint64(card.bytes.size());
     if (fingerprint)
@@ -222,8 +223,9 @@ public:
 
     // The path is held as a copy of its own: every contact of this half holds it, and a reference
     // count shared with the first half's contacts would have the two threads take turns at it.
-    explicit SecondHalf(const QString &path, bool fingerprints)
-        : m_path(path.constData(), path.size()), m_fingerprints(fingerprints)
+    explicit SecondHalf(const QString &path, bool locations, bool fingerprints)
+        : m_path(path.constData(), path.size()), m_location(locations ? m_path : QString()),
+          m_fingerprints(fingerprints)
     {
         if (path.isEmpty())
             return;
@@ -308,7 +310,7 @@ private:
     void run()
     {
         auto stream = vcard::SummaryStream::readAhead(m_offset, [this](const vcard::CardSummary &card) {
-            m_contacts.push_back(contactOf(m_path, card, m_fingerprints));
+            m_contacts.push_back(contactOf(m_location, card, m_fingerprints));
         });
         constexpr std::size_t kPiece = 256 * 1024;
         const std::unique_ptr<char[]> buffer(new char[kPiece]);
@@ -335,6 +337,7 @@ private:
     void close() { closeFile(m_fd); }
 
     QString m_path;
+    QString m_location; // set on the contacts: the path, or empty
     bool m_fingerprints = true;
     int m_fd = -1;
     std::size_t m_offset = 0;
@@ -350,16 +353,17 @@ private:
 } // namespace
 
 bool ContactCardReader::read(const QString &path, vcard::FileKinds kinds, Halves halves,
-                             Fingerprints fingerprints,
+                             Fingerprints fingerprints, Locations locations,
                              const std::function<void(Contact &&, std::string_view)> &deliver, QString *error)
 {
     std::vector<vcard::Problem> problems;
     const bool fingerprint = fingerprints == Fingerprints::Made;
+    const QString location = locations == Locations::Set ? path : QString();
     // Only the names and where each card is: the list needs no more of a card.
     vcard::SummaryStream stream(
-        {}, [&](const vcard::CardSummary &card) { deliver(contactOf(path, card, fingerprint), card.bytes); },
+        {}, [&](const vcard::CardSummary &card) { deliver(contactOf(location, card, fingerprint), card.bytes); },
         &problems);
-    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString(), fingerprint);
+    SecondHalf second(halves == Halves::TwoWhenLarge ? path : QString(), locations == Locations::Set, fingerprint);
     if (second.started())
         stream.joinAt(second.offset(), [&] { return second.take(deliver); });
     std::string reason;

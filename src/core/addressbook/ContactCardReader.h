@@ -31,16 +31,27 @@ public:
     // False with *error (the reason, as strerror gives one) when the file cannot be read.
     // With Fingerprints::Skipped the handles' fingerprints stay all zero (cards() then finds no
     // card of such a contact), for a reading that only lists the names.
+    // With Locations::LeftEmpty the handles' locations stay empty, for the caller to set where it
+    // takes the contacts: every contact's location is the same shared string, and setting it on
+    // the reading thread while another thread copies the contacts has the two take turns at its
+    // reference count.
     enum class Halves { One, TwoWhenLarge };
     enum class Fingerprints { Made, Skipped };
+    enum class Locations { Set, LeftEmpty };
     static bool read(const QString &path, vcard::FileKinds kinds, Halves halves,
                      const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
                      QString *error)
     {
-        return read(path, kinds, halves, Fingerprints::Made, deliver, error);
+        return read(path, kinds, halves, Fingerprints::Made, Locations::Set, deliver, error);
     }
     static bool read(const QString &path, vcard::FileKinds kinds, Halves halves, Fingerprints fingerprints,
                      const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
+                     QString *error)
+    {
+        return read(path, kinds, halves, fingerprints, Locations::Set, deliver, error);
+    }
+    static bool read(const QString &path, vcard::FileKinds kinds, Halves halves, Fingerprints fingerprints,
+                     Locations locations, const std::function<void(Contact &&, std::string_view cardBytes)> &deliver,
                      QString *error);
 
     // The cards of `contacts` as they were read, in the order given. A card is looked for where it

@@ -152,6 +152,13 @@ bool ContactStore::readAside(const std::function<bool(const std::function<void(C
     std::vector<Batch> empties;
     bool done = false;
     bool result = false;
+    // A few batches to fill made before the reading starts: one made while it goes on is a large
+    // allocation after many small ones freed, which costs the reading thread a pass over the
+    // allocator's free lists.
+    for (int i = 0; i < 4; ++i) {
+        empties.emplace_back();
+        empties.back().reserve(batchSize);
+    }
     std::thread reader([&] {
         Batch batch;
         batch.reserve(batchSize);

@@ -58,14 +58,21 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
     // more.)
     const auto halves = std::thread::hardware_concurrency() > 2 ? ContactCardReader::Halves::TwoWhenLarge
                                                                 : ContactCardReader::Halves::One;
+    // The identifiers (the cards' ordinals) are made on the reading thread: made where the list
+    // makes its display names, they would lie between them in memory and make a search's pass over
+    // the names slower. The locations, one shared string, are set where the contacts are taken when
+    // that side copies them (the window's load, which keeps fingerprints), so that one thread alone
+    // counts the string's references; for a listing the reading thread sets them.
+    const bool fingerprints = cardsReadAgain();
+    const bool locationWhereTaken = fingerprints;
     int ordinal = 0;
     QString reason;
     const bool read = readAside(
         [&](const std::function<void(Contact &&)> &give) {
             return ContactCardReader::read(
                 m_path, vcard::FileKinds::RegularOrStream, halves,
-                cardsReadAgain() ? ContactCardReader::Fingerprints::Made
-                                 : ContactCardReader::Fingerprints::Skipped,
+                fingerprints ? ContactCardReader::Fingerprints::Made : ContactCardReader::Fingerprints::Skipped,
+                locationWhereTaken ? ContactCardReader::Locations::LeftEmpty : ContactCardReader::Locations::Set,
                 [&](Contact &&contact, std::string_view card) {
                     contact.identifier = QString::number(++ordinal);
                     if (stream) {
@@ -76,7 +83,11 @@ bool VcfFileContactStore::enumerateContacts(const std::function<void(Contact &&)
                 },
                 &reason);
         },
-        deliver);
+        [&](Contact &&contact) {
+            if (locationWhereTaken)
+                contact.handle.location = m_path;
+            deliver(std::move(contact));
+        });
     if (!read && error)
         *error = VcfFileContactStoreTexts::tr("Cannot read %1: %2").arg(m_path, reason);
     return read;

@@ -34,6 +34,10 @@ QString noStoreError()
 // Below this many contacts a second thread costs more than it saves.
 constexpr qsizetype kTwoThreadsFrom = 8192;
 
+// A load sorts its keys this many at a time as they come (each part merged with those before), so
+// that little of the sort is left for after the last contact.
+constexpr std::size_t kPresortPart = 16384;
+
 // Runs `beside` on a thread of its own while `here` runs on this one, for `count` contacts from
 // kTwoThreadsFrom on; else, or with no thread to be had, `here` and then `beside` on this thread.
 template<typename Here, typename Beside>
@@ -236,6 +240,8 @@ void ContactList::load()
         // The order is worked out here too, so that the finishing step on the main thread only
         // has to apply it.
         SortKeys keys;
+        // Sorted a part at a time while the rest is read: at the end only the last part is left.
+        SortKeys::Presorted presorted;
         Batch delivered; // copies, in delivery order; the keys are `keys`
         auto deliver = [&](Contact &&contact) {
             Entry entry(std::move(contact));
@@ -245,6 +251,8 @@ void ContactList::load()
             delivered.nameless.push_back(entry.nameless);
             if (handover->put(std::move(entry)))
                 dispatchMain(list, [handover](ContactList *l) { Handover::deliverTo(l, handover); });
+            if (keys.size() % kPresortPart == 0)
+                presorted.sortAdded(keys, delivered.nameless);
         };
         QString error;
         bool ok = false;
@@ -260,7 +268,7 @@ void ContactList::load()
         dispatchMain(list, [handover](ContactList *l) { Handover::flush(l, *handover); });
         if (!ok)
             dispatchMain(list, [error](ContactList *l) { emit l->loadFailed(error); });
-        const std::vector<int> order = keys.order(delivered.nameless);
+        const std::vector<int> order = presorted.order(keys, delivered.nameless);
         finish(list, std::make_shared<Sorted>(std::move(delivered), std::move(keys), order));
     });
 }

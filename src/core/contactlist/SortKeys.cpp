@@ -143,63 +143,90 @@ void SortKeys::reserve(std::size_t count, std::size_t bytes)
     m_bytes.reserve(bytes);
 }
 
-std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
+SortKeys::OrderItem SortKeys::orderItem(std::size_t index) const
 {
-    struct Item
-    {
-        quint64 prefix;
-        quint64 next;
-        int index;
-        quint32 size; // the key's length, capped at 17 (longer than the two words)
-    };
-    std::vector<Item> named;
-    named.reserve(m_spans.size());
-    std::vector<int> rest;
-    for (std::size_t i = 0; i < m_spans.size(); ++i) {
-        if (nameless[i])
-            rest.push_back(int(i));
-        else
-            named.push_back({m_spans[i].prefix, m_spans[i].next, int(i), quint32(std::min<std::size_t>(m_spans[i].size, 17))});
-    }
-    // Ties broken by position make the order total, so an unstable sort gives the stable result.
-    const auto before = [this](const Item &a, const Item &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (a.next != b.next)
-            return a.next < b.next;
-        // Sixteen equal bytes (the zeros padding a shorter key included). Two keys of the same
-        // length that fit in them are the same key (a list with many of one name has many such
-        // pairs); otherwise the keys decide.
-        if (a.size == b.size && a.size <= 16)
-            return a.index < b.index;
-        const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
-        return cmp != 0 ? cmp < 0 : a.index < b.index;
-    };
-    // A long list is sorted in two halves at once, then merged: the order is total, so this is
-    // the order one sort gives.
-    constexpr std::size_t twoThreadsFrom = 16384;
-    const auto middle = named.begin() + std::ptrdiff_t(named.size() / 2);
+    const Span &span = m_spans[index];
+    return {span.prefix, span.next, int(index), quint32(std::min<std::size_t>(span.size, 17))};
+}
+
+bool SortKeys::before(const OrderItem &a, const OrderItem &b) const
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    if (a.next != b.next)
+        return a.next < b.next;
+    // Sixteen equal bytes (the zeros padding a shorter key included). Two keys of the same length
+    // that fit in them are the same key (a list with many of one name has many such pairs);
+    // otherwise the keys decide.
+    if (a.size == b.size && a.size <= 16)
+        return a.index < b.index;
+    const int cmp = at(std::size_t(a.index)).compare(at(std::size_t(b.index)));
+    return cmp != 0 ? cmp < 0 : a.index < b.index;
+}
+
+void SortKeys::sortItems(std::vector<OrderItem>::iterator first, std::vector<OrderItem>::iterator last,
+                         bool twoThreads) const
+{
+    const auto before = [this](const OrderItem &x, const OrderItem &y) { return this->before(x, y); };
+    // A long range is sorted in two halves at once, then merged.
+    constexpr std::ptrdiff_t twoThreadsFrom = 16384;
+    const auto middle = first + (last - first) / 2;
     std::thread second;
-    if (named.size() >= twoThreadsFrom) {
+    if (twoThreads && last - first >= twoThreadsFrom) {
         try {
-            second = std::thread([&] { std::sort(middle, named.end(), before); });
+            second = std::thread([&] { std::sort(middle, last, before); });
         } catch (const std::system_error &) {
             // No thread to be had: one sort here.
         }
     }
     if (second.joinable()) {
-        std::sort(named.begin(), middle, before);
+        std::sort(first, middle, before);
         second.join();
-        std::inplace_merge(named.begin(), middle, named.end(), before);
+        std::inplace_merge(first, middle, last, before);
     } else {
-        std::sort(named.begin(), named.end(), before);
+        std::sort(first, last, before);
     }
+}
+
+void SortKeys::Presorted::sortAdded(const SortKeys &keys, const std::vector<char> &nameless)
+{
+    sortIn(keys, nameless, false);
+}
+
+void SortKeys::Presorted::sortIn(const SortKeys &keys, const std::vector<char> &nameless, bool twoThreads)
+{
+    const auto sortedBefore = std::ptrdiff_t(m_named.size());
+    if (m_done == 0)
+        m_named.reserve(keys.size());
+    for (; m_done < keys.size(); ++m_done) {
+        if (nameless[m_done])
+            m_nameless.push_back(int(m_done));
+        else
+            m_named.push_back(keys.orderItem(m_done));
+    }
+    const auto middle = m_named.begin() + sortedBefore;
+    keys.sortItems(middle, m_named.end(), twoThreads);
+    // Merged with those sorted before: the order is total, so this is what one sort of all of
+    // them gives.
+    std::inplace_merge(m_named.begin(), middle, m_named.end(),
+                       [&keys](const OrderItem &x, const OrderItem &y) { return keys.before(x, y); });
+}
+
+std::vector<int> SortKeys::Presorted::order(const SortKeys &keys, const std::vector<char> &nameless)
+{
+    sortIn(keys, nameless, true);
     std::vector<int> result;
-    result.reserve(m_spans.size());
-    for (const Item &item : named)
+    result.reserve(m_named.size() + m_nameless.size());
+    for (const OrderItem &item : m_named)
         result.push_back(item.index);
-    result.insert(result.end(), rest.begin(), rest.end());
+    result.insert(result.end(), m_nameless.begin(), m_nameless.end());
     return result;
+}
+
+std::vector<int> SortKeys::order(const std::vector<char> &nameless) const
+{
+    Presorted presorted;
+    return presorted.order(*this, nameless);
 }
 
 void SortKeys::permute(const std::vector<int> &order)

@@ -48,6 +48,43 @@ public:
     void permute(const std::vector<int> &order);
 
 private:
+    // A named key's place in a sort: its first sixteen bytes decide most comparisons.
+    struct OrderItem
+    {
+        quint64 prefix;
+        quint64 next;
+        int index;
+        quint32 size; // the key's length, capped at 17 (longer than the two words)
+    };
+    [[nodiscard]] OrderItem orderItem(std::size_t index) const;
+    // Whether `a` sorts before `b`: by key, ties by position (a total order, so an unstable sort
+    // gives the stable result, and sorted parts merge into the order one sort of them all gives).
+    [[nodiscard]] bool before(const OrderItem &a, const OrderItem &b) const;
+    // Sorts [first, last) by before(); with `twoThreads`, a long range on two threads.
+    void sortItems(std::vector<OrderItem>::iterator first, std::vector<OrderItem>::iterator last,
+                   bool twoThreads) const;
+
+public:
+    // order() of keys that are still being added, worked out as they come: sortAdded() sorts the
+    // keys added since it was last called in with those sorted before, on the calling thread
+    // alone (the one that adds them, while more are read), and order() then only has the last
+    // ones to sort in. The same result as SortKeys::order() for the same keys and flags; the keys
+    // are only added to in between, never permuted.
+    class Presorted
+    {
+    public:
+        void sortAdded(const SortKeys &keys, const std::vector<char> &nameless);
+        [[nodiscard]] std::vector<int> order(const SortKeys &keys, const std::vector<char> &nameless);
+
+    private:
+        void sortIn(const SortKeys &keys, const std::vector<char> &nameless, bool twoThreads);
+
+        std::vector<OrderItem> m_named; // the first m_done keys' named ones, in order
+        std::vector<int> m_nameless;            // the first m_done keys' nameless ones
+        std::size_t m_done = 0;
+    };
+
+private:
     struct Span
     {
         quint64 prefix; // the first eight bytes, big-endian, zero-padded
