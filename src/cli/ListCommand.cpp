@@ -104,10 +104,10 @@ char *writeLine(char *to, const QString &name)
     return to;
 }
 
-} // namespace
-
-std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
-                                                 const QString &search, bool cardsReadAgain)
+// The book named by `addressBook` (the configured one when empty), opened and not read yet, with
+// its URI; nullptr when access is turned off or no book has that URI (the reason printed to stderr
+// under the command's name).
+std::shared_ptr<ContactStore> openStore(const char *command, const QString &addressBook, QString *uri)
 {
     using Status = ContactsPermission::Status;
     const Status status = ContactsPermission::status();
@@ -118,21 +118,37 @@ std::optional<ListedContacts> loadListedContacts(const char *command, const QStr
             "Turn it on with the Contacts switch on Pellumo's app-permissions page: start Pellumo and\n"
             "choose \"Open Settings\" in the \"Permission required\" alert.\n",
             command);
-        return std::nullopt;
+        return nullptr;
     }
 
-    const QString uri = addressBook.isEmpty() ? ContactStore::addressBookUri() : addressBook;
+    *uri = addressBook.isEmpty() ? ContactStore::addressBookUri() : addressBook;
     QString error;
-    std::shared_ptr<ContactStore> store = ContactStore::open(uri, &error);
-    if (!store) {
+    std::shared_ptr<ContactStore> store = ContactStore::open(*uri, &error);
+    if (!store)
         std::fprintf(stderr, "pellumo %s: %s\n", command, qPrintable(error));
+    return store;
+}
+
+void printReadFailure(const char *command, const QString &uri, const QString &error)
+{
+    std::fprintf(stderr, "pellumo %s: could not read the address book %s: %s\n", command, qPrintable(uri),
+                 qPrintable(error));
+}
+
+} // namespace
+
+std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
+                                                 const QString &search, bool cardsReadAgain)
+{
+    QString uri;
+    std::shared_ptr<ContactStore> store = openStore(command, addressBook, &uri);
+    if (!store)
         return std::nullopt;
-    }
+    QString error;
     store->setCardsReadAgain(cardsReadAgain);
     ContactList list(store);
     if (!list.loadHere(&error)) {
-        std::fprintf(stderr, "pellumo %s: could not read the address book %s: %s\n", command, qPrintable(uri),
-                     qPrintable(error));
+        printReadFailure(command, uri, error);
         return std::nullopt;
     }
 
@@ -175,18 +191,34 @@ int runList(const QStringList &args)
         return 2;
     }
 
-    const std::optional<ListedContacts> listed =
-        loadListedContacts("list", parser.value(addressBook), parser.value(search), false);
-    if (!listed)
-        return 1;
+    // Names only: without a search, the contacts are not kept once their names are made.
+    QList<QString> names;
+    if (parser.value(search).isEmpty()) {
+        QString uri;
+        const std::shared_ptr<ContactStore> store = openStore("list", parser.value(addressBook), &uri);
+        if (!store)
+            return 1;
+        store->setCardsReadAgain(false);
+        QString error;
+        if (!ContactList::displayNamesInOrder(*store, &names, &error)) {
+            printReadFailure("list", uri, error);
+            return 1;
+        }
+    } else {
+        const std::optional<ListedContacts> listed =
+            loadListedContacts("list", parser.value(addressBook), parser.value(search), false);
+        if (!listed)
+            return 1;
+        names = listed->displayNames;
+    }
     // One buffer with room for the longest lines the names could make: only the pages written to
     // take memory.
     std::size_t room = 0;
-    for (const QString &name : listed->displayNames)
+    for (const QString &name : std::as_const(names))
         room += maxLineSize(name.size());
     const std::unique_ptr<char[]> buffer(new char[room]);
     char *end = buffer.get();
-    for (const QString &name : listed->displayNames)
+    for (const QString &name : std::as_const(names))
         end = writeLine(end, name);
     const std::size_t size = std::size_t(end - buffer.get());
     if (std::fwrite(buffer.get(), 1, size, stdout) != size || std::fflush(stdout) != 0) {

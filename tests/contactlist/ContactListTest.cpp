@@ -69,6 +69,11 @@ private slots:
         QVERIFY(!list.loadHere(&error));
         QCOMPARE(error, QStringLiteral("the service went away"));
         QCOMPARE(names(list), (QStringList{"Ann ", "Zed "}));
+        QList<QString> listed{QStringLiteral("kept")};
+        error.clear();
+        QVERIFY(!ContactList::displayNamesInOrder(*failing(), &listed, &error));
+        QCOMPARE(error, QStringLiteral("the service went away"));
+        QCOMPARE(listed, QList<QString>{QStringLiteral("kept")});
 
         ContactList queued(failing());
         QSignalSpy failed(&queued, &ContactList::loadFailed);
@@ -226,6 +231,11 @@ private slots:
         ContactList here(store);
         QVERIFY(here.loadHere(nullptr));
         QCOMPARE(ids(here), expected);
+
+        // A listing of the names alone: the same names in the same order.
+        QList<QString> listed;
+        QVERIFY(ContactList::displayNamesInOrder(*store, &listed, nullptr));
+        QCOMPARE(listed, here.displayNames());
 
         ContactList queued(store);
         QSignalSpy finished(&queued, &ContactList::finished);

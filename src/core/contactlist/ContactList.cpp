@@ -292,6 +292,33 @@ bool ContactList::loadHere(QString *error)
     return ok;
 }
 
+bool ContactList::displayNamesInOrder(ContactStore &store, QList<QString> *names, QString *error)
+{
+    // Each contact goes as soon as its name and key are made: its memory is used again for the
+    // next one instead of the list growing by all of them.
+    QList<QString> delivered;
+    SortKeys keys;
+    std::vector<char> nameless;
+    QString failure;
+    const bool ok = store.enumerateContacts(
+        [&](Contact &&contact) {
+            Entry entry(std::move(contact));
+            keys.add(entry.displayName);
+            nameless.push_back(entry.nameless);
+            delivered.append(std::move(entry.displayName));
+        },
+        &failure);
+    if (!ok) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    const std::vector<int> order = keys.order(nameless);
+    permuteInPlace(delivered.data(), order.data(), delivered.size());
+    *names = std::move(delivered);
+    return true;
+}
+
 void ContactList::finish()
 {
     finish(QPointer<ContactList>(this), {});

@@ -43,6 +43,10 @@ public:
     // read went to the end (else *error says why; what came before stays). For the command line,
     // which has no frames to keep.
     bool loadHere(QString *error);
+    // The display names of every contact of `store`, in the order loadHere() puts them in, read on
+    // the calling thread without keeping the contacts: for a listing of names only. False with
+    // *error when the read stopped early (*names is then left as it was).
+    static bool displayNamesInOrder(ContactStore &store, QList<QString> *names, QString *error);
     // Sorts what has arrived, then emits finished() (posted to the main thread).
     void finish();
     // Whether a load has finished once.
