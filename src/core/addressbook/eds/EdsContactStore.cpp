@@ -738,6 +738,75 @@ QString EdsContactStore::uri() const
     return QStringLiteral("eds:") + m_sourceUid;
 }
 
+namespace {
+
+// Asks the service for every card of the book, and the book's revision before them.
+void askForCards(const QString &sourceUid, EdsContactStore::ReadAhead::Answer &answer)
+{
+    Session session;
+    EBookClient *client = session.connect(sourceUid, &answer.error);
+    if (!client)
+        return;
+
+    // Asked before the cards: a change in between makes the revisions differ later, never agree
+    // on cards older than the revision.
+    answer.readAt = QDateTime::currentSecsSinceEpoch();
+    answer.revision = revisionOf(client);
+
+    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
+    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
+    // of a second.)
+    ErrorPtr failure;
+    EBookQuery *everyone = e_book_query_any_field_contains("");
+    gchar *expression = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    answer.ok = e_book_client_get_contacts_sync(client, expression, &answer.contacts, nullptr, &failure.error);
+    g_free(expression);
+    if (!answer.ok)
+        answer.error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+}
+
+// The reading ahead that a listing may take; at most one.
+std::mutex readAheadMutex;
+std::weak_ptr<EdsContactStore::ReadAhead> pendingReadAhead;
+
+} // namespace
+
+EdsContactStore::ReadAhead::ReadAhead(QString sourceUid)
+    : m_sourceUid(std::move(sourceUid)), m_thread([this] {
+          askForCards(m_sourceUid, m_answer);
+          m_answered.store(true);
+      })
+{
+}
+
+EdsContactStore::ReadAhead::~ReadAhead()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_thread.joinable())
+        m_thread.join();
+    freeContacts(m_answer.contacts);
+}
+
+EdsContactStore::ReadAhead::Answer *EdsContactStore::ReadAhead::take()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_taken)
+        return nullptr;
+    m_taken = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    return &m_answer;
+}
+
+std::shared_ptr<EdsContactStore::ReadAhead> EdsContactStore::readAhead(const QString &sourceUid)
+{
+    auto ahead = std::make_shared<ReadAhead>(sourceUid);
+    const std::lock_guard lock(readAheadMutex);
+    pendingReadAhead = ahead;
+    return ahead;
+}
+
 bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
 {
     {
@@ -745,39 +814,44 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
         m_cacheRevision.clear();
         m_cache.reset();
     }
-    Session session;
-    EBookClient *client = session.connect(m_sourceUid, error);
-    if (!client)
-        return false;
-
-    // Asked before the cards: a change in between makes the revisions differ later, never agree
-    // on cards older than the revision.
-    const qint64 readAt = QDateTime::currentSecsSinceEpoch();
-    const QString revision = revisionOf(client);
-
-    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
-    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
-    // of a second.)
-    ErrorPtr failure;
-    GSList *contacts = nullptr;
-    EBookQuery *everyone = e_book_query_any_field_contains("");
-    gchar *expression = e_book_query_to_string(everyone);
-    e_book_query_unref(everyone);
-    const gboolean ok = e_book_client_get_contacts_sync(client, expression, &contacts, nullptr, &failure.error);
-    g_free(expression);
-    if (!ok) {
+    // The answer of a reading ahead of this book, when there is one; else the service is asked now.
+    std::shared_ptr<ReadAhead> ahead;
+    {
+        const std::lock_guard lock(readAheadMutex);
+        ahead = pendingReadAhead.lock();
+        if (ahead && ahead->m_sourceUid == m_sourceUid)
+            pendingReadAhead.reset();
+        else
+            ahead.reset();
+    }
+    ReadAhead::Answer *answer = ahead ? ahead->take() : nullptr;
+    if (!answer)
+        ahead.reset();
+    ReadAhead::Answer asked;
+    if (!answer) {
+        askForCards(m_sourceUid, asked);
+        answer = &asked;
+    }
+    if (!answer->ok) {
+        freeContacts(asked.contacts);
         if (error)
-            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+            *error = answer->error;
         return false;
     }
+    GSList *const contacts = answer->contacts;
+    const QString &revision = answer->revision;
+    const qint64 readAt = answer->readAt;
+    // libebook's cards are freed as they are read, unless they belong to the reading ahead.
+    const bool freeCards = !ahead;
     // The service keeps photos as files, so its cards are short texts: they are kept for the
     // export, which then need not ask the service again while the book is unchanged. They go one
     // after the other into blocks small enough to be carved from the memory libebook's cards free
     // as the loop goes; a contact's handle holds where its card is.
     const bool keep = revisionIsLasting(revision, readAt);
     CardCache cards;
-    // A contact of each card, its card kept when `keep`; libebook's card is freed on the way.
-    const auto take = [keep](GSList *item, CardCache &into) {
+    // A contact of each card, its card kept when `keep`; libebook's card is freed on the way
+    // unless the reading ahead keeps it.
+    const auto take = [keep, freeCards](GSList *item, CardCache &into) {
         EContact *card = E_CONTACT(item->data);
         Contact contact;
         {
@@ -791,8 +865,10 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
                     setUidLineMark(contact.handle, uidLine);
             }
         }
-        g_object_unref(card);
-        item->data = nullptr;
+        if (freeCards) {
+            g_object_unref(card);
+            item->data = nullptr;
+        }
         return contact;
     };
     // Turning a card into a contact is most of the work after the service's answer: for a large
@@ -823,7 +899,8 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             deliver(std::move(contact));
         }
     }
-    g_slist_free(contacts);
+    if (freeCards)
+        g_slist_free(contacts);
     if (keep) {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision = revision;

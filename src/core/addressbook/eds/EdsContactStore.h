@@ -15,9 +15,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using EBookClient = struct _EBookClient;
+using GSList = struct _GSList;
 
 namespace pellumo {
 
@@ -45,6 +47,49 @@ class EdsContactStore : public ContactStore
 public:
     // sourceUid empty: the system (default) address book.
     explicit EdsContactStore(QString sourceUid = {});
+
+    // The book's cards asked for ahead of the listing, on a thread of its own: for a program that
+    // knows early that it will list a book (the command line), so that the service answers while
+    // it sets up the rest. The next enumerateContacts() of a store of the same book takes the
+    // answer (once) instead of asking again. The cards libebook made stay with the reading until
+    // it is gone: the listing does not free them one by one, which costs as much again on two
+    // threads that free what a third one made.
+    class ReadAhead
+    {
+    public:
+        explicit ReadAhead(QString sourceUid);
+        // Waits for the reading when no listing took it, and frees the cards.
+        ~ReadAhead();
+        ReadAhead(const ReadAhead &) = delete;
+        ReadAhead &operator=(const ReadAhead &) = delete;
+        // Whether the service has answered (or failed to).
+        [[nodiscard]] bool answered() const { return m_answered.load(); }
+
+        // What the service answered.
+        struct Answer
+        {
+            bool ok = false;
+            QString error;
+            QString revision; // the book's, asked for before the cards
+            qint64 readAt = 0; // seconds since the epoch, when the revision was asked for
+            GSList *contacts = nullptr; // owned by the ReadAhead
+        };
+
+    private:
+        friend class EdsContactStore;
+        // Waits for the answer; nullptr when it was taken already.
+        Answer *take();
+
+        QString m_sourceUid;
+        std::mutex m_mutex;
+        bool m_taken = false;
+        Answer m_answer;
+        std::atomic<bool> m_answered{false};
+        std::thread m_thread; // last: it starts with everything above in place
+    };
+    // Starts reading the book of `sourceUid` ahead; enumerateContacts() of a store of that book
+    // takes it while the returned object lives. One at a time: a later one replaces an earlier one.
+    [[nodiscard]] static std::shared_ptr<ReadAhead> readAhead(const QString &sourceUid);
 
     [[nodiscard]] QString uri() const override;
     bool enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error) override;
