@@ -306,10 +306,10 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 }
 
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
-bool mayLinkFile(const QByteArray &text)
+bool mayLinkFile(std::string_view text)
 {
     // "file:", "FILE:" or "File:": each ':' is looked behind, in one pass over the card.
-    const char *data = text.constData();
+    const char *data = text.data();
     const char *end = data + text.size();
     for (const char *colon = data + 4; colon < end;) {
         colon = static_cast<const char *>(std::memchr(colon, ':', std::size_t(end - colon)));
@@ -448,7 +448,7 @@ std::optional<QByteArray> withPlainPhotoLinksInlined(const QByteArray &text, con
 // unchanged when it links no photo of the book.
 QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &folders)
 {
-    if (folders.isEmpty() || !mayLinkFile(text))
+    if (folders.isEmpty() || !mayLinkFile(std::string_view(text.constData(), std::size_t(text.size()))))
         return text;
     if (std::optional<QByteArray> spliced = withPlainPhotoLinksInlined(text, folders))
         return *spliced;
@@ -677,15 +677,31 @@ std::string_view CardCache::at(qint64 position, qint64 length) const
     return std::string_view(m_blocks[block]).substr(offset, std::size_t(length));
 }
 
-qint64 CardCache::add(std::string_view card)
+qint64 CardCache::add(std::string_view card, bool linksFile)
 {
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < card.size()) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(blockSize, card.size()));
+        m_added.emplace_back();
     }
-    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.back().size());
+    const auto offset = m_blocks.back().size();
+    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(offset);
     m_blocks.back() += card;
+    if (offset <= 0xffffffffu && card.size() <= 0xffffffffu)
+        m_added.back().push_back({quint32(offset), quint32(card.size()), linksFile});
     return position;
+}
+
+bool CardCache::mayLinkFile(qint64 position, qint64 length) const
+{
+    const auto block = std::size_t(quint64(position) >> 32);
+    const auto offset = quint64(position & 0xffffffff);
+    if (position < 0 || block >= m_added.size())
+        return true;
+    const std::vector<Added> &added = m_added[block];
+    const auto it = std::lower_bound(added.cbegin(), added.cend(), offset,
+                                     [](const Added &card, quint64 at) { return card.offset < at; });
+    return it == added.cend() || it->offset != offset || qint64(it->length) != length || it->linksFile;
 }
 
 void CardCache::append(CardCache &&other)
@@ -693,6 +709,9 @@ void CardCache::append(CardCache &&other)
     m_blocks.reserve(m_blocks.size() + other.m_blocks.size());
     std::move(other.m_blocks.begin(), other.m_blocks.end(), std::back_inserter(m_blocks));
     other.m_blocks.clear();
+    m_added.reserve(m_added.size() + other.m_added.size());
+    std::move(other.m_added.begin(), other.m_added.end(), std::back_inserter(m_added));
+    other.m_added.clear();
 }
 
 namespace {
@@ -859,7 +878,8 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             std::size_t uidLine = std::string_view::npos;
             contact = toContact(card, text.view(), &uidLine);
             if (keep) {
-                contact.handle.offset = into.add(text.view());
+                // Looked into here, where the card was just read: the export need not again.
+                contact.handle.offset = into.add(text.view(), mayLinkFile(text.view()));
                 contact.handle.length = qint64(text.view().size());
                 if (uidLine != std::string_view::npos)
                     setUidLineMark(contact.handle, uidLine);
@@ -1133,6 +1153,10 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             if (!card.empty()) {
                 text = views ? QByteArray::fromRawData(card.data(), qsizetype(card.size()))
                              : QByteArray(card.data(), qsizetype(card.size()));
+                if (!cache->mayLinkFile(contacts[i].handle.offset, contacts[i].handle.length)) {
+                    batch.cards[j] = std::move(text);
+                    continue;
+                }
             } else if (const auto it = fetched.constFind(contacts[i].handle.location); it != fetched.cend()) {
                 text = *it;
             }

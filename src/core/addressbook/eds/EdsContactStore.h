@@ -27,10 +27,13 @@ namespace pellumo {
 class CardCache
 {
 public:
-    // Returns the position of the card, for at().
-    qint64 add(std::string_view card);
+    // Returns the position of the card, for at(). `linksFile`: whether the card may link a file
+    // (its photo, which the export puts back into the card), for mayLinkFile().
+    qint64 add(std::string_view card, bool linksFile = true);
     // The card at `position` with `length` bytes; empty when there is none.
     [[nodiscard]] std::string_view at(qint64 position, qint64 length) const;
+    // False only for a card added at `position` with `length` bytes that links no file.
+    [[nodiscard]] bool mayLinkFile(qint64 position, qint64 length) const;
     // Takes the blocks of `other` after its own: a position `other` gave out is found here once
     // blockCount() (as it was before) is added to its upper 32 bits.
     void append(CardCache &&other);
@@ -39,7 +42,15 @@ public:
 private:
     // Below the size malloc serves from fresh pages: blocks reuse what the loop frees.
     static constexpr std::size_t blockSize = 64 * 1024;
+    // The cards of a block, in the order added.
+    struct Added
+    {
+        quint32 offset;
+        quint32 length;
+        bool linksFile;
+    };
     std::vector<std::string> m_blocks;
+    std::vector<std::vector<Added>> m_added; // per block
 };
 
 class EdsContactStore : public ContactStore
