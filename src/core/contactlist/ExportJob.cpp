@@ -100,6 +100,18 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
     if (::fstat(fd, &st) != 0 || st.st_size != bytes)
         return QStringLiteral("the file holds %1 bytes where %2 were written").arg(qint64(st.st_size)).arg(bytes);
 
+    // The card at `at` of the file against the one meant there; empty when they agree.
+    const auto compare = [&](std::size_t at, const vcard::CardSummary &card) -> QString {
+        if (card.uid != meantCards.uid(at))
+            return QStringLiteral("card %1 reads back with another UID").arg(at + 1);
+        if (card.bytes.size() != meant[at].length) {
+            return QStringLiteral("card %1 reads back with %2 bytes where %3 were written")
+                .arg(at + 1)
+                .arg(qulonglong(card.bytes.size()))
+                .arg(qulonglong(meant[at].length));
+        }
+        return {};
+    };
     std::size_t found = 0;
     QString mismatch;
     std::vector<vcard::Problem> problems;
@@ -107,24 +119,84 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
         "export",
         [&](const vcard::CardSummary &card) {
             const std::size_t at = found++;
-            if (!mismatch.isEmpty() || at >= meant.size())
-                return;
-            if (card.uid != meantCards.uid(at)) {
-                mismatch = QStringLiteral("card %1 reads back with another UID").arg(at + 1);
-            } else if (card.bytes.size() != meant[at].length) {
-                mismatch = QStringLiteral("card %1 reads back with %2 bytes where %3 were written")
-                               .arg(at + 1)
-                               .arg(qulonglong(card.bytes.size()))
-                               .arg(qulonglong(meant[at].length));
-            }
+            if (mismatch.isEmpty() && at < meant.size())
+                mismatch = compare(at, card);
         },
         &problems);
+
+    // A large file is read in two halves at once: the second from the card meant to start in
+    // the middle, on a thread of its own, taken over when the first half's reading comes to it
+    // (the cards and problems are those of one reading; see SummaryStream::joinAt).
+    constexpr qint64 kTwoHalvesFrom = 1 << 20;
+    struct SecondHalf
+    {
+        std::size_t first = 0;  // the index of its first card
+        std::size_t offset = 0; // where that card starts
+        std::size_t found = 0;
+        QString mismatch;
+        std::unique_ptr<vcard::SummaryStream> stream;
+        std::thread thread;
+        std::atomic<bool> stop = false;
+        bool complete = false; // read to the end of the file, or to a card only the full reader reads
+        ~SecondHalf()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } second;
+    if (bytes >= kTwoHalvesFrom && meant.size() >= 2) {
+        second.first = meant.size() / 2;
+        for (std::size_t i = 0; i < second.first; ++i)
+            second.offset += meant[i].length;
+        second.stream = vcard::SummaryStream::readAhead(second.offset, [&](const vcard::CardSummary &card) {
+            const std::size_t at = second.first + second.found++;
+            if (second.mismatch.isEmpty() && at < meant.size())
+                second.mismatch = compare(at, card);
+        });
+        second.thread = std::thread([&] {
+            constexpr std::size_t kPiece = 256 * 1024;
+            const std::unique_ptr<char[]> buffer(new char[kPiece]);
+            std::size_t at = second.offset;
+            while (!second.stop.load(std::memory_order_relaxed) && !cancelled.load(std::memory_order_relaxed)) {
+                if (second.stream->stopped()) {
+                    second.complete = true;
+                    break;
+                }
+                const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    break; // the first half's reading reads it all, and meets the same
+                if (got == 0) {
+                    second.stream->finish();
+                    second.complete = true;
+                    break;
+                }
+                at += std::size_t(got);
+                second.stream->append(std::string_view(buffer.get(), std::size_t(got)));
+            }
+        });
+        stream.joinAt(second.offset, [&]() -> vcard::SummaryStream::ReadAhead {
+            second.thread.join();
+            if (!second.complete)
+                return {second.offset, 0}; // nothing taken over: the first half's reading goes on
+            // The cards read ahead follow the first half's: their places were counted from
+            // second.first, which is where the first half's reading came to them unless it found
+            // another number of cards before, and then it found a mismatch there already.
+            found += second.found;
+            if (mismatch.isEmpty())
+                mismatch = second.mismatch;
+            return second.stream->readAheadResult();
+        });
+    }
     constexpr std::size_t kPiece = 256 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    std::size_t at = 0;
     for (;;) {
         if (cancelled.load(std::memory_order_relaxed))
             return {};
-        const ssize_t got = ::read(fd, buffer.get(), kPiece);
+        const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -132,7 +204,11 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
         }
         if (got == 0)
             break;
+        at += std::size_t(got);
         stream.append(std::string_view(buffer.get(), std::size_t(got)));
+        // The part read ahead was taken over: the file goes on after it.
+        if (stream.resumeAt() > at)
+            at = stream.resumeAt();
     }
     stream.finish();
     if (!mismatch.isEmpty())
