@@ -482,6 +482,13 @@ public:
         ++m_taken;
         return batch;
     }
+    // A batch taken and done with, given back to be freed by the reading thread, which made its
+    // cards: freed by another thread, they would have the two take turns at the allocator.
+    void giveBack(Batch &&batch)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_givenBack.push_back(std::move(batch));
+    }
 
 private:
     void run()
@@ -489,6 +496,7 @@ private:
         DuplicateFinder::Reader reader;
         for (;;) {
             Batch batch;
+            std::vector<Batch> done;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_stop || !m_in.empty(); });
@@ -496,7 +504,9 @@ private:
                     return;
                 batch = std::move(m_in.front());
                 m_in.pop_front();
+                done.swap(m_givenBack);
             }
+            done.clear();
             const qsizetype count = batch.cards.cards.size();
             batch.read.resize(std::size_t(count));
             for (qsizetype i = 0; i < count && !m_cancelled.load(std::memory_order_relaxed); ++i) {
@@ -524,6 +534,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Batch> m_in;
     std::deque<Batch> m_out;
+    std::vector<Batch> m_givenBack;
     bool m_stop = false;
     qsizetype m_submitted = 0; // the submitting thread's
     qsizetype m_taken = 0;     // the submitting thread's
@@ -713,7 +724,15 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     qint64 otherDifference = 0;
     bool writeFailed = false;
     CardReading reading(m_cancelled);
-    const auto writeBatch = [&](CardReading::Batch &&batch) {
+    const auto writeBatch = [&](CardReading::Batch &&taken) {
+        // Given back to the reading thread once written (or not).
+        struct GiveBack
+        {
+            CardReading &reading;
+            CardReading::Batch batch;
+            ~GiveBack() { reading.giveBack(std::move(batch)); }
+        } held{reading, std::move(taken)};
+        CardReading::Batch &batch = held.batch;
         const qsizetype first = batch.first;
         const ContactStore::Cards &read = batch.cards;
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
