@@ -428,8 +428,9 @@ private:
     std::thread m_thread; // last: it starts with everything above in place
 };
 
-// Reads the cards of a batch (our reader, and what the duplicates pass takes of each) on a
-// thread of its own, while the job writes the batch before: the two are most of the job's work.
+// Reads the cards of the batches (our reader, and what the duplicates pass takes of each) on
+// threads of their own, while the job writes the batch before: the two are most of the job's work,
+// and reading a card takes longer than writing it, so two threads read, each a batch at a time.
 // Batches come out in the order they went in.
 class CardReading
 {
@@ -445,9 +446,16 @@ public:
         qsizetype first = 0;
         ContactStore::Cards cards;
         std::vector<Read> read;
+        std::size_t sequence = 0; // in the order submitted
+        std::size_t reader = 0;   // the thread that read it
     };
+    static constexpr std::size_t kThreads = 2;
 
-    explicit CardReading(const std::atomic<bool> &cancelled) : m_cancelled(cancelled), m_thread([this] { run(); }) {}
+    explicit CardReading(const std::atomic<bool> &cancelled) : m_cancelled(cancelled)
+    {
+        for (std::size_t i = 0; i < kThreads; ++i)
+            m_threads.emplace_back([this, i] { run(i); });
+    }
     ~CardReading()
     {
         {
@@ -456,7 +464,8 @@ public:
             m_stop = true;
         }
         m_changed.notify_all();
-        m_thread.join();
+        for (std::thread &thread : m_threads)
+            thread.join();
     }
     CardReading(const CardReading &) = delete;
     CardReading &operator=(const CardReading &) = delete;
@@ -465,33 +474,36 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_in.push_back(Batch{first, std::move(cards), {}});
+            m_in.push_back(Batch{first, std::move(cards), {}, m_submitted, 0});
         }
         ++m_submitted;
         m_changed.notify_all();
     }
     // Batches submitted and not yet taken.
-    [[nodiscard]] qsizetype pending() const { return m_submitted - m_taken; }
+    [[nodiscard]] qsizetype pending() const { return qsizetype(m_submitted - m_taken); }
+    // Batches submitted ahead of the one written that keep the readers busy.
+    [[nodiscard]] static constexpr qsizetype ahead() { return qsizetype(kThreads) + 1; }
     // The oldest batch not yet taken, once it is read.
     Batch take()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_out.empty(); });
+        m_changed.wait(lock, [this] { return !m_out.empty() && m_out.front().sequence == m_taken; });
         Batch batch = std::move(m_out.front());
         m_out.pop_front();
         ++m_taken;
         return batch;
     }
-    // A batch taken and done with, given back to be freed by the reading thread, which made its
-    // cards: freed by another thread, they would have the two take turns at the allocator.
+    // A batch taken and done with, given back to be freed by the thread that read it, which made
+    // its cards: freed by another thread, they would have the two take turns at the allocator.
     void giveBack(Batch &&batch)
     {
         const std::lock_guard lock(m_mutex);
-        m_givenBack.push_back(std::move(batch));
+        const std::size_t reader = std::min(batch.reader, kThreads - 1);
+        m_givenBack[reader].push_back(std::move(batch));
     }
 
 private:
-    void run()
+    void run(std::size_t index)
     {
         DuplicateFinder::Reader reader;
         for (;;) {
@@ -504,9 +516,10 @@ private:
                     return;
                 batch = std::move(m_in.front());
                 m_in.pop_front();
-                done.swap(m_givenBack);
+                done.swap(m_givenBack[index]);
             }
             done.clear();
+            batch.reader = index;
             const qsizetype count = batch.cards.cards.size();
             batch.read.resize(std::size_t(count));
             for (qsizetype i = 0; i < count && !m_cancelled.load(std::memory_order_relaxed); ++i) {
@@ -523,7 +536,10 @@ private:
             }
             {
                 const std::lock_guard lock(m_mutex);
-                m_out.push_back(std::move(batch));
+                // In sequence: the other thread may have finished a later batch first.
+                const auto at = std::find_if(m_out.begin(), m_out.end(),
+                                             [&](const Batch &b) { return b.sequence > batch.sequence; });
+                m_out.insert(at, std::move(batch));
             }
             m_changed.notify_all();
         }
@@ -533,12 +549,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_in;
-    std::deque<Batch> m_out;
-    std::vector<Batch> m_givenBack;
+    std::deque<Batch> m_out; // by sequence
+    std::vector<Batch> m_givenBack[kThreads];
     bool m_stop = false;
-    qsizetype m_submitted = 0; // the submitting thread's
-    qsizetype m_taken = 0;     // the submitting thread's
-    std::thread m_thread; // last: it starts with everything above in place
+    std::size_t m_submitted = 0; // the submitting thread's
+    std::size_t m_taken = 0;     // the submitting thread's
+    std::vector<std::thread> m_threads; // last: they start with everything above in place
 };
 
 } // namespace
@@ -814,7 +830,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     // The cards may be views of what the store keeps: each batch holds them until it is written.
     m_store->readCardViewsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         reading.submit(first, std::move(read));
-        if (reading.pending() < 2)
+        if (reading.pending() < CardReading::ahead())
             return !cancelled();
         stopped = !writeBatch(reading.take());
         return !stopped;
