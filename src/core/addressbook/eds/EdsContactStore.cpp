@@ -748,6 +748,9 @@ constexpr qsizetype kWholeBookFrom = 1000;
 // reading a few cards).
 constexpr guint kTwoThreadsFrom = 8;
 
+// From this many contacts on, the export looks over the cards kept for them on two threads.
+constexpr qsizetype kTwoThreadsLookFrom = 4096;
+
 } // namespace
 
 EdsContactStore::EdsContactStore(QString sourceUid) : m_sourceUid(std::move(sourceUid)) {}
@@ -1101,31 +1104,53 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             // The book changed since the reading: which cards did?
             revisions = revisionsOfBook(client, &error);
         }
-        for (qsizetype i = 0; i < contacts.size(); ++i) {
-            const Contact &contact = contacts[i];
-            std::string_view card;
-            if (haveCache) {
-                // The handle may come from an earlier reading: the card there must be this contact's.
-                card = cache->at(contact.handle.offset, contact.handle.length);
-                if (!card.empty() && !isCardOfContact(card, contact))
-                    card = {};
-            }
-            if (!card.empty() && revisions) {
-                const auto it = revisions->constFind(contact.handle.location);
-                if (it == revisions->cend()) {
-                    gone.insert(contact.handle.location);
-                    continue;
+        // Whether the card of contact `i` is kept and still the book's; else kept[i] stays empty
+        // and the card is fetched, or the contact is gone.
+        enum Outcome : char { Kept, Fetch, Gone };
+        std::vector<Outcome> outcomes(std::size_t(contacts.size()), Fetch);
+        const auto decide = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const Contact &contact = contacts[i];
+                std::string_view card;
+                if (haveCache) {
+                    // The handle may come from an earlier reading: the card there must be this contact's.
+                    card = cache->at(contact.handle.offset, contact.handle.length);
+                    if (!card.empty() && !isCardOfContact(card, contact))
+                        card = {};
                 }
-                const std::string_view rev = revisionLine(card);
-                if (rev.empty() || it->isEmpty() || rev != std::string_view(it->constData(), std::size_t(it->size())))
-                    card = {};
-            } else if (!card.empty() && !bookUnchanged) {
-                card = {}; // the book changed and its revisions could not be asked for
+                if (!card.empty() && revisions) {
+                    const auto it = revisions->constFind(contact.handle.location);
+                    if (it == revisions->cend()) {
+                        outcomes[std::size_t(i)] = Gone;
+                        continue;
+                    }
+                    const std::string_view rev = revisionLine(card);
+                    if (rev.empty() || it->isEmpty() ||
+                        rev != std::string_view(it->constData(), std::size_t(it->size())))
+                        card = {};
+                } else if (!card.empty() && !bookUnchanged) {
+                    card = {}; // the book changed and its revisions could not be asked for
+                }
+                if (!card.empty()) {
+                    kept[std::size_t(i)] = card;
+                    outcomes[std::size_t(i)] = Kept;
+                }
             }
-            if (card.empty())
-                toFetch.append(contact);
-            else
-                kept[std::size_t(i)] = card;
+        };
+        // A large selection is looked over on two threads, a half each.
+        if (haveCache && contacts.size() >= kTwoThreadsLookFrom && std::thread::hardware_concurrency() >= 2) {
+            const qsizetype half = contacts.size() / 2;
+            std::thread helper([&] { decide(half, contacts.size()); });
+            decide(0, half);
+            helper.join();
+        } else {
+            decide(0, contacts.size());
+        }
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            if (outcomes[std::size_t(i)] == Fetch)
+                toFetch.append(contacts[i]);
+            else if (outcomes[std::size_t(i)] == Gone)
+                gone.insert(contacts[i].handle.location);
         }
     }
     // The views into the kept cards stay valid while `cache` is held.
