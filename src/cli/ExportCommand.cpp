@@ -8,8 +8,11 @@
 #include "core/contactlist/ContactExporter.h"
 #include "core/contactlist/ExportJob.h"
 #include "core/addressbook/Contact.h"
+#include "core/addressbook/ContactStore.h"
+#include "core/addressbook/eds/EdsContactStore.h"
 #include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
+#include "linux/permission/ContactsPermission.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -218,10 +221,28 @@ int runExport(const QStringList &args)
     if (const QString warning = endingWarning(file, *format); !warning.isEmpty())
         std::fprintf(stderr, "pellumo export: warning: %s\n", terminalText(warning).constData());
 
+    const QString uri = parser.isSet(addressBook) && !parser.value(addressBook).isEmpty()
+                            ? parser.value(addressBook)
+                            : ContactStore::addressBookUri();
+    // A book of the service is asked for its cards now, where access to the contacts is on: the
+    // service answers while the rest is set up, and the listing takes the answer.
+    std::shared_ptr<EdsContactStore::ReadAhead> readAhead;
+    if (uri.startsWith(QLatin1String("eds:"))) {
+        using Status = ContactsPermission::Status;
+        const Status status = ContactsPermission::status();
+        if (status != Status::Denied && status != Status::Restricted && status != Status::Limited)
+            readAhead = EdsContactStore::readAhead(uri.mid(4));
+    }
+
     const InterruptGuard interruptGuard;
-    std::optional<ListedContacts> loaded = loadListedContacts("export", parser.value(addressBook), parser.value(search));
+    std::optional<ListedContacts> loaded = loadListedContacts("export", uri, parser.value(search));
     if (!loaded)
         return 1;
+#if !defined(__SANITIZE_ADDRESS__)
+    // libebook's cards, which the reading ahead keeps, go with the process too (see LetGo).
+    if (readAhead)
+        (void)new std::shared_ptr<EdsContactStore::ReadAhead>(std::move(readAhead));
+#endif
     // The contacts and the cards kept of the book go with the process, not one by one: freeing
     // them costs a tenth of the export of a large book, after its work is done. They hold nothing
     // that needs closing (the store keeps no connection or file between readings). Freed as usual

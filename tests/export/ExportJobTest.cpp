@@ -211,6 +211,20 @@ private slots:
         checkPreviousFileKept();
     }
 
+    // A file large enough to be read back in two halves at once is checked as one read in a piece.
+    void largeFileIsChecked()
+    {
+        auto store = test::ExportTestStore::withCards(41, 50 * 1024);
+        putPreviousFile();
+        ExportJob job(store, store->contacts, target(), ExportJob::TargetKind::AppFile);
+        const ExportJob::Summary summary = job.run();
+        QVERIFY2(summary.ok(), qPrintable(summary.error));
+        QVERIFY(summary.checked);
+        QCOMPARE(summary.written, 41);
+        QVERIFY(summary.bytes > 2 * 1024 * 1024);
+        QCOMPARE(QFileInfo(target()).size(), summary.bytes);
+    }
+
     // The check finds a written file that is not what was meant: a failure, the previous file
     // kept and no temporary left.
     void checkMismatchFails_data()
@@ -218,23 +232,38 @@ private slots:
         QTest::addColumn<int>("card");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("padding");
         for (const char *format : {"3.0", "4.0", "2.1", "per-contact"}) {
             const QString id = QLatin1String(format);
-            QTest::addRow("%s: a card cut short", format) << 5 << QStringLiteral("cut") << id;
-            QTest::addRow("%s: a card lost", format) << 0 << QStringLiteral("lose") << id;
-            QTest::addRow("%s: the last card lost", format) << 19 << QStringLiteral("lose") << id;
-            QTest::addRow("%s: a card written twice", format) << 7 << QStringLiteral("twice") << id;
-            QTest::addRow("%s: a card with another UID", format) << 11 << QStringLiteral("uid") << id;
-            QTest::addRow("%s: a card one byte longer", format) << 3 << QStringLiteral("longer") << id;
-            QTest::addRow("%s: garbage after the last card", format) << 19 << QStringLiteral("garbage") << id;
+            QTest::addRow("%s: a card cut short", format) << 5 << QStringLiteral("cut") << id << 0;
+            QTest::addRow("%s: a card lost", format) << 0 << QStringLiteral("lose") << id << 0;
+            QTest::addRow("%s: the last card lost", format) << 19 << QStringLiteral("lose") << id << 0;
+            QTest::addRow("%s: a card written twice", format) << 7 << QStringLiteral("twice") << id << 0;
+            QTest::addRow("%s: a card with another UID", format) << 11 << QStringLiteral("uid") << id << 0;
+            QTest::addRow("%s: a card one byte longer", format) << 3 << QStringLiteral("longer") << id << 0;
+            QTest::addRow("%s: garbage after the last card", format) << 19 << QStringLiteral("garbage") << id << 0;
         }
+        // Files large enough to be read back in two halves at once (the second from card 10 on):
+        // a fault on either side of the middle, or at it.
+        const QString large = QStringLiteral("3.0");
+        constexpr int padding = 80 * 1024;
+        QTest::addRow("large: a card cut short before the middle") << 5 << QStringLiteral("cut") << large << padding;
+        QTest::addRow("large: the card before the middle cut short") << 9 << QStringLiteral("cut") << large << padding;
+        QTest::addRow("large: the first card after the middle lost") << 10 << QStringLiteral("lose") << large << padding;
+        QTest::addRow("large: a card written twice after the middle") << 13 << QStringLiteral("twice") << large << padding;
+        QTest::addRow("large: a card with another UID after the middle") << 11 << QStringLiteral("uid") << large << padding;
+        QTest::addRow("large: a card one byte longer before the middle") << 3 << QStringLiteral("longer") << large << padding;
+        QTest::addRow("large: the last card lost") << 19 << QStringLiteral("lose") << large << padding;
+        QTest::addRow("large: garbage after the last card") << 19 << QStringLiteral("garbage") << large << padding;
+        QTest::addRow("large: garbage before the middle") << 9 << QStringLiteral("garbage") << large << padding;
     }
     void checkMismatchFails()
     {
         QFETCH(int, card);
         QFETCH(QString, fault);
         QFETCH(QString, format);
-        auto store = test::ExportTestStore::withCards(20);
+        QFETCH(int, padding);
+        auto store = test::ExportTestStore::withCards(20, padding);
         putPreviousFile();
         ExportJob job(store, store->contacts, target(), ExportJob::TargetKind::AppFile);
         ExportJob::Options options;

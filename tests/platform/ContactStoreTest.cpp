@@ -635,6 +635,50 @@ private slots:
                  qPrintable(error));
     }
 
+    // A reading ahead of the book is what the next listing of that book gets, once: the book as it
+    // was read ahead (not a change made since), with the same cards as a listing of its own. A
+    // store of another book does not take it, and a later listing asks the service again.
+    void edsReadAheadIsTakenOnceByItsBook()
+    {
+        QString error;
+        const Enumeration plain = enumerate("eds:");
+        QVERIFY2(plain.ok, qPrintable(plain.error));
+        const std::optional<QList<QByteArray>> plainCards = ContactStore::open("eds:")->cardData(plain.contacts, &error);
+        QVERIFY2(plainCards, qPrintable(error));
+
+        const std::shared_ptr<EdsContactStore::ReadAhead> ahead = EdsContactStore::readAhead(QString());
+        QVERIFY(QTest::qWaitFor([&] { return ahead->answered(); }, 20000));
+        const QByteArray added = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:pellumo-ahead-0\r\nN:Ahead;Later;;;\r\n"
+                                 "FN:Later Ahead\r\nEND:VCARD\r\n";
+        QVERIFY2(test::addToSystemBook(QList<QByteArray>{added}, &error), qPrintable(error));
+        const auto removeAdded = qScopeGuard([&] {
+            QString ignored;
+            test::changeSystemBook(
+                [](EBookClient *client, GError **failure) {
+                    return e_book_client_remove_contact_by_uid_sync(client, "pellumo-ahead-0",
+                                                                    E_BOOK_OPERATION_FLAG_NONE, nullptr, failure);
+                },
+                &ignored);
+        });
+
+        const Enumeration other = enumerate("eds:no-such-book");
+        QVERIFY(!other.ok);
+        QVERIFY2(other.error.contains("no address book"), qPrintable(other.error));
+
+        const std::shared_ptr<ContactStore> store = ContactStore::open("eds:");
+        QList<Contact> contacts;
+        QVERIFY2(store->enumerateContacts([&](Contact &&c) { contacts.append(std::move(c)); }, &error),
+                 qPrintable(error));
+        QCOMPARE(names(contacts), names(plain.contacts));
+        QCOMPARE(store->cardData(contacts, &error), plainCards);
+
+        QList<Contact> again;
+        QVERIFY2(store->enumerateContacts([&](Contact &&c) { again.append(std::move(c)); }, &error),
+                 qPrintable(error));
+        QCOMPARE(again.size(), plain.contacts.size() + 1);
+        QVERIFY(names(again).contains(QStringLiteral("Later|Ahead")));
+    }
+
     void choosingTheBook()
     {
         // The private bus can start Evolution Data Server: the system book is the default.

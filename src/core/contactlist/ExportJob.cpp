@@ -100,6 +100,18 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
     if (::fstat(fd, &st) != 0 || st.st_size != bytes)
         return QStringLiteral("the file holds %1 bytes where %2 were written").arg(qint64(st.st_size)).arg(bytes);
 
+    // The card at `at` of the file against the one meant there; empty when they agree.
+    const auto compare = [&](std::size_t at, const vcard::CardSummary &card) -> QString {
+        if (card.uid != meantCards.uid(at))
+            return QStringLiteral("card %1 reads back with another UID").arg(at + 1);
+        if (card.bytes.size() != meant[at].length) {
+            return QStringLiteral("card %1 reads back with %2 bytes where %3 were written")
+                .arg(at + 1)
+                .arg(qulonglong(card.bytes.size()))
+                .arg(qulonglong(meant[at].length));
+        }
+        return {};
+    };
     std::size_t found = 0;
     QString mismatch;
     std::vector<vcard::Problem> problems;
@@ -107,24 +119,84 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
         "export",
         [&](const vcard::CardSummary &card) {
             const std::size_t at = found++;
-            if (!mismatch.isEmpty() || at >= meant.size())
-                return;
-            if (card.uid != meantCards.uid(at)) {
-                mismatch = QStringLiteral("card %1 reads back with another UID").arg(at + 1);
-            } else if (card.bytes.size() != meant[at].length) {
-                mismatch = QStringLiteral("card %1 reads back with %2 bytes where %3 were written")
-                               .arg(at + 1)
-                               .arg(qulonglong(card.bytes.size()))
-                               .arg(qulonglong(meant[at].length));
-            }
+            if (mismatch.isEmpty() && at < meant.size())
+                mismatch = compare(at, card);
         },
         &problems);
+
+    // A large file is read in two halves at once: the second from the card meant to start in
+    // the middle, on a thread of its own, taken over when the first half's reading comes to it
+    // (the cards and problems are those of one reading; see SummaryStream::joinAt).
+    constexpr qint64 kTwoHalvesFrom = 1 << 20;
+    struct SecondHalf
+    {
+        std::size_t first = 0;  // the index of its first card
+        std::size_t offset = 0; // where that card starts
+        std::size_t found = 0;
+        QString mismatch;
+        std::unique_ptr<vcard::SummaryStream> stream;
+        std::thread thread;
+        std::atomic<bool> stop = false;
+        bool complete = false; // read to the end of the file, or to a card only the full reader reads
+        ~SecondHalf()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } second;
+    if (bytes >= kTwoHalvesFrom && meant.size() >= 2) {
+        second.first = meant.size() / 2;
+        for (std::size_t i = 0; i < second.first; ++i)
+            second.offset += meant[i].length;
+        second.stream = vcard::SummaryStream::readAhead(second.offset, [&](const vcard::CardSummary &card) {
+            const std::size_t at = second.first + second.found++;
+            if (second.mismatch.isEmpty() && at < meant.size())
+                second.mismatch = compare(at, card);
+        });
+        second.thread = std::thread([&] {
+            constexpr std::size_t kPiece = 256 * 1024;
+            const std::unique_ptr<char[]> buffer(new char[kPiece]);
+            std::size_t at = second.offset;
+            while (!second.stop.load(std::memory_order_relaxed) && !cancelled.load(std::memory_order_relaxed)) {
+                if (second.stream->stopped()) {
+                    second.complete = true;
+                    break;
+                }
+                const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    break; // the first half's reading reads it all, and meets the same
+                if (got == 0) {
+                    second.stream->finish();
+                    second.complete = true;
+                    break;
+                }
+                at += std::size_t(got);
+                second.stream->append(std::string_view(buffer.get(), std::size_t(got)));
+            }
+        });
+        stream.joinAt(second.offset, [&]() -> vcard::SummaryStream::ReadAhead {
+            second.thread.join();
+            if (!second.complete)
+                return {second.offset, 0}; // nothing taken over: the first half's reading goes on
+            // The cards read ahead follow the first half's: their places were counted from
+            // second.first, which is where the first half's reading came to them unless it found
+            // another number of cards before, and then it found a mismatch there already.
+            found += second.found;
+            if (mismatch.isEmpty())
+                mismatch = second.mismatch;
+            return second.stream->readAheadResult();
+        });
+    }
     constexpr std::size_t kPiece = 256 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    std::size_t at = 0;
     for (;;) {
         if (cancelled.load(std::memory_order_relaxed))
             return {};
-        const ssize_t got = ::read(fd, buffer.get(), kPiece);
+        const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -132,7 +204,11 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
         }
         if (got == 0)
             break;
+        at += std::size_t(got);
         stream.append(std::string_view(buffer.get(), std::size_t(got)));
+        // The part read ahead was taken over: the file goes on after it.
+        if (stream.resumeAt() > at)
+            at = stream.resumeAt();
     }
     stream.finish();
     if (!mismatch.isEmpty())
@@ -352,8 +428,9 @@ private:
     std::thread m_thread; // last: it starts with everything above in place
 };
 
-// Reads the cards of a batch (our reader, and what the duplicates pass takes of each) on a
-// thread of its own, while the job writes the batch before: the two are most of the job's work.
+// Reads the cards of the batches (our reader, and what the duplicates pass takes of each) on
+// threads of their own, while the job writes the batch before: the two are most of the job's work,
+// and reading a card takes longer than writing it, so two threads read, each a batch at a time.
 // Batches come out in the order they went in.
 class CardReading
 {
@@ -369,9 +446,16 @@ public:
         qsizetype first = 0;
         ContactStore::Cards cards;
         std::vector<Read> read;
+        std::size_t sequence = 0; // in the order submitted
+        std::size_t reader = 0;   // the thread that read it
     };
+    static constexpr std::size_t kThreads = 2;
 
-    explicit CardReading(const std::atomic<bool> &cancelled) : m_cancelled(cancelled), m_thread([this] { run(); }) {}
+    explicit CardReading(const std::atomic<bool> &cancelled) : m_cancelled(cancelled)
+    {
+        for (std::size_t i = 0; i < kThreads; ++i)
+            m_threads.emplace_back([this, i] { run(i); });
+    }
     ~CardReading()
     {
         {
@@ -380,7 +464,8 @@ public:
             m_stop = true;
         }
         m_changed.notify_all();
-        m_thread.join();
+        for (std::thread &thread : m_threads)
+            thread.join();
     }
     CardReading(const CardReading &) = delete;
     CardReading &operator=(const CardReading &) = delete;
@@ -389,30 +474,41 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_in.push_back(Batch{first, std::move(cards), {}});
+            m_in.push_back(Batch{first, std::move(cards), {}, m_submitted, 0});
         }
         ++m_submitted;
         m_changed.notify_all();
     }
     // Batches submitted and not yet taken.
-    [[nodiscard]] qsizetype pending() const { return m_submitted - m_taken; }
+    [[nodiscard]] qsizetype pending() const { return qsizetype(m_submitted - m_taken); }
+    // Batches submitted ahead of the one written that keep the readers busy.
+    [[nodiscard]] static constexpr qsizetype ahead() { return qsizetype(kThreads) + 1; }
     // The oldest batch not yet taken, once it is read.
     Batch take()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_out.empty(); });
+        m_changed.wait(lock, [this] { return !m_out.empty() && m_out.front().sequence == m_taken; });
         Batch batch = std::move(m_out.front());
         m_out.pop_front();
         ++m_taken;
         return batch;
     }
+    // A batch taken and done with, given back to be freed by the thread that read it, which made
+    // its cards: freed by another thread, they would have the two take turns at the allocator.
+    void giveBack(Batch &&batch)
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::size_t reader = std::min(batch.reader, kThreads - 1);
+        m_givenBack[reader].push_back(std::move(batch));
+    }
 
 private:
-    void run()
+    void run(std::size_t index)
     {
         DuplicateFinder::Reader reader;
         for (;;) {
             Batch batch;
+            std::vector<Batch> done;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_stop || !m_in.empty(); });
@@ -420,7 +516,10 @@ private:
                     return;
                 batch = std::move(m_in.front());
                 m_in.pop_front();
+                done.swap(m_givenBack[index]);
             }
+            done.clear();
+            batch.reader = index;
             const qsizetype count = batch.cards.cards.size();
             batch.read.resize(std::size_t(count));
             for (qsizetype i = 0; i < count && !m_cancelled.load(std::memory_order_relaxed); ++i) {
@@ -437,7 +536,10 @@ private:
             }
             {
                 const std::lock_guard lock(m_mutex);
-                m_out.push_back(std::move(batch));
+                // In sequence: the other thread may have finished a later batch first.
+                const auto at = std::find_if(m_out.begin(), m_out.end(),
+                                             [&](const Batch &b) { return b.sequence > batch.sequence; });
+                m_out.insert(at, std::move(batch));
             }
             m_changed.notify_all();
         }
@@ -447,11 +549,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_in;
-    std::deque<Batch> m_out;
+    std::deque<Batch> m_out; // by sequence
+    std::vector<Batch> m_givenBack[kThreads];
     bool m_stop = false;
-    qsizetype m_submitted = 0; // the submitting thread's
-    qsizetype m_taken = 0;     // the submitting thread's
-    std::thread m_thread; // last: it starts with everything above in place
+    std::size_t m_submitted = 0; // the submitting thread's
+    std::size_t m_taken = 0;     // the submitting thread's
+    std::vector<std::thread> m_threads; // last: they start with everything above in place
 };
 
 } // namespace
@@ -637,7 +740,15 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     qint64 otherDifference = 0;
     bool writeFailed = false;
     CardReading reading(m_cancelled);
-    const auto writeBatch = [&](CardReading::Batch &&batch) {
+    const auto writeBatch = [&](CardReading::Batch &&taken) {
+        // Given back to the reading thread once written (or not).
+        struct GiveBack
+        {
+            CardReading &reading;
+            CardReading::Batch batch;
+            ~GiveBack() { reading.giveBack(std::move(batch)); }
+        } held{reading, std::move(taken)};
+        CardReading::Batch &batch = held.batch;
         const qsizetype first = batch.first;
         const ContactStore::Cards &read = batch.cards;
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
@@ -719,7 +830,7 @@ ExportJob::Summary ExportJob::runSteps(const std::function<void(qsizetype, qsize
     // The cards may be views of what the store keeps: each batch holds them until it is written.
     m_store->readCardViewsInBatches(m_contacts, m_batchSize, [&](qsizetype first, ContactStore::Cards &&read) {
         reading.submit(first, std::move(read));
-        if (reading.pending() < 2)
+        if (reading.pending() < CardReading::ahead())
             return !cancelled();
         stopped = !writeBatch(reading.take());
         return !stopped;

@@ -6,10 +6,10 @@
 // read through our vCard reader and written by its writer straight into a temporary file beside
 // the target, which is then read back and compared with what was meant (number of cards, each
 // card's UID, or its position where it has none, and its length in bytes) before it is renamed
-// over the target. Memory follows the largest card and two batches, not the book.
+// over the target. Memory follows the largest card and a few batches, not the book.
 //
-// The job runs on a thread of its own (start()) or on the calling thread (run()); inside, a
-// helper thread reads the next batch of cards while the job writes the one before, and another
+// The job runs on a thread of its own (start()) or on the calling thread (run()); inside, two
+// helper threads read the next batches of cards while the job writes the one before, and another
 // looks for likely duplicates beside the writing. It reports progress at most once a frame and
 // always once at the total, can be cancelled from any thread, and ends with a Summary. A cancel
 // or a failure removes the temporary and leaves the target as it was. A target that cannot be

@@ -306,10 +306,10 @@ std::optional<QByteArray> servicePhoto(const QUrl &url, const QStringList &folde
 }
 
 // Whether a card may link a file. Only those cards are looked into for photos to inline.
-bool mayLinkFile(const QByteArray &text)
+bool mayLinkFile(std::string_view text)
 {
     // "file:", "FILE:" or "File:": each ':' is looked behind, in one pass over the card.
-    const char *data = text.constData();
+    const char *data = text.data();
     const char *end = data + text.size();
     for (const char *colon = data + 4; colon < end;) {
         colon = static_cast<const char *>(std::memchr(colon, ':', std::size_t(end - colon)));
@@ -448,7 +448,7 @@ std::optional<QByteArray> withPlainPhotoLinksInlined(const QByteArray &text, con
 // unchanged when it links no photo of the book.
 QByteArray withServicePhotosInlined(const QByteArray &text, const QStringList &folders)
 {
-    if (folders.isEmpty() || !mayLinkFile(text))
+    if (folders.isEmpty() || !mayLinkFile(std::string_view(text.constData(), std::size_t(text.size()))))
         return text;
     if (std::optional<QByteArray> spliced = withPlainPhotoLinksInlined(text, folders))
         return *spliced;
@@ -677,15 +677,31 @@ std::string_view CardCache::at(qint64 position, qint64 length) const
     return std::string_view(m_blocks[block]).substr(offset, std::size_t(length));
 }
 
-qint64 CardCache::add(std::string_view card)
+qint64 CardCache::add(std::string_view card, bool linksFile)
 {
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < card.size()) {
         m_blocks.emplace_back();
         m_blocks.back().reserve(std::max(blockSize, card.size()));
+        m_added.emplace_back();
     }
-    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(m_blocks.back().size());
+    const auto offset = m_blocks.back().size();
+    const qint64 position = (qint64(m_blocks.size() - 1) << 32) | qint64(offset);
     m_blocks.back() += card;
+    if (offset <= 0xffffffffu && card.size() <= 0xffffffffu)
+        m_added.back().push_back({quint32(offset), quint32(card.size()), linksFile});
     return position;
+}
+
+bool CardCache::mayLinkFile(qint64 position, qint64 length) const
+{
+    const auto block = std::size_t(quint64(position) >> 32);
+    const auto offset = quint64(position & 0xffffffff);
+    if (position < 0 || block >= m_added.size())
+        return true;
+    const std::vector<Added> &added = m_added[block];
+    const auto it = std::lower_bound(added.cbegin(), added.cend(), offset,
+                                     [](const Added &card, quint64 at) { return card.offset < at; });
+    return it == added.cend() || it->offset != offset || qint64(it->length) != length || it->linksFile;
 }
 
 void CardCache::append(CardCache &&other)
@@ -693,6 +709,9 @@ void CardCache::append(CardCache &&other)
     m_blocks.reserve(m_blocks.size() + other.m_blocks.size());
     std::move(other.m_blocks.begin(), other.m_blocks.end(), std::back_inserter(m_blocks));
     other.m_blocks.clear();
+    m_added.reserve(m_added.size() + other.m_added.size());
+    std::move(other.m_added.begin(), other.m_added.end(), std::back_inserter(m_added));
+    other.m_added.clear();
 }
 
 namespace {
@@ -729,6 +748,9 @@ constexpr qsizetype kWholeBookFrom = 1000;
 // reading a few cards).
 constexpr guint kTwoThreadsFrom = 8;
 
+// From this many contacts on, the export looks over the cards kept for them on two threads.
+constexpr qsizetype kTwoThreadsLookFrom = 4096;
+
 } // namespace
 
 EdsContactStore::EdsContactStore(QString sourceUid) : m_sourceUid(std::move(sourceUid)) {}
@@ -738,6 +760,75 @@ QString EdsContactStore::uri() const
     return QStringLiteral("eds:") + m_sourceUid;
 }
 
+namespace {
+
+// Asks the service for every card of the book, and the book's revision before them.
+void askForCards(const QString &sourceUid, EdsContactStore::ReadAhead::Answer &answer)
+{
+    Session session;
+    EBookClient *client = session.connect(sourceUid, &answer.error);
+    if (!client)
+        return;
+
+    // Asked before the cards: a change in between makes the revisions differ later, never agree
+    // on cards older than the revision.
+    answer.readAt = QDateTime::currentSecsSinceEpoch();
+    answer.revision = revisionOf(client);
+
+    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
+    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
+    // of a second.)
+    ErrorPtr failure;
+    EBookQuery *everyone = e_book_query_any_field_contains("");
+    gchar *expression = e_book_query_to_string(everyone);
+    e_book_query_unref(everyone);
+    answer.ok = e_book_client_get_contacts_sync(client, expression, &answer.contacts, nullptr, &failure.error);
+    g_free(expression);
+    if (!answer.ok)
+        answer.error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+}
+
+// The reading ahead that a listing may take; at most one.
+std::mutex readAheadMutex;
+std::weak_ptr<EdsContactStore::ReadAhead> pendingReadAhead;
+
+} // namespace
+
+EdsContactStore::ReadAhead::ReadAhead(QString sourceUid)
+    : m_sourceUid(std::move(sourceUid)), m_thread([this] {
+          askForCards(m_sourceUid, m_answer);
+          m_answered.store(true);
+      })
+{
+}
+
+EdsContactStore::ReadAhead::~ReadAhead()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_thread.joinable())
+        m_thread.join();
+    freeContacts(m_answer.contacts);
+}
+
+EdsContactStore::ReadAhead::Answer *EdsContactStore::ReadAhead::take()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_taken)
+        return nullptr;
+    m_taken = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    return &m_answer;
+}
+
+std::shared_ptr<EdsContactStore::ReadAhead> EdsContactStore::readAhead(const QString &sourceUid)
+{
+    auto ahead = std::make_shared<ReadAhead>(sourceUid);
+    const std::lock_guard lock(readAheadMutex);
+    pendingReadAhead = ahead;
+    return ahead;
+}
+
 bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &deliver, QString *error)
 {
     {
@@ -745,39 +836,44 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
         m_cacheRevision.clear();
         m_cache.reset();
     }
-    Session session;
-    EBookClient *client = session.connect(m_sourceUid, error);
-    if (!client)
-        return false;
-
-    // Asked before the cards: a change in between makes the revisions differ later, never agree
-    // on cards older than the revision.
-    const qint64 readAt = QDateTime::currentSecsSinceEpoch();
-    const QString revision = revisionOf(client);
-
-    // One query for the whole book. (A cursor would keep fewer cards in memory at once, but the
-    // service's cursor over 10,000 contacts took close to a minute where this takes a fraction
-    // of a second.)
-    ErrorPtr failure;
-    GSList *contacts = nullptr;
-    EBookQuery *everyone = e_book_query_any_field_contains("");
-    gchar *expression = e_book_query_to_string(everyone);
-    e_book_query_unref(everyone);
-    const gboolean ok = e_book_client_get_contacts_sync(client, expression, &contacts, nullptr, &failure.error);
-    g_free(expression);
-    if (!ok) {
+    // The answer of a reading ahead of this book, when there is one; else the service is asked now.
+    std::shared_ptr<ReadAhead> ahead;
+    {
+        const std::lock_guard lock(readAheadMutex);
+        ahead = pendingReadAhead.lock();
+        if (ahead && ahead->m_sourceUid == m_sourceUid)
+            pendingReadAhead.reset();
+        else
+            ahead.reset();
+    }
+    ReadAhead::Answer *answer = ahead ? ahead->take() : nullptr;
+    if (!answer)
+        ahead.reset();
+    ReadAhead::Answer asked;
+    if (!answer) {
+        askForCards(m_sourceUid, asked);
+        answer = &asked;
+    }
+    if (!answer->ok) {
+        freeContacts(asked.contacts);
         if (error)
-            *error = EdsContactStoreTexts::tr("Reading the address book failed: %1").arg(failure.message());
+            *error = answer->error;
         return false;
     }
+    GSList *const contacts = answer->contacts;
+    const QString &revision = answer->revision;
+    const qint64 readAt = answer->readAt;
+    // libebook's cards are freed as they are read, unless they belong to the reading ahead.
+    const bool freeCards = !ahead;
     // The service keeps photos as files, so its cards are short texts: they are kept for the
     // export, which then need not ask the service again while the book is unchanged. They go one
     // after the other into blocks small enough to be carved from the memory libebook's cards free
     // as the loop goes; a contact's handle holds where its card is.
     const bool keep = revisionIsLasting(revision, readAt);
     CardCache cards;
-    // A contact of each card, its card kept when `keep`; libebook's card is freed on the way.
-    const auto take = [keep](GSList *item, CardCache &into) {
+    // A contact of each card, its card kept when `keep`; libebook's card is freed on the way
+    // unless the reading ahead keeps it.
+    const auto take = [keep, freeCards](GSList *item, CardCache &into) {
         EContact *card = E_CONTACT(item->data);
         Contact contact;
         {
@@ -785,14 +881,17 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             std::size_t uidLine = std::string_view::npos;
             contact = toContact(card, text.view(), &uidLine);
             if (keep) {
-                contact.handle.offset = into.add(text.view());
+                // Looked into here, where the card was just read: the export need not again.
+                contact.handle.offset = into.add(text.view(), mayLinkFile(text.view()));
                 contact.handle.length = qint64(text.view().size());
                 if (uidLine != std::string_view::npos)
                     setUidLineMark(contact.handle, uidLine);
             }
         }
-        g_object_unref(card);
-        item->data = nullptr;
+        if (freeCards) {
+            g_object_unref(card);
+            item->data = nullptr;
+        }
         return contact;
     };
     // Turning a card into a contact is most of the work after the service's answer: for a large
@@ -823,7 +922,8 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
             deliver(std::move(contact));
         }
     }
-    g_slist_free(contacts);
+    if (freeCards)
+        g_slist_free(contacts);
     if (keep) {
         const std::lock_guard lock(m_cacheMutex);
         m_cacheRevision = revision;
@@ -1004,31 +1104,53 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             // The book changed since the reading: which cards did?
             revisions = revisionsOfBook(client, &error);
         }
-        for (qsizetype i = 0; i < contacts.size(); ++i) {
-            const Contact &contact = contacts[i];
-            std::string_view card;
-            if (haveCache) {
-                // The handle may come from an earlier reading: the card there must be this contact's.
-                card = cache->at(contact.handle.offset, contact.handle.length);
-                if (!card.empty() && !isCardOfContact(card, contact))
-                    card = {};
-            }
-            if (!card.empty() && revisions) {
-                const auto it = revisions->constFind(contact.handle.location);
-                if (it == revisions->cend()) {
-                    gone.insert(contact.handle.location);
-                    continue;
+        // Whether the card of contact `i` is kept and still the book's; else kept[i] stays empty
+        // and the card is fetched, or the contact is gone.
+        enum Outcome : char { Kept, Fetch, Gone };
+        std::vector<Outcome> outcomes(std::size_t(contacts.size()), Fetch);
+        const auto decide = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const Contact &contact = contacts[i];
+                std::string_view card;
+                if (haveCache) {
+                    // The handle may come from an earlier reading: the card there must be this contact's.
+                    card = cache->at(contact.handle.offset, contact.handle.length);
+                    if (!card.empty() && !isCardOfContact(card, contact))
+                        card = {};
                 }
-                const std::string_view rev = revisionLine(card);
-                if (rev.empty() || it->isEmpty() || rev != std::string_view(it->constData(), std::size_t(it->size())))
-                    card = {};
-            } else if (!card.empty() && !bookUnchanged) {
-                card = {}; // the book changed and its revisions could not be asked for
+                if (!card.empty() && revisions) {
+                    const auto it = revisions->constFind(contact.handle.location);
+                    if (it == revisions->cend()) {
+                        outcomes[std::size_t(i)] = Gone;
+                        continue;
+                    }
+                    const std::string_view rev = revisionLine(card);
+                    if (rev.empty() || it->isEmpty() ||
+                        rev != std::string_view(it->constData(), std::size_t(it->size())))
+                        card = {};
+                } else if (!card.empty() && !bookUnchanged) {
+                    card = {}; // the book changed and its revisions could not be asked for
+                }
+                if (!card.empty()) {
+                    kept[std::size_t(i)] = card;
+                    outcomes[std::size_t(i)] = Kept;
+                }
             }
-            if (card.empty())
-                toFetch.append(contact);
-            else
-                kept[std::size_t(i)] = card;
+        };
+        // A large selection is looked over on two threads, a half each.
+        if (haveCache && contacts.size() >= kTwoThreadsLookFrom && std::thread::hardware_concurrency() >= 2) {
+            const qsizetype half = contacts.size() / 2;
+            std::thread helper([&] { decide(half, contacts.size()); });
+            decide(0, half);
+            helper.join();
+        } else {
+            decide(0, contacts.size());
+        }
+        for (qsizetype i = 0; i < contacts.size(); ++i) {
+            if (outcomes[std::size_t(i)] == Fetch)
+                toFetch.append(contacts[i]);
+            else if (outcomes[std::size_t(i)] == Gone)
+                gone.insert(contacts[i].handle.location);
         }
     }
     // The views into the kept cards stay valid while `cache` is held.
@@ -1056,6 +1178,10 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             if (!card.empty()) {
                 text = views ? QByteArray::fromRawData(card.data(), qsizetype(card.size()))
                              : QByteArray(card.data(), qsizetype(card.size()));
+                if (!cache->mayLinkFile(contacts[i].handle.offset, contacts[i].handle.length)) {
+                    batch.cards[j] = std::move(text);
+                    continue;
+                }
             } else if (const auto it = fetched.constFind(contacts[i].handle.location); it != fetched.cend()) {
                 text = *it;
             }
