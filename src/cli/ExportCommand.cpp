@@ -12,7 +12,6 @@
 #include "core/addressbook/eds/EdsContactStore.h"
 #include "core/export/ExportFormats.h"
 #include "core/system/FileSystem.h"
-#include "linux/permission/ContactsPermission.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -227,12 +226,8 @@ int runExport(const QStringList &args)
     // A book of the service is asked for its cards now, where access to the contacts is on: the
     // service answers while the rest is set up, and the listing takes the answer.
     std::shared_ptr<EdsContactStore::ReadAhead> readAhead;
-    if (uri.startsWith(QLatin1String("eds:"))) {
-        using Status = ContactsPermission::Status;
-        const Status status = ContactsPermission::status();
-        if (status != Status::Denied && status != Status::Restricted && status != Status::Limited)
-            readAhead = EdsContactStore::readAhead(uri.mid(4));
-    }
+    if (uri.startsWith(QLatin1String("eds:")) && contactsAccessIsOn())
+        readAhead = EdsContactStore::readAhead(uri.mid(4));
 
     const InterruptGuard interruptGuard;
     std::optional<ListedContacts> loaded = loadListedContacts("export", uri, parser.value(search));

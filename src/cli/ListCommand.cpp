@@ -109,9 +109,7 @@ char *writeLine(char *to, const QString &name)
 // under the command's name).
 std::shared_ptr<ContactStore> openStore(const char *command, const QString &addressBook, QString *uri)
 {
-    using Status = ContactsPermission::Status;
-    const Status status = ContactsPermission::status();
-    if (status == Status::Denied || status == Status::Restricted || status == Status::Limited) {
+    if (!contactsAccessIsOn()) {
         std::fprintf(
             stderr,
             "pellumo %s: access to your contacts is turned off for Pellumo.\n"
@@ -136,6 +134,13 @@ void printReadFailure(const char *command, const QString &uri, const QString &er
 }
 
 } // namespace
+
+bool contactsAccessIsOn()
+{
+    using Status = ContactsPermission::Status;
+    const Status status = ContactsPermission::status();
+    return status != Status::Denied && status != Status::Restricted && status != Status::Limited;
+}
 
 std::optional<ListedContacts> loadListedContacts(const char *command, const QString &addressBook,
                                                  const QString &search, bool cardsReadAgain)

@@ -31,6 +31,10 @@ struct ListedContacts
     QList<QString> displayNames; // parallel to contacts
 };
 
+// Whether Pellumo may read the contacts: access is not turned off (a limited access is off for
+// the command line, which has no picker).
+bool contactsAccessIsOn();
+
 // Loads the book named by `addressBook` (the configured one when empty) and applies `search`.
 // std::nullopt when access is turned off or the book cannot be read; the reason was printed to
 // stderr under the command's name. Without `cardsReadAgain` (names only) the store may skip what

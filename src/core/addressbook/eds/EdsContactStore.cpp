@@ -1087,7 +1087,6 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
     // Where each card comes from: the reading's (a view of the kept card), or the service's now.
     std::vector<std::string_view> kept(std::size_t(contacts.size()));
     QList<Contact> toFetch;
-    QSet<QString> gone;
     std::shared_ptr<const CardCache> cache;
     {
         const QString revision = revisionOf(client);
@@ -1146,11 +1145,10 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
         } else {
             decide(0, contacts.size());
         }
+        // A contact gone from the book is neither kept nor fetched: its card is missing below.
         for (qsizetype i = 0; i < contacts.size(); ++i) {
             if (outcomes[std::size_t(i)] == Fetch)
                 toFetch.append(contacts[i]);
-            else if (outcomes[std::size_t(i)] == Gone)
-                gone.insert(contacts[i].handle.location);
         }
     }
     // The views into the kept cards stay valid while `cache` is held.
