@@ -620,7 +620,7 @@ void TestVCardFormats::splitAgreesWithTheReader_data()
     QTest::addColumn<bool>("fast");
 
     std::string photo = "\xFF\xD8\xFF\xE0";
-    for (int i = 0; photo.size() < 3'000'000; ++i)
+    for (unsigned i = 0; photo.size() < 3'000'000; ++i)
         photo.push_back(char(i * 7919 >> 3));
     std::string encoded;
     text::base64Encode(photo, encoded);

@@ -1451,6 +1451,8 @@ PELLUMO_INLINE std::string_view trimBlanks(std::string_view s)
 #define PELLUMO_VECTOR_SCAN 1
 // Signed lanes: SSE2 compares those in one instruction, and an octet over 0x7F is negative.
 using Bytes16 = signed char __attribute__((vector_size(16)));
+// Unsigned lanes, for sums that are meant to wrap (a signed lane's overflow is undefined).
+using UBytes16 = unsigned char __attribute__((vector_size(16)));
 
 inline Bytes16 load16(const char *p)
 {
@@ -1485,9 +1487,11 @@ template <typename Mask> inline bool anyLane(Mask m)
 inline auto base64Lanes(const char *p)
 {
     const Bytes16 v = load16(p);
-    // Letters and digits moved to the bottom of the signed range, where one compare bounds them.
-    const Bytes16 letter = (v | 0x20) + static_cast<signed char>(0x80 - 'a');
-    const Bytes16 digit = v + static_cast<signed char>(0x80 - '0');
+    // Letters and digits moved to the bottom of the signed range, where one compare bounds them
+    // (added as unsigned lanes, which wrap, then read as signed).
+    const auto u = (UBytes16)v; // a vector cast keeps the bits
+    const auto letter = (Bytes16)((u | 0x20) + static_cast<unsigned char>(0x80 - 'a'));
+    const auto digit = (Bytes16)(u + static_cast<unsigned char>(0x80 - '0'));
     const auto plusOrSlash = (v | 0x04) == '/';
     return (letter < static_cast<signed char>(-0x80 + 26)) | (digit < static_cast<signed char>(-0x80 + 10)) |
            plusOrSlash | (v == '-') | (v == '_');
