@@ -220,9 +220,8 @@ int runExport(const QStringList &args)
     if (const QString warning = endingWarning(file, *format); !warning.isEmpty())
         std::fprintf(stderr, "pellumo export: warning: %s\n", terminalText(warning).constData());
 
-    const QString uri = parser.isSet(addressBook) && !parser.value(addressBook).isEmpty()
-                            ? parser.value(addressBook)
-                            : ContactStore::addressBookUri();
+    const QString uri =
+        parser.value(addressBook).isEmpty() ? ContactStore::addressBookUri() : parser.value(addressBook);
     // A book of the service is asked for its cards now, where access to the contacts is on: the
     // service answers while the rest is set up, and the listing takes the answer.
     std::shared_ptr<EdsContactStore::ReadAhead> readAhead;

@@ -312,25 +312,7 @@ private:
         auto stream = vcard::SummaryStream::readAhead(m_offset, [this](const vcard::CardSummary &card) {
             m_contacts.push_back(contactOf(m_location, card, m_fingerprints));
         });
-        constexpr std::size_t kPiece = 256 * 1024;
-        const std::unique_ptr<char[]> buffer(new char[kPiece]);
-        std::size_t at = m_offset;
-        while (!m_cancelled && !stream->stopped()) {
-            const ssize_t got = ::pread(m_fd, buffer.get(), kPiece, off_t(at));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                m_failed = true;
-                return;
-            }
-            if (got == 0) {
-                stream->finish();
-                break;
-            }
-            at += std::size_t(got);
-            stream->append(std::string_view(buffer.get(), std::size_t(got)));
-        }
-        m_failed = m_cancelled.load();
+        m_failed = !vcard::readAheadFrom(m_fd, m_offset, *stream, [this] { return m_cancelled.load(); });
         m_result = stream->readAheadResult();
     }
 

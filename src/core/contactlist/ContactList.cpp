@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace pellumo {
@@ -37,25 +35,6 @@ constexpr qsizetype kTwoThreadsFrom = 8192;
 // A load sorts its keys this many at a time as they come (each part merged with those before), so
 // that little of the sort is left for after the last contact.
 constexpr std::size_t kPresortPart = 16384;
-
-// Runs `beside` on a thread of its own while `here` runs on this one, for `count` contacts from
-// kTwoThreadsFrom on; else, or with no thread to be had, `here` and then `beside` on this thread.
-template<typename Here, typename Beside>
-void alongside(qsizetype count, const Here &here, const Beside &beside)
-{
-    std::thread other;
-    if (count >= kTwoThreadsFrom) {
-        try {
-            other = std::thread(beside);
-        } catch (const std::system_error &) {
-        }
-    }
-    here();
-    if (other.joinable())
-        other.join();
-    else
-        beside();
-}
 
 // Puts items[from[i]] at items[i] for every i, in place: the item at the start of a cycle of the
 // order makes room, each place then takes the one the order puts there, until the place that
@@ -91,7 +70,7 @@ void putInOrder(Contact *contacts, QString *names, char *nameless, SortKeys &key
 {
     const auto count = qsizetype(order.size());
     const int *const from = order.data();
-    alongside(count, [&] {
+    runAlongside(count >= kTwoThreadsFrom, [&] {
         permuteInPlace(contacts, from, count);
         permuteInPlace(nameless, from, count);
     }, [&] {

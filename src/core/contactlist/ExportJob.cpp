@@ -12,6 +12,7 @@
 #include "core/vcard/VCard.h"
 #include "core/vcard/VCardFormats.h"
 #include "core/vcard/VCardReader.h"
+#include "core/vcard/VCardSerialization.h"
 #include "core/vcard/VCardWriter.h"
 
 #include <QCoreApplication>
@@ -154,28 +155,11 @@ QString compareWithFile(const QByteArray &path, const MeantCards &meantCards, co
             if (second.mismatch.isEmpty() && at < meant.size())
                 second.mismatch = compare(at, card);
         });
+        // On a read error the first half's reading reads it all, and meets the same.
         second.thread = std::thread([&] {
-            constexpr std::size_t kPiece = 256 * 1024;
-            const std::unique_ptr<char[]> buffer(new char[kPiece]);
-            std::size_t at = second.offset;
-            while (!second.stop.load(std::memory_order_relaxed) && !cancelled.load(std::memory_order_relaxed)) {
-                if (second.stream->stopped()) {
-                    second.complete = true;
-                    break;
-                }
-                const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    break; // the first half's reading reads it all, and meets the same
-                if (got == 0) {
-                    second.stream->finish();
-                    second.complete = true;
-                    break;
-                }
-                at += std::size_t(got);
-                second.stream->append(std::string_view(buffer.get(), std::size_t(got)));
-            }
+            second.complete = vcard::readAheadFrom(fd, second.offset, *second.stream, [&] {
+                return second.stop.load(std::memory_order_relaxed) || cancelled.load(std::memory_order_relaxed);
+            });
         });
         stream.joinAt(second.offset, [&]() -> vcard::SummaryStream::ReadAhead {
             second.thread.join();

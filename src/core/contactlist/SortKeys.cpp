@@ -4,13 +4,13 @@
 
 #include "core/contactlist/SortKeys.h"
 
+#include "core/system/Dispatch.h"
+
 #include <QString>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace pellumo {
 
@@ -170,18 +170,9 @@ void SortKeys::sortItems(std::vector<OrderItem>::iterator first, std::vector<Ord
     const auto before = [this](const OrderItem &x, const OrderItem &y) { return this->before(x, y); };
     // A long range is sorted in two halves at once, then merged.
     constexpr std::ptrdiff_t twoThreadsFrom = 16384;
-    const auto middle = first + (last - first) / 2;
-    std::thread second;
     if (twoThreads && last - first >= twoThreadsFrom) {
-        try {
-            second = std::thread([&] { std::sort(middle, last, before); });
-        } catch (const std::system_error &) {
-            // No thread to be had: one sort here.
-        }
-    }
-    if (second.joinable()) {
-        std::sort(first, middle, before);
-        second.join();
+        const auto middle = first + (last - first) / 2;
+        runAlongside(true, [&] { std::sort(first, middle, before); }, [&] { std::sort(middle, last, before); });
         std::inplace_merge(first, middle, last, before);
     } else {
         std::sort(first, last, before);

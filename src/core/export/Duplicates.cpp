@@ -205,8 +205,7 @@ DuplicateFinder::Reading DuplicateFinder::Reader::read(const vcard::Card &card)
         scratch.all += line;
         scratch.all.push_back('\n');
     }
-    const CardFingerprint digest = ContactCardReader::fingerprint(scratch.all);
-    std::copy(digest.begin(), digest.end(), reading.digest.bytes.begin());
+    reading.digest.bytes = ContactCardReader::fingerprint(scratch.all);
     for (std::string &number : reading.traits.phones)
         if (number.starts_with("tel:") || number.starts_with("TEL:"))
             number.erase(0, 4);

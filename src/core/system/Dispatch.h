@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -29,6 +31,26 @@ void dispatchBackground(std::function<void()> fn);
 // running (blocked on a FIFO nobody writes, say), ends the process at once with `exitCode`, so
 // that nothing is torn down under it. Returns when everything has finished.
 void finishBackgroundWorkOrExit(int exitCode, int msecs = 2000);
+
+// Runs `beside` on a thread of its own while `here` runs on the calling thread when `split`; else,
+// or with no thread to be had, `here` and then `beside` on the calling thread. Returns when both
+// have run. For work that splits in two parts with nothing shared between them.
+template <class Here, class Beside> void runAlongside(bool split, const Here &here, const Beside &beside)
+{
+    std::thread other;
+    if (split) {
+        try {
+            other = std::thread([&beside] { beside(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: both here.
+        }
+    }
+    here();
+    if (other.joinable())
+        other.join();
+    else
+        beside();
+}
 
 // Posts `fn(model)` to the main thread; holds the model weakly and does nothing once it is gone.
 // Create the QPointer on the thread that owns the model and hand it to background work.

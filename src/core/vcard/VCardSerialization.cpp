@@ -124,6 +124,30 @@ bool readFile(const std::filesystem::path &path, FileKinds kinds, SummaryStream 
     return readInto(path, kinds, stream, error, limits);
 }
 
+bool readAheadFrom(int fd, std::size_t offset, SummaryStream &stream, const std::function<bool()> &stop)
+{
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    std::size_t at = offset;
+    for (;;) {
+        if (stream.stopped())
+            return true;
+        if (stop())
+            return false;
+        const ssize_t got = ::pread(fd, buffer.get(), kPiece, off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            stream.finish();
+            return true;
+        }
+        at += std::size_t(got);
+        stream.append(std::string_view(buffer.get(), std::size_t(got)));
+    }
+}
+
 ParseResult VCardSerialization::parse(std::string_view bytes, std::string_view fileName)
 {
     ParseResult result;

@@ -40,6 +40,12 @@ enum class FileKinds {
 [[nodiscard]] bool readFile(const std::filesystem::path &path, FileKinds kinds, SummaryStream &stream,
                             std::string *error, const ReadLimits &limits = {});
 
+// Reads an open regular file from `offset` on into a stream made by SummaryStream::readAhead(), a
+// piece at a time with pread (the descriptor's position is left alone), until the stream stops,
+// the file ends (the stream is then finished) or `stop` returns true. True when the stream stopped
+// or was finished; false on a read error or when `stop` ended the reading first.
+[[nodiscard]] bool readAheadFrom(int fd, std::size_t offset, SummaryStream &stream, const std::function<bool()> &stop);
+
 class VCardSerialization
 {
 public:

@@ -7,6 +7,7 @@
 
 #include "core/addressbook/eds/EdsContactStore.h"
 
+#include "core/system/Dispatch.h"
 #include "core/vcard/VCard.h"
 #include "core/vcard/VCardText.h"
 #include "core/vcard/VCardWriter.h"
@@ -897,30 +898,30 @@ bool EdsContactStore::enumerateContacts(const std::function<void(Contact &&)> &d
     // Turning a card into a contact is most of the work after the service's answer: for a large
     // book the second half is read on another thread while this one delivers the first.
     const guint count = g_slist_length(contacts);
-    GSList *secondHalf = nullptr;
+    const bool split = count >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2;
+    GSList *const secondHalf = split ? g_slist_nth(contacts, count / 2) : nullptr;
     std::vector<Contact> secondContacts;
     CardCache secondCards;
-    std::thread helper;
-    if (count >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
-        secondHalf = g_slist_nth(contacts, count / 2);
-        helper = std::thread([&] {
+    runAlongside(
+        split,
+        [&] {
+            for (GSList *item = contacts; item != secondHalf; item = item->next)
+                deliver(take(item, cards));
+        },
+        [&] {
+            if (!secondHalf)
+                return;
             secondContacts.reserve(count - count / 2);
             for (GSList *item = secondHalf; item; item = item->next)
                 secondContacts.push_back(take(item, secondCards));
         });
-    }
-    for (GSList *item = contacts; item != secondHalf; item = item->next)
-        deliver(take(item, cards));
-    if (helper.joinable()) {
-        helper.join();
-        // The second half's card positions count its own blocks: they follow the first half's now.
-        const qint64 shift = cards.blockCount() << 32;
-        cards.append(std::move(secondCards));
-        for (Contact &contact : secondContacts) {
-            if (keep)
-                contact.handle.offset += shift;
-            deliver(std::move(contact));
-        }
+    // The second half's card positions count its own blocks: they follow the first half's now.
+    const qint64 shift = cards.blockCount() << 32;
+    cards.append(std::move(secondCards));
+    for (Contact &contact : secondContacts) {
+        if (keep)
+            contact.handle.offset += shift;
+        deliver(std::move(contact));
     }
     if (freeCards)
         g_slist_free(contacts);
@@ -1103,10 +1104,9 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
             // The book changed since the reading: which cards did?
             revisions = revisionsOfBook(client, &error);
         }
-        // Whether the card of contact `i` is kept and still the book's; else kept[i] stays empty
-        // and the card is fetched, or the contact is gone.
-        enum Outcome : char { Kept, Fetch, Gone };
-        std::vector<Outcome> outcomes(std::size_t(contacts.size()), Fetch);
+        // Whether the card of contact `i` is kept and still the book's (kept[i] is set), or to be
+        // fetched (fetch[i]); a contact gone from the book is neither.
+        std::vector<char> fetch(std::size_t(contacts.size()), 0);
         const auto decide = [&](qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to; ++i) {
                 const Contact &contact = contacts[i];
@@ -1119,10 +1119,8 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
                 }
                 if (!card.empty() && revisions) {
                     const auto it = revisions->constFind(contact.handle.location);
-                    if (it == revisions->cend()) {
-                        outcomes[std::size_t(i)] = Gone;
+                    if (it == revisions->cend())
                         continue;
-                    }
                     const std::string_view rev = revisionLine(card);
                     if (rev.empty() || it->isEmpty() ||
                         rev != std::string_view(it->constData(), std::size_t(it->size())))
@@ -1130,24 +1128,18 @@ void EdsContactStore::readBatches(const QList<Contact> &contacts, qsizetype batc
                 } else if (!card.empty() && !bookUnchanged) {
                     card = {}; // the book changed and its revisions could not be asked for
                 }
-                if (!card.empty()) {
+                if (card.empty())
+                    fetch[std::size_t(i)] = 1;
+                else
                     kept[std::size_t(i)] = card;
-                    outcomes[std::size_t(i)] = Kept;
-                }
             }
         };
         // A large selection is looked over on two threads, a half each.
-        if (haveCache && contacts.size() >= kTwoThreadsLookFrom && std::thread::hardware_concurrency() >= 2) {
-            const qsizetype half = contacts.size() / 2;
-            std::thread helper([&] { decide(half, contacts.size()); });
-            decide(0, half);
-            helper.join();
-        } else {
-            decide(0, contacts.size());
-        }
-        // A contact gone from the book is neither kept nor fetched: its card is missing below.
+        const qsizetype half = contacts.size() / 2;
+        runAlongside(haveCache && contacts.size() >= kTwoThreadsLookFrom && std::thread::hardware_concurrency() >= 2,
+                     [&] { decide(0, half); }, [&] { decide(half, contacts.size()); });
         for (qsizetype i = 0; i < contacts.size(); ++i) {
-            if (outcomes[std::size_t(i)] == Fetch)
+            if (fetch[std::size_t(i)])
                 toFetch.append(contacts[i]);
         }
     }
